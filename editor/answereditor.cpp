@@ -1,0 +1,327 @@
+// The editor's tables, page set-up helpers, insertion and the input positions.
+#include "answereditor.h"
+
+#include "drawsurface.h"
+
+const QString AnswerEditor::kBlankPendingMessage =
+    QStringLiteral("今消した部分に、何か数・文字などを、入力してください。");
+const QString AnswerEditor::kTooManyCharsMessage =
+    QStringLiteral("一つの答えには、５０文字までしか入力できません。");
+const QString AnswerEditor::kTooManyFractionsMessage =
+    QStringLiteral("一つの答えには、分数は１６個までしか入力できません。");
+
+AnswerEditor::AnswerEditor(MessageService& messages)
+    : messages_(messages), pages_(std::make_unique<std::array<std::array<FieldPage, kMaxField + 1>, kMaxPage + 1>>()) {
+  for (auto& page : *pages_)
+    for (auto& fp : page)
+      for (auto& c : fp.cells) {
+        c.Kind = kind::kNormal;
+        c.FontSize = 16;
+      }
+}
+
+QList<CellContent> AnswerEditor::answer(int field) const {
+  QList<CellContent> out;
+  const FieldPage& fp = fieldOf(field, CurrentPage);
+  for (int i = 0; i < fp.CharCount; ++i) out.append({fp.cells[i].Char, fp.cells[i].Kind, fp.cells[i].IsExponent});
+  return out;
+}
+
+void AnswerEditor::loadAnswer(int field, const QList<CellContent>& cells) {
+  FieldPage& fp = fieldOf(field, CurrentPage);
+  const int n = std::min<int>(cells.size(), kMaxChars);
+  for (int j = 0; j < n; ++j) {
+    fp.cells[j].Char = cells[j].Char;
+    fp.cells[j].Kind = cells[j].Kind;
+    fp.cells[j].IsExponent = cells[j].IsExponent;
+  }
+  fp.CharCount = n;
+  CursorIndex[field] = n;
+  for (int j = n; j <= kMaxCell; ++j) {
+    fp.cells[j].Char.clear();
+    fp.cells[j].FontSize = 16;
+    fp.cells[j].Kind = kind::kNormal;
+    fp.cells[j].IsExponent = false;
+  }
+  if (field == currentField()) LeftHalfStep = RightHalfStep = false;
+}
+
+void AnswerEditor::resetFieldToStart(int field) {
+  FieldPage& fp = fieldOf(field, CurrentPage);
+  fp.cells[0].Kind = kind::kNormal;
+  fp.cells[0].IsExponent = false;
+  fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
+}
+
+void AnswerEditor::setLayoutConstants() {
+  CharWidth = 26;
+  CharHeight = 50;
+  ExponentWidth = 16;
+  ExponentHeight = 32;
+  const FieldPage& first = fieldOf(0, CurrentPage);
+  CaretNowX = first.FieldStartX;
+  CaretNowY = first.FieldBaseY;
+}
+
+void AnswerEditor::PrepareFields(const QList<QSize>& sizes) {
+  const int page = CurrentPage;
+  for (int i = 0; i < sizes.size() && i <= kMaxField; ++i) {
+    CursorIndex[i] = 0;
+    setFieldGeometry(i, sizes[i].width(), sizes[i].height());
+  }
+  for (int i = 0; i < sizes.size() && i <= kMaxField; ++i) {
+    FieldPage& fp = fieldOf(i, page);
+    fp.CharCount = CursorIndex[i];
+    for (AnswerCell& c : fp.cells) c.FontSize = 16;
+  }
+  setLayoutConstants();
+  for (int f = 0; f <= 20; ++f)
+    for (int s = 0; s <= 5; ++s) fieldOf(f, page).NumeratorWidth[s] = fieldOf(f, page).DenominatorWidth[s] = 0;
+  FractionIndex[CurrentField[page]] = 0;
+  for (int i = 0; i < sizes.size() && i <= kMaxField; ++i) resetFieldToStart(i);
+  CursorIndex[CurrentField[page]] = 0;
+  ReplacePending = false;
+  LeftHalfStep = RightHalfStep = false;
+}
+
+Position AnswerEditor::classify(int y) const {
+  const int base = fieldOf(CurrentField[CurrentPage], CurrentPage).FieldBaseY;
+  if (y == base || y == base - 5) return Position::Normal;
+  if (y == 12 || y == 7) return Position::Denominator;
+  if (y == -57 || y == -62) return Position::Numerator;
+  return Position::Unknown;
+}
+
+void AnswerEditor::focus() {
+  if (view_ && view_->fieldVisible(currentField())) view_->focusField(currentField());
+}
+
+bool AnswerEditor::refuseWhileBlank() {
+  if (!ReplacePending) return false;
+  messages_.show(kBlankPendingMessage);
+  focus();
+  return true;
+}
+
+// The layout gives each fraction a slot, counting one up at every normal
+// character that follows a numerator.  Would the kinds after an insertion
+// of kindAt at index `at` need a slot beyond the table?
+bool AnswerEditor::insertionFits(const QString& kindAt, int at) {
+  const FieldPage& fp = field();
+  QList<QString> kinds;
+  for (int i = 0; i < fp.CharCount; ++i) kinds.append(fp.cells[i].Kind);
+  kinds.insert(at, kindAt);
+  int k = 0;
+  for (int i = 0; i < kinds.size(); ++i) {
+    if (i > 0 && kinds[i] == kind::kNormal && kinds[i - 1] == kind::kNumerator) ++k;
+    if ((kinds[i] == kind::kNumerator || kinds[i] == kind::kDenominator) && k > kMaxSlot) return false;
+  }
+  return true;
+}
+
+void AnswerEditor::InsertChar() {
+  FieldPage& fp = field();
+  const int C = cursor();
+  LeftHalfStep = RightHalfStep = false;
+
+  if (ReplacePending) {
+    ReplacePending = false;
+    fp.cells[C - 1].Char = KeyChar;
+    LayoutField();
+    DrawField();
+    fp.caret[C].x = fp.cells[C - 1].X + fp.cells[C - 1].Width;
+    fp.caret[C].y = fp.cells[C - 1].Y;
+    focus();
+    return;
+  }
+
+  // A field holds 50 characters and 16 fractions: refuse, never write past.
+  if (fp.CharCount >= kMaxChars) {
+    messages_.show(kTooManyCharsMessage);
+    focus();
+    return;
+  }
+
+  if (C >= fp.CharCount) {
+    if (!insertionFits(fp.cells[C].Kind, C)) {
+      messages_.show(kTooManyFractionsMessage);
+      focus();
+      return;
+    }
+    fp.cells[C].Char = KeyChar;
+    cursor() = C + 1;
+    fp.CharCount = C + 1;
+    LayoutField();
+    DrawField();
+    focus();
+    return;
+  }
+
+  QString newKind = fp.cells[C].Kind;
+  bool newExponent = fp.cells[C].IsExponent;
+  const int y = fp.caret[C].y;
+  switch (classify(y)) {
+    case Position::Normal: newKind = kind::kNormal; break;
+    case Position::Denominator: newKind = kind::kDenominator; break;
+    case Position::Numerator: newKind = kind::kNumerator; break;
+    case Position::Unknown: break;
+  }
+  if (classify(y) != Position::Unknown) newExponent = (y == fp.FieldBaseY - 5 || y == 7 || y == -62);
+  if (!insertionFits(newKind, C)) {
+    messages_.show(kTooManyFractionsMessage);
+    focus();
+    return;
+  }
+  for (int j = fp.CharCount; j >= C; --j) {
+    fp.cells[j + 1].Char = fp.cells[j].Char;
+    fp.cells[j + 1].Kind = fp.cells[j].Kind;
+    fp.cells[j + 1].IsExponent = fp.cells[j].IsExponent;
+  }
+  fp.cells[C].Char = KeyChar;
+  fp.cells[C].Kind = newKind;
+  fp.cells[C].IsExponent = newExponent;
+  fp.CharCount += 1;
+  cursor() = C + 1;
+  LayoutField();
+  DrawField();
+  fp.caret[C + 1] = {fp.cells[C].X + fp.cells[C].Width, fp.caret[C].y, fp.caret[C].height};
+  focus();
+}
+
+void AnswerEditor::SwitchToNormal() {
+  if (!view_ || !view_->pageVisible()) return;
+  if (refuseWhileBlank()) return;
+  FieldPage& fp = field();
+  const int C = cursor();
+  const int k = FractionIndex[currentField()];
+  if (C >= fp.CharCount) {
+    const bool slot = k >= 0 && k <= kMaxSlot;
+    if (slot && fp.DenominatorWidth[k] >= 1 && fp.NumeratorWidth[k] == 0) {
+      messages_.show(QStringLiteral("分数を先に書き上げて下さい。"));
+    } else if (C > 0) {
+      int x = fp.cells[C - 1].X + fp.cells[C - 1].Width;
+      const QString& before = fp.cells[C - 1].Kind;
+      if (before == kind::kDenominator || before == kind::kNumerator)
+        for (int j = C - 1; j >= 0; --j) x = std::max(x, fp.cells[j].X + fp.cells[j].Width);
+      fp.caret[C] = {x, fp.FieldBaseY, 50};
+      fp.cells[C].Kind = kind::kNormal;
+      fp.cells[C].IsExponent = false;
+    } else {
+      fp.cells[0].Kind = kind::kNormal;
+      fp.cells[0].IsExponent = false;
+      fp.caret[0].y = fp.FieldBaseY;
+      fp.caret[0].height = 50;
+    }
+  } else {
+    fp.caret[C].y = fp.FieldBaseY;
+    fp.caret[C].height = 50;
+  }
+  focus();
+}
+
+void AnswerEditor::SwitchToDenominator() {
+  if (!view_ || !view_->pageVisible()) return;
+  if (refuseWhileBlank()) return;
+  FieldPage& fp = field();
+  const int C = cursor();
+  if (C < fp.CharCount) {
+    fp.caret[C].y = 12;
+    fp.caret[C].height = 50;
+  } else if (fp.CharCount == 0) {
+    fp.cells[0].Kind = kind::kDenominator;
+    fp.cells[0].IsExponent = false;
+    fp.caret[0] = {fp.FieldStartX, 12, 50};
+  } else {
+    const AnswerCell& before = fp.cells[C - 1];
+    if (before.Kind == kind::kDenominator && !before.IsExponent) {
+      // already writing the denominator
+    } else if (before.Kind == kind::kNumerator) {
+      messages_.show(QStringLiteral("分子から分母への移動は出来ません。書き直して下さい。"));
+    } else {
+      fp.cells[C].Kind = kind::kDenominator;
+      fp.cells[C].IsExponent = false;
+      fp.caret[C] = {before.X + before.Width, 12, 50};
+    }
+  }
+  focus();
+}
+
+void AnswerEditor::SwitchToNumerator() {
+  if (!view_ || !view_->pageVisible()) return;
+  if (refuseWhileBlank()) return;
+  FieldPage& fp = field();
+  const int C = cursor();
+  const int k = FractionIndex[currentField()];
+  const bool slot = k >= 0 && k <= kMaxSlot;
+  const int dw = slot ? fp.DenominatorWidth[k] : 0;
+  auto numeratorCentre = [&] {
+    const int nw = slot ? fp.NumeratorWidth[k] : 0;
+    const int left = slot ? FractionLeftX[currentField()][k] : 0;
+    return roundEven(left + dw / 2.0 - nw / 2.0);
+  };
+  const QString warnStart = QStringLiteral("注意！　分母から先に書いて下さい。");
+  if (C >= fp.CharCount) {
+    AnswerCell& pending = fp.cells[C];
+    if (pending.Kind == kind::kNumerator && !pending.IsExponent) {
+      // already writing the numerator
+    } else if (C == 0 || fp.cells[C - 1].Kind == kind::kNormal) {
+      messages_.show(warnStart, MsgButtons::Ok, MsgIcon::Warning);
+    } else if (fp.cells[C - 1].Kind == kind::kDenominator && dw >= 1) {
+      pending.Kind = kind::kNumerator;
+      pending.IsExponent = false;
+      fp.caret[C] = {numeratorCentre(), -57, 50};
+    } else if (fp.cells[C - 1].Kind == kind::kDenominator) {
+      messages_.show(QStringLiteral("分母から先に書いて下さい。"));
+    } else {
+      pending.Kind = kind::kNumerator;
+      pending.IsExponent = false;
+      fp.caret[C] = {fp.cells[C - 1].X + fp.cells[C - 1].Width, -57, 50};
+    }
+  } else {
+    const AnswerCell& at = fp.cells[C];
+    if (C == 0) {
+      messages_.show(warnStart, MsgButtons::Ok, MsgIcon::Warning);
+    } else {
+      const AnswerCell& before = fp.cells[C - 1];
+      if (before.Kind == kind::kDenominator && at.Kind == kind::kNormal && dw >= 1) {
+        fp.caret[C] = {numeratorCentre(), -57, 50};
+      } else if (at.Kind != kind::kDenominator && before.Kind != kind::kNormal &&
+                 !(at.Kind == kind::kNumerator && before.Kind == kind::kDenominator)) {
+        fp.caret[C].y = -57;
+        fp.caret[C].height = 50;
+      }
+    }
+  }
+  focus();
+}
+
+void AnswerEditor::ToggleExponent() {
+  if (!view_ || !view_->pageVisible()) return;
+  if (refuseWhileBlank()) return;
+  FieldPage& fp = field();
+  const int C = cursor();
+  if (C == 0) {
+    messages_.show(QStringLiteral("注意！　指数から書き始める事は出来ません。"), MsgButtons::Ok, MsgIcon::Warning);
+  } else if (C < fp.CharCount) {
+    CaretEntry& e = fp.caret[C];
+    if (e.height == 50) {
+      e.y -= 5;
+      e.height = 32;
+    } else if (e.height == 32) {
+      e.y += 5;
+      e.height = 50;
+    }
+  } else {
+    AnswerCell& pending = fp.cells[C];
+    if (pending.IsExponent) {
+      pending.IsExponent = false;
+      fp.caret[C].y += 5;
+      fp.caret[C].height = 50;
+    } else {
+      pending.IsExponent = true;
+      fp.caret[C].y -= 5;
+      fp.caret[C].height = 32;
+    }
+  }
+  focus();
+}

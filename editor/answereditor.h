@@ -1,0 +1,124 @@
+#pragma once
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "answermodel.h"
+#include "editorview.h"
+#include "services.h"
+
+// The content of one cell as marking and the saved files see it.
+struct CellContent {
+  QString Char;
+  QString Kind;
+  bool IsExponent = false;
+  bool operator==(const CellContent&) const = default;
+};
+
+// Keys that act on release in an answer field.
+enum class FieldKey { Left, Right, Up, Down, Insert, Backspace, F6, Other };
+
+// The answer editor: the cells of every field, the caret, and the commands
+// that build an answer.  Every command acts on "the field": field
+// CurrentField[CurrentPage] of page CurrentPage.
+class AnswerEditor {
+ public:
+  explicit AnswerEditor(MessageService& messages);
+  void setView(EditorView* view) { view_ = view; }
+  EditorView* view() const { return view_; }
+
+  // ---- tables ----
+  int CurrentPage = kProblemPage;
+  std::array<int, kMaxPage + 1> CurrentField{};
+  std::array<int, kMaxPage + 1> LastField{};
+  std::array<int, kMaxField + 1> CursorIndex{};     // one per field index, shared by all pages
+  std::array<int, kMaxField + 1> FractionIndex{};   // one per field index
+  std::array<std::array<int, kMaxSlot + 1>, kMaxField + 1> NumeratorStart{};
+  std::array<std::array<int, kMaxSlot + 1>, kMaxField + 1> DenominatorStart{};
+  std::array<std::array<int, kMaxSlot + 1>, kMaxField + 1> FractionLeftX{};
+  int CharWidth = 26, CharHeight = 50, ExponentWidth = 16, ExponentHeight = 32;
+
+  QString KeyChar;
+  bool ReplacePending = false;
+  bool LeftHalfStep = false;
+  bool RightHalfStep = false;
+  bool CaretEnabled = false;
+  int CaretNowX = 0, CaretNowY = 0, CaretNowHeight = 0;
+  int ShownCaretX = 0, ShownCaretY = 0, ShownCaretHeight = 0;
+  bool BlinkOn = false;
+  int IndicatorHeight = 0;
+  std::optional<int> IndicatorY;
+  bool CtrlDown = false, ShiftDown = false;
+
+  FieldPage& fieldOf(int field, int page = kProblemPage) { return (*pages_)[page][field]; }
+  const FieldPage& fieldOf(int field, int page = kProblemPage) const { return (*pages_)[page][field]; }
+  int currentField() const { return CurrentField[CurrentPage]; }
+  FieldPage& field() { return fieldOf(currentField(), CurrentPage); }
+  AnswerCell& cell(int i) { return field().cells[i]; }
+  CaretEntry& entry(int i) { return field().caret[i]; }
+  int& cursor() { return CursorIndex[currentField()]; }
+
+  // The field's answer (cells 0 .. CharCount - 1) as content.
+  QList<CellContent> answer(int field) const;
+  // Puts a saved answer into the field's cells (at most 50 characters),
+  // cursor at its end, cells after it emptied.
+  void loadAnswer(int field, const QList<CellContent>& cells);
+
+  // ---- page set-up ----
+  // The coordinate system of one field from its size in twips.
+  void setFieldGeometry(int field, int widthTwips, int heightTwips);
+  // Empties the field's cells and puts its caret at the start.
+  void resetFieldToStart(int field);
+  void setLayoutConstants();
+  // The page's field set-up: coordinates from each field's size in twips,
+  // every field emptied, every caret at its field's start.
+  void PrepareFields(const QList<QSize>& fieldSizesTwips);
+
+  // ---- layout and drawing ----
+  void LayoutField();
+  void DrawField();
+
+  // ---- commands ----
+  void InsertChar();
+  void SwitchToNormal();
+  void SwitchToDenominator();
+  void SwitchToNumerator();
+  void ToggleExponent();
+  void MoveLeft();
+  void MoveRight();
+  void MoveUp();
+  void MoveDown();
+  void DeleteChar();
+  void ClearField();
+
+  // ---- caret and keyboard ----
+  void CaretTick();
+  void RestartCaret();
+  void UpdatePositionIndicator();
+  void EraseCaret();  // white line over the caret last drawn in the field
+  void pageKeyModifiers(bool ctrl, bool shift);
+  void fieldKeyUp(int field, FieldKey key);
+  void fieldKeyPress(const QString& text);
+
+  Position classify(int caretY) const;
+
+  static const QString kBlankPendingMessage;
+  static const QString kTooManyCharsMessage;
+  static const QString kTooManyFractionsMessage;
+
+ private:
+  bool refuseWhileBlank();
+  void focus();
+  void place(AnswerCell& c, const QString& kind, bool exponent);
+  int rightEdge(int i) { return cell(i).X + cell(i).Width; }
+  bool samePart(int a, int b) { return cell(a).Kind == cell(b).Kind && cell(a).IsExponent == cell(b).IsExponent; }
+  void resetCaretTable();
+  void placeCaretOn(int i, bool withHeight);
+  bool insertionFits(const QString& kindAt, int at);
+
+  MessageService& messages_;
+  EditorView* view_ = nullptr;
+  std::unique_ptr<std::array<std::array<FieldPage, kMaxField + 1>, kMaxPage + 1>> pages_;
+};

@@ -1,0 +1,70 @@
+#pragma once
+#include <QString>
+#include <array>
+#include <cassert>
+
+// The answer field model: every field of every page holds its answer as a
+// row of character cells, each with its input position.  The bounds are
+// those of the program's tables: 48 fields a page, 51 cells a field (50
+// characters and the pending cell), 16 fractions a field.
+
+namespace kind {
+inline const QString kNormal = QStringLiteral("futuu");
+inline const QString kDenominator = QStringLiteral("bunbo");
+inline const QString kNumerator = QStringLiteral("bunsi");
+}  // namespace kind
+
+constexpr int kMaxPage = 10;        // pages 0..10
+constexpr int kMaxField = 47;       // fields 0..47
+constexpr int kMaxCell = 50;        // cells 0..50; 50 is the pending cell at most
+constexpr int kMaxChars = 50;       // characters a field holds
+constexpr int kMaxSlot = 15;        // fraction slots 0..15
+constexpr int kProblemPage = 5;
+
+struct AnswerCell {
+  QString Char;   // one character; "" empty; " " a blank left by a repairing deletion
+  QString Kind;   // "futuu", "bunbo" or "bunsi"
+  bool IsExponent = false;
+  int X = 0;      // derived by the layout, in field units
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  int FontSize = 0;
+};
+
+struct CaretEntry {
+  int x = 0;
+  int y = 0;
+  int height = 0;
+  bool operator==(const CaretEntry&) const = default;
+};
+
+// One field of one page.
+struct FieldPage {
+  std::array<AnswerCell, kMaxCell + 1> cells{};
+  int CharCount = 0;
+  std::array<CaretEntry, kMaxCell + 1> caret{};
+  int FieldStartX = 0;
+  int FieldBaseY = 0;
+  float FieldScaleX = 0;
+  float FieldScaleY = 0;
+  bool FractionsAllowed = false;
+  std::array<int, kMaxSlot + 1> NumeratorWidth{};
+  std::array<int, kMaxSlot + 1> DenominatorWidth{};
+};
+
+// The field's user scale, from its size in twips.
+struct FieldGeometry {
+  float scaleX = 0, scaleY = 0;
+  int scaleWidth = 0, scaleHeight = 0;
+  float scaleTop = 0;
+  int startX = 0, baseY = 0;
+  bool fractionsAllowed = false;
+};
+
+// Whole numbers are rounded to the nearest, halves to the even neighbour.
+int roundEven(double v);
+FieldGeometry fieldGeometry(int widthTwips, int heightTwips);
+
+// Input positions as the caret y tells them.
+enum class Position { Normal, Denominator, Numerator, Unknown };

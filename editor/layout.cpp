@@ -1,0 +1,179 @@
+// Laying out and drawing a field's cells.
+//
+// A fraction is stored denominator first and drawn stacked over a bar on
+// y = 0 and 1, the narrower part centred on the wider one:
+//
+//        1 0          numerator line   y = -57
+//       ─────         bar              y = 0, 1
+//         2           denominator line y = 12
+//
+// Every position follows from fixed widths (26 a character, 16 an
+// exponent); nothing is measured.  A character after a fraction starts 8
+// units right of the fraction's wider part.
+#include <cmath>
+
+#include "answereditor.h"
+#include "drawsurface.h"
+
+int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+FieldGeometry fieldGeometry(int widthTwips, int heightTwips) {
+  FieldGeometry g;
+  g.scaleX = static_cast<float>(widthTwips) / 3012.0f;
+  g.scaleY = static_cast<float>(heightTwips) / 855.0f;
+  g.scaleWidth = roundEven(320.0f * g.scaleX);
+  g.scaleHeight = roundEven(140.0f * g.scaleY);
+  g.scaleTop = -70.0f * g.scaleY;
+  g.startX = roundEven(10.0f * g.scaleX) + 10;
+  g.fractionsAllowed = g.scaleY > 0.9f;
+  g.baseY = roundEven(-30.0f * g.scaleY) + (g.fractionsAllowed ? 6 : 0);
+  return g;
+}
+
+void AnswerEditor::setFieldGeometry(int field, int widthTwips, int heightTwips) {
+  FieldGeometry g = fieldGeometry(widthTwips, heightTwips);
+  FieldPage& fp = fieldOf(field, CurrentPage);
+  fp.FieldScaleX = g.scaleX;
+  fp.FieldScaleY = g.scaleY;
+  fp.FractionsAllowed = g.fractionsAllowed;
+  fp.FieldStartX = g.startX;
+  fp.FieldBaseY = g.baseY;
+}
+
+void AnswerEditor::place(AnswerCell& c, const QString& kind, bool exponent) {
+  const FieldPage& fp = field();
+  int line = fp.FieldBaseY;
+  if (kind == kind::kDenominator) line = 12;
+  if (kind == kind::kNumerator) line = -57;
+  c.Y = exponent ? line - 5 : line;
+  c.Width = exponent ? ExponentWidth : CharWidth;
+  c.Height = exponent ? ExponentHeight : CharHeight;
+  c.FontSize = exponent ? 10 : 16;
+  if (!exponent && (c.Char == u"×" || c.Char == u"÷")) c.FontSize = 14;
+}
+
+void AnswerEditor::LayoutField() {
+  const int f = currentField();
+  FieldPage& fp = field();
+  for (int s = 0; s <= kMaxSlot; ++s) {
+    NumeratorStart[f][s] = DenominatorStart[f][s] = FractionLeftX[f][s] = 0;
+    fp.NumeratorWidth[s] = fp.DenominatorWidth[s] = 0;
+  }
+  FractionIndex.fill(0);
+  int& k = FractionIndex[f];
+  // Slot writes beyond the table are skipped: insertion refuses a 17th
+  // fraction, and a loaded file must not write past the slots either.
+  auto slotOk = [&] { return k >= 0 && k <= kMaxSlot; };
+  const int n = fp.CharCount;
+
+  for (int i = 0; i < n; ++i) {
+    AnswerCell& c = fp.cells[i];
+    if (i == 0) {
+      if (c.Kind == kind::kNormal) {
+        c.X = fp.FieldStartX;
+        place(c, kind::kNormal, false);
+      } else if (c.Kind == kind::kDenominator) {
+        c.X = fp.FieldStartX;
+        place(c, kind::kDenominator, false);
+        if (slotOk()) {
+          fp.DenominatorWidth[k] = c.Width;
+          FractionLeftX[f][k] = c.X;
+        }
+      }
+      continue;
+    }
+    const AnswerCell& prev = fp.cells[i - 1];
+    if (c.Kind == kind::kDenominator) {
+      c.X = prev.X + prev.Width;
+      place(c, kind::kDenominator, c.IsExponent);
+      if (slotOk()) {
+        fp.DenominatorWidth[k] = 0;
+        for (int j = i; j >= 0 && fp.cells[j].Kind == kind::kDenominator; --j) {
+          DenominatorStart[f][k] = j;
+          FractionLeftX[f][k] = fp.cells[j].X;
+          fp.DenominatorWidth[k] += fp.cells[j].Width;
+        }
+      }
+    } else if (c.Kind == kind::kNumerator) {
+      c.X = prev.X + prev.Width;
+      place(c, kind::kNumerator, c.IsExponent);
+      if (!slotOk()) continue;
+      fp.NumeratorWidth[k] = 0;
+      for (int j = i; j >= 0 && fp.cells[j].Kind == kind::kNumerator; --j) {
+        NumeratorStart[f][k] = j;
+        fp.NumeratorWidth[k] += fp.cells[j].Width;
+      }
+      const int ns = NumeratorStart[f][k];
+      const int nw = fp.NumeratorWidth[k], dw = fp.DenominatorWidth[k];
+      const int left = FractionLeftX[f][k];
+      if (nw < dw) {
+        fp.cells[ns].X = roundEven(left + dw / 2.0 - nw / 2.0);
+        for (int j = ns + 1; j <= i; ++j) fp.cells[j].X = fp.cells[j - 1].X + fp.cells[j - 1].Width;
+      } else {
+        fp.cells[ns].X = left;
+        for (int j = ns + 1; j <= i; ++j) fp.cells[j].X = fp.cells[j - 1].X + fp.cells[j - 1].Width;
+        const int ds = DenominatorStart[f][k];
+        fp.cells[ds].X = roundEven(left + nw / 2.0 - dw / 2.0);
+        for (int j = ds + 1; j <= ns - 1; ++j) fp.cells[j].X = fp.cells[j - 1].X + fp.cells[j - 1].Width;
+      }
+    } else if (c.Kind == kind::kNormal) {
+      if (prev.Kind == kind::kNumerator) ++k;
+      if (c.IsExponent) {
+        c.X = prev.X + prev.Width;
+        place(c, kind::kNormal, true);
+      } else if (prev.Kind == kind::kNumerator) {
+        int a = prev.X + prev.Width + 8;
+        for (int j = i - 1; j >= 0; --j) {
+          int edge = fp.cells[j].X + fp.cells[j].Width;
+          if (edge > a) a = edge + 8;
+        }
+        c.X = a;
+        place(c, kind::kNormal, false);
+      } else {
+        c.X = prev.X + prev.Width;
+        place(c, kind::kNormal, false);
+      }
+    }
+  }
+
+  for (int i = 0; i < n; ++i) fp.caret[i] = {fp.cells[i].X, fp.cells[i].Y, fp.cells[i].Height};
+  if (n == 0) {
+    fp.cells[0].Kind = kind::kNormal;
+    fp.cells[0].IsExponent = false;
+    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
+  } else {
+    const AnswerCell& last = fp.cells[n - 1];
+    fp.cells[n].Kind = last.Kind;
+    fp.cells[n].IsExponent = last.IsExponent;
+    fp.caret[n] = {last.X + last.Width, last.Y, last.Height};
+  }
+  focus();
+}
+
+void AnswerEditor::DrawField() {
+  if (!view_ || !view_->pageVisible()) return;
+  const int f = currentField();
+  DrawSurface* s = view_->surface(f);
+  if (s) {
+    s->clear();
+    const FieldPage& fp = field();
+    for (int i = 0; i < fp.CharCount; ++i) {
+      const AnswerCell& c = fp.cells[i];
+      if (!c.Char.isEmpty()) {
+        const ushort code = c.Char.at(0).unicode();
+        const bool symbol = code > 122 || code < 48 || (code >= 58 && code <= 64);
+        const int printX = (code > 122 && c.Char != u"|") ? c.X - 8 : c.X;
+        s->setFont(QStringLiteral("ＭＳ 明朝"), true, c.FontSize);
+        s->setColor(symbol ? rgb::kBlue : rgb::kBlack);
+        s->printText(printX, c.Y, c.Char == u"|" ? QStringLiteral(",") : c.Char);
+        s->setColor(rgb::kBlack);
+      }
+      if (c.Kind == kind::kNumerator || c.Kind == kind::kDenominator) {
+        s->drawLine(c.X, 0, c.X + c.Width, 0);
+        s->drawLine(c.X, 1, c.X + c.Width, 1);
+      }
+    }
+  }
+  RestartCaret();
+  focus();
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <array>
+
+#include "services.h"
+
+struct IndexEntry {
+  QString Key;       // document key: a name followed by ".rtf"
+  QString FileName;  // the file's name in an explanation folder
+};
+
+// The explanation index: document keys to file names, read once at start.
+class ExplanationIndex {
+ public:
+  static constexpr int kEntries = 3001;
+
+  // Reads data/KwoData2.dat below the program folder; says so when missing.
+  void LoadExplanationIndex(const QString& programFolder, MessageService& messages);
+  // Fills the table from index text (pairs of key and file name).
+  void loadFromText(const QString& text);
+
+  QString FindDocumentFile(const QString& key) const;
+  QString FindDocumentKey(const QString& file) const;
+  // The full path of the document, the program's own folder before the
+  // content medium; "" (after the message) when there is none.
+  QString LocateDocument(const QString& key, const QString& programFolder, const QString& contentRoot,
+                         MessageService& messages) const;
+
+  const IndexEntry& entry(int i) const { return entries_[i]; }
+
+  static const QString kMissingDocument;
+
+ private:
+  std::array<IndexEntry, kEntries> entries_{};
+};
+
+// The explanation folder below a root ("Kwofile", any letter case); "" when none.
+QString explanationFolder(const QString& root);

@@ -1,0 +1,21 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Japanese data files are written in Windows code page 932.  glibc's "CP932"
+// keeps 0x5C as the backslash and 0x817C as the full-width minus, unlike
+// its "SHIFT_JIS", so every data file goes through these two calls.
+namespace cp932 {
+
+// True when the converter is available on this machine (checked at start).
+bool available();
+
+// Decodes a whole buffer; ok is false when a byte sequence is invalid
+// (the invalid bytes then come out as U+FFFD).
+QString decode(const QByteArray& bytes, bool* ok = nullptr);
+
+// Encodes text; ok is false when a character has no code page 932 form
+// (it is then written as "?").
+QByteArray encode(const QString& text, bool* ok = nullptr);
+
+}  // namespace cp932

@@ -1,0 +1,46 @@
+#pragma once
+#include <QImage>
+#include <QWidget>
+
+#include "drawsurface.h"
+
+// An answer field: a white box with a single-line border whose drawing is
+// kept in an image and repainted from it, so what was drawn survives being
+// covered.  Drawing calls take field units, mapped to pixels by the user
+// scale (left 0, top scaleTop, scaleWidth × scaleHeight units).
+class FieldSurface : public QWidget, public DrawSurface {
+  Q_OBJECT
+ public:
+  explicit FieldSurface(QWidget* parent = nullptr);
+
+  void setUserScale(double left, double top, double width, double height);
+  void setBorder(bool on);
+  bool hasBorder() const { return border_; }
+
+  void clear() override;
+  void setFont(const QString& family, bool bold, double pointSize) override;
+  void setColor(quint32 rgb) override;
+  void printText(int x, int y, const QString& text) override;
+  void drawLine(int x1, int y1, int x2, int y2) override;
+  void drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) override;
+
+  // What has been drawn, at the screen's density (used by printing).
+  const QImage& image() const { return image_; }
+  QPointF toPixels(double x, double y) const;
+
+ signals:
+  void clicked();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+ private:
+  void ensureImage();
+  QImage image_;
+  double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
+  QFont font_;
+  QColor colour_ = Qt::black;
+  bool border_ = true;
+};

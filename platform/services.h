@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+
+// The small services the program's logic asks of the desktop.  Each has a
+// real implementation (platform/qtservices.h) and a scripted one for tests.
+
+enum class MsgButtons { Ok, YesNo, RetryCancel };
+enum class MsgIcon { None, Warning, Question };
+enum class MsgAnswer { Ok, Yes, No, Retry, Cancel };
+
+class MessageService {
+ public:
+  virtual ~MessageService() = default;
+  // Shows a message box and waits for the answer.  An empty title means the
+  // program's own title.
+  virtual MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok,
+                         MsgIcon icon = MsgIcon::None, const QString& title = {}) = 0;
+};
+
+// Ends the program at once, wherever it is: no exit sequence, no more events.
+class ProgramEnd {
+ public:
+  virtual ~ProgramEnd() = default;
+  [[noreturn]] virtual void endNow() = 0;
+};
+
+// The screen-wide hourglass pointer and letting pending window events run.
+class DesktopHooks {
+ public:
+  virtual ~DesktopHooks() = default;
+  virtual void setBusy(bool busy) = 0;
+  virtual void processEvents() = 0;
+};
+
+// The title of every message box that names no title of its own.
+inline const QString kApplicationTitle = QStringLiteral("１次関数　問題");

@@ -1,0 +1,379 @@
+#include "form5.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "figures.h"
+#include "frmmsg.h"
+#include "mdiform1.h"
+#include "program.h"
+#include "ui.h"
+
+namespace {
+struct FieldPlace {
+  int left, top, width;
+  bool markOnPage;
+  int markX, markY;
+};
+// Field places in twips; a mark either stands on the page or inside its field.
+constexpr FieldPlace kFieldPlaces[Form5::kFields] = {
+    {3000, 2940, 2355, true, 2100, 3180},  {1860, 4680, 2355, true, 660, 4860},
+    {1560, 7440, 1095, false, 540, -60},   {3720, 7440, 1155, false, 600, -60},
+    {2700, 9240, 2355, true, 2040, 9360},  {2700, 10260, 2355, true, 2040, 10380},
+    {3180, 11880, 1515, false, 960, -60},  {5040, 11880, 1515, false, 900, -60}};
+constexpr int kFieldHeight = 855;
+
+struct Area {
+  int left, top, width, height;
+};
+constexpr Area kAreas[4] = {{660, 540, 4575, 2115}, {720, 3900, 7875, 675}, {660, 5580, 4575, 1695}, {720, 8580, 4575, 615}};
+
+struct Text {
+  int left, top, width;  // width 0: one line
+  const char* text;
+};
+constexpr Text kTexts[] = {
+    {240, 180, 0, "[5] 次の問いに答えなさい。"},
+    {120, 660, 0, "（１）"},
+    {660, 660, 4635, "右図のグラフで、点Ｐは三角形ＡＢＣの辺ＡＢ上にあって、三角形ＡＣＰと三角形ＢＣＰの面積が等しくなるとき直線ＡＰの式を求めなさい。"},
+    {660, 1980, 4635, "なお、各点の座標は、点Ａ（－１，０）点Ｂ（５，０）、点Ｃ（０，３）である。"},
+    {540, 2820, 0, "答　直線ＣＰの式"},
+    {2160, 3240, 0, "　ｙ＝"},
+    {120, 3900, 0, "（２）　"},
+    {720, 3960, 7995, "３点、Ａ（３，４）、Ｂ（２，２）、Ｃ（ｍ，－２）が一直線上にある時、点Ｃのｘ座標　ｍ　を求めなさい。"},
+    {780, 4980, 0, "答　ｍ＝"},
+    {120, 5580, 0, "（３）"},
+    {660, 5580, 4575, "右の図のように、直線ｙ＝ａｘ＋ｂ　は点Ｐ（２，３）を通る。この時、ａ　が"},
+    {1440, 6300, 0, "－２≦ａ≦１"},
+    {720, 6720, 4455, "の範囲であると、ｂの値はどのような範囲にあるか。"},
+    {780, 7680, 0, "答"},
+    {2760, 7680, 0, "≦ｂ≦"},
+    {180, 8580, 4935, "（４）　右のグラフの２本の直線の式を書　　　　きなさい。"},
+    {840, 9480, 0, "直線（ａ）　ｙ＝"},
+    {840, 10500, 0, "直線（ｂ）　ｙ＝"},
+    {840, 11400, 0, "次に，この２本の直線の交点の座標を求めなさい。"},
+    {840, 12180, 0, "交点Ｐの座標は （"},
+    {4800, 12180, 0, "，"},
+    {6660, 12180, 0, "）"},
+};
+}  // namespace
+
+QSize Form5::fieldSizeTwips(int i) { return QSize(kFieldPlaces[i].width, kFieldHeight); }
+
+Form5::Form5(Program& program, MDIForm1* main) : QWidget(main), program_(program), main_(main) {
+  setObjectName(QStringLiteral("Form5"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setFont(ui::font(ui::kPMincho, 14.25, true));
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  resize(ui::px(9190), ui::px(13135));
+
+  buildTexts();
+  buildFigures();
+
+  for (int k = 0; k < 4; ++k) {
+    auto* a = new QLabel(this);
+    a->setObjectName(QStringLiteral("Label22_%1").arg(k));
+    a->setGeometry(ui::rect(kAreas[k].left, kAreas[k].top, kAreas[k].width, kAreas[k].height));
+    a->setAttribute(Qt::WA_TranslucentBackground);
+    a->setMouseTracking(true);
+    a->installEventFilter(this);
+    areas_[k] = a;
+  }
+
+  for (int i = 0; i < kFields; ++i) {
+    const FieldPlace& fp = kFieldPlaces[i];
+    auto* f = new FieldSurface(this);
+    f->setObjectName(QStringLiteral("Picture1_%1").arg(i));
+    f->setGeometry(ui::rect(fp.left, fp.top, fp.width, kFieldHeight));
+    f->setMouseTracking(true);
+    f->installEventFilter(this);
+    connect(f, &FieldSurface::clicked, this, [this, i] { Picture1_Click(i); });
+    fields_[i] = f;
+
+    auto* image = new QLabel(f);
+    image->setObjectName(QStringLiteral("Image1_%1").arg(i));
+    image->setGeometry(ui::rect(0, 0, 375, 255));
+    image->setFrameShape(QFrame::Box);
+    image->setLineWidth(1);
+    image->hide();
+    overlays_[i] = image;
+
+    auto* mark = new QLabel(QStringLiteral("○"), fp.markOnPage ? static_cast<QWidget*>(this) : f);
+    mark->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    mark->setFont(ui::font(ui::kPMincho, 26.25, true));
+    ui::setTextColour(mark, rgb::kRed);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mark->adjustSize();
+    mark->move(ui::px(fp.markX), ui::px(fp.markY));
+    mark->hide();
+    marks_[i] = mark;
+  }
+
+  title_ = new QLabel(this);
+  title_->setObjectName(QStringLiteral("labTitle"));
+  title_->setGeometry(ui::rect(5760, 120, 2640, 255));
+  title_->setFrameShape(QFrame::Box);
+  title_->setAlignment(Qt::AlignCenter);
+  title_->setFont(ui::font(ui::kPMincho, 9.75));
+
+  timer1_.setObjectName(QStringLiteral("Timer1"));
+  timer1_.setSingleShot(true);
+  connect(&timer1_, &QTimer::timeout, this, [this] { timerTick(); });
+
+  if (main_) {
+    caretTimer_ = main_->caretTimer();
+  } else {
+    ownCaretTimer_.setInterval(500);
+    connect(&ownCaretTimer_, &QTimer::timeout, this, [this] { program_.editor.CaretTick(); });
+    caretTimer_ = &ownCaretTimer_;
+  }
+  program_.editor.setView(this);
+  program_.problems.setView(this);
+}
+
+Form5::~Form5() {
+  if (program_.editor.view() == this) program_.editor.setView(nullptr);
+  program_.problems.setView(nullptr);
+}
+
+void Form5::buildTexts() {
+  bool first = true;
+  for (const Text& t : kTexts) {
+    auto* label = new QLabel(QString::fromUtf8(t.text), this);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui::setTextColour(label, first ? rgb::kBlue : rgb::kBlack);
+    first = false;
+    label->move(ui::px(t.left), ui::px(t.top));
+    if (t.width > 0) {
+      label->setWordWrap(true);
+      label->setFixedWidth(ui::px(t.width));
+      label->setFixedHeight(label->heightForWidth(ui::px(t.width)));
+    } else {
+      label->adjustSize();
+    }
+  }
+}
+
+void Form5::buildFigures() {
+  GraphFigure* f1 = GraphFigure::question1(this);
+  f1->setObjectName(QStringLiteral("Picture2"));
+  f1->setGeometry(ui::rect(5520, 720, 3435, 2550));
+  GraphFigure* f3 = GraphFigure::question3(this);
+  f3->setObjectName(QStringLiteral("Picture3"));
+  f3->setGeometry(ui::rect(5520, 4740, 3150, 3570));
+  GraphFigure* f4 = GraphFigure::question4(this);
+  f4->setObjectName(QStringLiteral("Picture4"));
+  f4->setGeometry(ui::rect(5520, 8640, 2565, 2640));
+}
+
+void Form5::SetUpPage() {
+  AnswerEditor& ed = program_.editor;
+  move(0, 0);
+  setFixedHeight(ui::px(11880 + 855 + 400));
+  for (FieldSurface* f : fields_) f->hide();
+  QCursor hand(Qt::PointingHandCursor);
+  ui::loadCursorFile(program_.storage.ProgramFolder + QStringLiteral("/H_point.cur"), &hand);
+  for (QLabel* a : areas_) a->setCursor(hand);
+  ed.CurrentPage = kProblemPage;
+  ed.LastField[kProblemPage] = kFields - 1;
+  ed.CurrentField[kProblemPage] = 0;
+  ed.CaretEnabled = true;
+  PrepareFields();
+  program_.problems.ReadAnswerStates();
+  title_->setText(kApplicationTitle + QStringLiteral("   %1").arg(kProblemPage));
+  program_.closeSplash();
+  timer1_.setInterval(2000);
+  timer1_.start();
+}
+
+void Form5::PrepareFields() {
+  setFixedWidth(ui::px(640 * ui::kTwipsPerPixel - 410));
+  QList<QSize> sizes;
+  for (int i = 0; i < kFields; ++i) sizes << fieldSizeTwips(i);
+  program_.editor.PrepareFields(sizes);
+  for (int i = 0; i < kFields; ++i) {
+    FieldGeometry g = fieldGeometry(sizes[i].width(), sizes[i].height());
+    fields_[i]->setUserScale(0, g.scaleTop, g.scaleWidth, g.scaleHeight);
+  }
+  for (QLabel* m : marks_) m->hide();
+}
+
+void Form5::OpenProblemPage() {
+  AnswerEditor& ed = program_.editor;
+  program_.hooks().setBusy(true);
+  ed.CaretEnabled = false;
+  program_.hooks().processEvents();
+  if (main_) {
+    main_->applyStripTicks();
+    program_.hooks().processEvents();
+    main_->setButtonColour(QStringLiteral("Command64"), rgb::kLightYellow);
+    for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command65"})
+      main_->setButtonColour(QString::fromLatin1(name), rgb::kGrey);
+  }
+  show();
+  ed.CurrentPage = kProblemPage;
+  move(x(), 0);
+  ed.LastField[kProblemPage] = kFields - 1;
+  ed.CurrentField[kProblemPage] = 0;
+  program_.problems.LoadAnswerKeys();
+  for (FieldSurface* f : fields_) f->show();
+  program_.problems.RestoreAnswers();
+  program_.hooks().setBusy(false);
+  ed.CaretEnabled = true;
+  if (main_) main_->button(QStringLiteral("Command5"))->setEnabled(true);
+}
+
+void Form5::Picture1_Click(int index) {
+  AnswerEditor& ed = program_.editor;
+  ed.CaretEnabled = true;
+  program_.problems.HistoryStep[index][kProblemPage] = 1;
+  setHistoryButton(QStringLiteral("経過 0"));
+  if (main_) main_->setFractionButtonsVisible(ed.fieldOf(index).FractionsAllowed);
+  if (index != ed.CurrentField[kProblemPage]) {
+    ed.EraseCaret();
+    ed.CurrentField[kProblemPage] = index;
+    // A half step belongs to the field it was made in.
+    ed.LeftHalfStep = ed.RightHalfStep = false;
+  }
+  ed.LayoutField();
+  ed.DrawField();
+  if (ed.cursor() == 0) {
+    FieldPage& fp = ed.field();
+    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
+  }
+  if (fieldVisible(index)) focusField(index);
+}
+
+void Form5::timerTick() {
+  if (std::all_of(std::begin(marks_), std::end(marks_), [](QLabel* m) { return !m->isHidden(); })) showAllCorrect();
+  timer1_.stop();
+  timer1_.setInterval(0);
+}
+
+bool Form5::pageVisible() const { return isVisible(); }
+bool Form5::fieldVisible(int field) const { return field >= 0 && field < kFields && fields_[field]->isVisible(); }
+DrawSurface* Form5::surface(int field) { return field >= 0 && field < kFields ? fields_[field] : nullptr; }
+void Form5::focusField(int field) {
+  if (field >= 0 && field < kFields) fields_[field]->setFocus(Qt::OtherFocusReason);
+}
+void Form5::hideMark(int field) {
+  if (field >= 0 && field < kFields) marks_[field]->hide();
+}
+void Form5::setClearButtonGrey() {
+  if (main_) main_->setButtonColour(QStringLiteral("Command46"), rgb::kGrey);
+}
+void Form5::lightPosition(Position p) {
+  if (!main_) return;
+  main_->setButtonColour(QStringLiteral("Command39"), p == Position::Normal ? rgb::kLightYellow : rgb::kGrey);
+  main_->setButtonColour(QStringLiteral("Command40"), p == Position::Denominator ? rgb::kLightYellow : rgb::kGrey);
+  main_->setButtonColour(QStringLiteral("Command41"), p == Position::Numerator ? rgb::kLightYellow : rgb::kGrey);
+}
+void Form5::setExponentPicture(bool exponent) {
+  if (main_) main_->setExponentPicture(exponent);
+}
+void Form5::setCaretTimerEnabled(bool on) {
+  if (on && !caretTimer_->isActive()) caretTimer_->start();
+  if (!on) caretTimer_->stop();
+}
+bool Form5::caretTimerEnabled() const { return caretTimer_->isActive(); }
+void Form5::commitAnswer() { program_.problems.CommitAnswer(); }
+
+void Form5::setMark(int field, bool shown) {
+  if (field >= 0 && field < kFields) marks_[field]->setVisible(shown);
+}
+bool Form5::markShown(int field) const { return field >= 0 && field < kFields && !marks_[field]->isHidden(); }
+void Form5::clearFieldDrawing(int field) {
+  if (field >= 0 && field < kFields) fields_[field]->clear();
+}
+void Form5::showAllCorrect() {
+  frmMsg msg(window());
+  msg.exec();
+}
+void Form5::setHistoryButton(const QString& caption) {
+  if (main_) main_->button(QStringLiteral("Command5"))->setText(caption);
+}
+void Form5::setHistoryButtonColour(quint32 rgb) {
+  if (main_) main_->setButtonColour(QStringLiteral("Command5"), rgb);
+}
+
+int Form5::fieldIndex(QObject* o) const {
+  for (int i = 0; i < kFields; ++i)
+    if (fields_[i] == o) return i;
+  return -1;
+}
+
+void Form5::setAreaBorder(int lit) {
+  for (int k = 0; k < 4; ++k) areas_[k]->setFrameShape(k == lit ? QFrame::Box : QFrame::NoFrame);
+}
+
+void Form5::mouseMoveEvent(QMouseEvent* e) {
+  setAreaBorder(-1);
+  QWidget::mouseMoveEvent(e);
+}
+
+void Form5::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  program_.returnFocusToPage();
+}
+
+namespace {
+FieldKey keyOf(int key) {
+  switch (key) {
+    case Qt::Key_Left: return FieldKey::Left;
+    case Qt::Key_Right: return FieldKey::Right;
+    case Qt::Key_Up: return FieldKey::Up;
+    case Qt::Key_Down: return FieldKey::Down;
+    case Qt::Key_Insert: return FieldKey::Insert;
+    case Qt::Key_Backspace: return FieldKey::Backspace;
+    case Qt::Key_F6: return FieldKey::F6;
+    default: return FieldKey::Other;
+  }
+}
+}  // namespace
+
+bool Form5::eventFilter(QObject* watched, QEvent* e) {
+  for (int k = 0; k < 4; ++k) {
+    if (watched != areas_[k]) continue;
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) setAreaBorder(k);
+    if (e->type() == QEvent::MouseButtonRelease) program_.showQuestionExplanation(k);
+    return false;
+  }
+  const int i = fieldIndex(watched);
+  if (i < 0) return QWidget::eventFilter(watched, e);
+  AnswerEditor& ed = program_.editor;
+  switch (e->type()) {
+    case QEvent::KeyPress: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      // The page sees the key first: it notes the modifiers.
+      ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
+      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return true;
+      if (!k->text().isEmpty() && keyOf(k->key()) == FieldKey::Other) ed.fieldKeyPress(k->text());
+      return true;
+    }
+    case QEvent::KeyRelease: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->isAutoRepeat()) return true;
+      ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
+      ed.fieldKeyUp(i, keyOf(k->key()));
+      return true;
+    }
+    case QEvent::FocusIn:
+      if (main_) main_->setFractionButtonsVisible(ed.fieldOf(i).FractionsAllowed);
+      break;
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+      fields_[i]->setToolTip(i == ed.CurrentField[kProblemPage] ? QString()
+                                                                 : QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
+      setAreaBorder(-1);
+      break;
+    default: break;
+  }
+  return QWidget::eventFilter(watched, e);
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "editorview.h"
+#include "fieldsurface.h"
+#include "problems.h"
+
+class Program;
+class MDIForm1;
+
+// The problem page (page 5): four questions with three figures, eight
+// answer fields Picture1(0..7) with their hidden print overlays Image1,
+// the red marks Label1, the question areas Label22 and the title label.
+// It forwards keys and clicks to the editor and draws what it is told.
+class Form5 : public QWidget, public EditorView, public ProblemView {
+  Q_OBJECT
+ public:
+  static constexpr int kFields = 8;
+  Form5(Program& program, MDIForm1* main);
+  ~Form5() override;
+
+  void SetUpPage();
+  void PrepareFields();
+  void OpenProblemPage();
+  void Picture1_Click(int index);
+
+  FieldSurface* field(int i) const { return fields_[i]; }
+  QLabel* overlay(int i) const { return overlays_[i]; }
+  QLabel* mark(int i) const { return marks_[i]; }
+  QLabel* area(int i) const { return areas_[i]; }
+  QLabel* titleLabel() const { return title_; }
+  QTimer* allCorrectTimer() { return &timer1_; }
+  QTimer* caretTimer() const { return caretTimer_; }
+  static QSize fieldSizeTwips(int i);
+
+  // EditorView
+  bool pageVisible() const override;
+  bool fieldVisible(int field) const override;
+  DrawSurface* surface(int field) override;
+  void focusField(int field) override;
+  void selectField(int field) override { Picture1_Click(field); }
+  void hideMark(int field) override;
+  void setClearButtonGrey() override;
+  void lightPosition(Position p) override;
+  void setExponentPicture(bool exponent) override;
+  void setCaretTimerEnabled(bool on) override;
+  bool caretTimerEnabled() const override;
+  void commitAnswer() override;
+
+  // ProblemView
+  void setMark(int field, bool shown) override;
+  bool markShown(int field) const override;
+  void prepareFields() override { PrepareFields(); }
+  void clearFieldDrawing(int field) override;
+  void showAllCorrect() override;
+  void setHistoryButton(const QString& caption) override;
+  void setHistoryButtonColour(quint32 rgb) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+
+ private:
+  void buildTexts();
+  void buildFigures();
+  void timerTick();
+  void setAreaBorder(int lit);
+  int fieldIndex(QObject* o) const;
+
+  Program& program_;
+  QPointer<MDIForm1> main_;
+  FieldSurface* fields_[kFields] = {};
+  QLabel* overlays_[kFields] = {};
+  QLabel* marks_[kFields] = {};
+  QLabel* areas_[4] = {};
+  QLabel* title_ = nullptr;
+  QTimer timer1_;
+  QTimer* caretTimer_ = nullptr;
+  QTimer ownCaretTimer_;
+};

@@ -1,0 +1,101 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "answereditor.h"
+#include "services.h"
+#include "storage.h"
+#include "textfile.h"
+
+// One field's answer state, as the answer-state file holds it.
+struct AnswerState {
+  QString Info;
+  int Info1 = 0, Info2 = 0, Info3 = 0;
+  int KeyCount = 0;   // key alternatives, at most 10 held
+  bool Solved = false;  // marked correct at some time
+  bool Tried = false;   // an answer has been written
+  bool InfoFlag = false;
+};
+
+// What the problems subsystem needs of the problem page.
+class ProblemView {
+ public:
+  virtual ~ProblemView() = default;
+  virtual bool pageVisible() const = 0;
+  virtual bool fieldVisible(int field) const = 0;
+  virtual void focusField(int field) = 0;
+  virtual void setMark(int field, bool shown) = 0;   // the red "○"
+  virtual bool markShown(int field) const = 0;
+  virtual void prepareFields() = 0;                  // the page's field set-up
+  virtual void clearFieldDrawing(int field) = 0;
+  virtual void showAllCorrect() = 0;                 // the all-correct window, modal
+  virtual void setHistoryButton(const QString& caption) = 0;
+  virtual void setHistoryButtonColour(quint32 rgb) = 0;
+};
+
+constexpr int kMaxAlternative = 10;
+constexpr int kMaxStatePage = 6;
+
+// Answer keys and states, marking, committing, and the records of every
+// written answer (saved answers and their counters).
+class Problems {
+ public:
+  Problems(AnswerEditor& editor, Storage& storage, MessageService& messages, ProgramEnd& end,
+           DesktopHooks* hooks = nullptr);
+  void setView(ProblemView* view) { view_ = view; }
+
+  // ---- tables ----
+  AnswerState& state(int field, int page = kProblemPage) { return states_[field][page]; }
+  CellContent& keyCell(int cell, int alternative, int field) { return (*keys_)[field][alternative][cell]; }
+  int& keyLength(int alternative, int field) { return keyLengths_[field][alternative]; }
+  std::array<std::array<int, kMaxPage + 1>, kMaxField + 1> SavedAnswerCount{};  // [field][page]
+  std::array<std::array<int, kMaxPage + 1>, kMaxField + 1> HistoryStep{};       // [field][page]
+
+  // ---- answer keys and states ----
+  static QString answerStateFileName(int page);
+  static QString keyFileName(int page, int field, int alternative, int keyCount);
+  QString findAnswerStateFile() const;   // "" when none of the three places has it
+  // Reads the answer-state file; ends the program with its message when none exists.
+  void ReadAnswerStates();
+  void LoadAnswerKeys();
+  FileResult WriteAnswerStates();
+
+  // ---- marking and committing ----
+  bool IsAnswerCorrect(int field);
+  void CommitAnswer();
+  bool allMarksShown() const;
+
+  // ---- records ----
+  static QString savedAnswerName(int page, int field, int number);
+  QString findSavedAnswer(int field, int number) const;  // "" when in neither folder
+  static bool readSavedAnswer(const QString& path, QList<CellContent>* cells);
+  void clearCounters();
+  void ReadCounters();
+  FileResult WriteCounters(bool createFolder);
+  void RestoreAnswers();
+  void ShowAnswerHistory();
+  void ResetAnswers();
+
+  static QString cellLine(const CellContent& c);
+  static QString stateLine(const AnswerState& s);
+
+ private:
+  int page() const { return editor_.CurrentPage; }
+  int lastField() const { return editor_.LastField[editor_.CurrentPage]; }
+  void endWith(const QString& message);
+  void busy(bool on);
+  void events();
+  bool readKeyFile(const QString& path, int alternative, int field);
+
+  AnswerEditor& editor_;
+  Storage& storage_;
+  MessageService& messages_;
+  ProgramEnd& end_;
+  DesktopHooks* hooks_;
+  ProblemView* view_ = nullptr;
+  std::array<std::array<AnswerState, kMaxStatePage + 1>, kMaxField + 1> states_{};
+  std::unique_ptr<std::array<std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>, kMaxField + 1>> keys_;
+  std::array<std::array<int, kMaxAlternative + 1>, kMaxField + 1> keyLengths_{};
+};

@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "storage.h"
+
+// The saving window, as the exit sequence drives it.
+class SaveProgressView {
+ public:
+  virtual ~SaveProgressView() = default;
+  virtual void open() = 0;
+  virtual void setPercent(int percent) = 0;
+  virtual void close() = 0;
+};
+
+struct ExitOutcome {
+  bool proceed = false;       // false: the close is refused, the program runs on
+  QStringList copied;         // files now in the student's folder
+  QString rescueFolder;       // where files that could not be saved were kept ("" when none)
+};
+
+// The part of the exit sequence that decides and saves: the question, the
+// counters, the student's medium, the copy into the student's folder and
+// the emptying of the work folders.  Nothing the student wrote is lost: a
+// file is deleted from the work folders only once it is safely in the
+// student's folder; anything else is moved into a rescue folder of its own
+// for this run and student, and the student is told where.
+class ExitSequence {
+ public:
+  struct Hooks {
+    std::function<void()> writeCounters;
+    SaveProgressView* progress = nullptr;
+    // The moment of the run, for the rescue folder's name.
+    std::function<QString()> timestamp;
+  };
+  ExitSequence(Storage& storage, Hooks hooks) : storage_(storage), hooks_(std::move(hooks)) {}
+
+  ExitOutcome run();
+
+  static const QString kQuestion;
+  static const QString kDiskQuestion;
+  static const QString kNotSaved;
+
+ private:
+  QString rescue(const QStringList& dataFiles, const QStringList& recordFiles);
+  Storage& storage_;
+  Hooks hooks_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+#include <QDialog>
+#include <QLabel>
+
+#include "exitsequence.h"
+
+// The saving window shown while the work files are copied into the
+// student's folder: two lines, a progress bar and the percentage.
+class frmDataLSave : public QDialog, public SaveProgressView {
+  Q_OBJECT
+ public:
+  explicit frmDataLSave(QWidget* parent = nullptr);
+  void open() override;
+  void setPercent(int percent) override;
+  void close() override;
+  int percent() const { return percent_; }
+  QStringList shownPercentages() const { return shown_; }
+
+ private:
+  class Bar;
+  Bar* bar_;
+  QLabel* percentLabel_;
+  int percent_ = 0;
+  QStringList shown_;
+};

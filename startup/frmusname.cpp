@@ -1,0 +1,93 @@
+#include "frmusname.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "drawsurface.h"
+#include "program.h"
+#include "ui.h"
+
+frmUsName::frmUsName(Program& program, QWidget* parent) : QDialog(parent), program_(program) {
+  setObjectName(QStringLiteral("frmUsName"));
+  setWindowTitle(QStringLiteral("   ユーザ名"));
+  setFixedSize(ui::px(5880), ui::px(2700));
+  setModal(true);
+  setFont(ui::font(ui::kPMincho, 9));
+
+  auto* prompt = new QLabel(QStringLiteral("あなたを特定するための番号（生徒番号など何でもよい）を入れてください"), this);
+  prompt->setGeometry(ui::rect(240, 240, 5370, 450));
+  prompt->setWordWrap(true);
+  prompt->setFont(ui::font(ui::kPMincho, 11.25));
+  ui::setTextColour(prompt, rgb::kBlue);
+  auto* warning = new QLabel(QStringLiteral("注意：２度目以降は、同じ番号を使い続けてください。"), this);
+  warning->setGeometry(ui::rect(240, 780, 5475, 225));
+  warning->setFont(ui::font(ui::kPMincho, 11.25));
+  ui::setTextColour(warning, rgb::kRed);
+
+  text1_ = new QLineEdit(this);
+  text1_->setObjectName(QStringLiteral("Text1"));
+  text1_->setGeometry(ui::rect(1260, 1200, 3495, 495));
+  text1_->setMaxLength(50);
+  text1_->setFont(ui::font(ui::kPGothic, 14.25, true));
+  connect(text1_, &QLineEdit::textChanged, this, [this](const QString& t) { program_.storage.StudentNumber = t; });
+
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("Command1"));
+  ok->setGeometry(ui::rect(1140, 1980, 1515, 495));
+  ok->setFont(ui::font(ui::kPMincho, 14.25, true));
+  ok->setAutoDefault(false);
+  connect(ok, &QPushButton::clicked, this, &frmUsName::pressOk);
+  auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+  cancel->setObjectName(QStringLiteral("Command2"));
+  cancel->setGeometry(ui::rect(3060, 1980, 1755, 495));
+  cancel->setFont(ui::font(ui::kPMincho, 12, true));
+  cancel->setAutoDefault(false);
+  connect(cancel, &QPushButton::clicked, this, &frmUsName::pressCancel);
+  ui::centreOnScreen(this);
+}
+
+bool frmUsName::acceptable() {
+  QString problem = Storage::studentNumberProblem(program_.storage.StudentNumber);
+  if (problem.isEmpty()) return true;
+  program_.messages().show(problem, MsgButtons::Ok, MsgIcon::Warning);
+  text1_->setFocus();
+  return false;
+}
+
+void frmUsName::pressOk() {
+  program_.storage.StudentNumber = text1_->text();
+  if (program_.storage.StudentNumber.isEmpty()) {
+    program_.messages().show(QStringLiteral("生徒番号を入れてください！"), MsgButtons::Ok, MsgIcon::Warning);
+    text1_->setFocus();
+    return;
+  }
+  // The number names the student's folder: it must stay one folder level.
+  if (!acceptable()) return;
+  accept();
+}
+
+void frmUsName::pressCancel() {
+  program_.storage.StudentNumber.clear();
+  hide();
+  program_.end().endNow();
+}
+
+void frmUsName::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    pressOk();
+    return;
+  }
+  if (e->key() == Qt::Key_Escape) return;  // only the buttons leave the window
+  QDialog::keyPressEvent(e);
+}
+
+void frmUsName::closeEvent(QCloseEvent* e) {
+  // Closed by its title bar: the number stays as typed, but an unusable
+  // one keeps the window open.
+  if (!program_.storage.StudentNumber.isEmpty() && !acceptable()) {
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
+}

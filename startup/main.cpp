@@ -1,0 +1,47 @@
+// The program's entry: the desktop services, then the start-up sequence.
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include "codepage.h"
+#include "drives.h"
+#include "instancelock.h"
+#include "program.h"
+#include "qtservices.h"
+#include "ui.h"
+
+namespace {
+QString documentsFolder() {
+  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!docs.isEmpty()) QDir().mkpath(docs);  // a fresh account may not have it yet
+  return docs;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QTranslator qtJapanese;
+  if (qtJapanese.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(&qtJapanese);
+  ui::installFontSubstitutions();
+  app.setWindowIcon(ui::programIcon());
+  app.setQuitOnLastWindowClosed(false);
+
+  QtMessageService messages;
+  if (!cp932::available()) {
+    static_cast<MessageService&>(messages).show(QStringLiteral("日本語の文字コード（CP932）が使えません。"));
+    return 1;
+  }
+  QtProgramEnd end;
+  LinuxDriveScanner drives;
+  QtDesktopHooks hooks;
+  Program program({&messages, &end, &drives, &hooks, documentsFolder});
+  InstanceLock lock;
+  if (!program.start([&lock] { return !lock.tryLock(); })) return 0;
+  return app.exec();
+}

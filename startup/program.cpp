@@ -1,0 +1,87 @@
+#include "program.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "form5.h"
+#include "frmabout.h"
+#include "frmfirst.h"
+#include "frmusname.h"
+#include "mdiform1.h"
+#include "startup.h"
+
+Program::Program(Platform platform)
+    : storage(Storage::Services{platform.messages, platform.end, platform.drives, platform.hooks,
+                                platform.documentsFolder}),
+      editor(*platform.messages),
+      problems(editor, storage, *platform.messages, *platform.end, platform.hooks),
+      platform_(std::move(platform)) {
+  storage.ProgramFolder = QCoreApplication::applicationDirPath();
+}
+
+Program::~Program() {
+  for (auto& w : loaded_)
+    if (w) delete w.data();
+}
+
+void Program::registerWindow(QWidget* w) { loaded_.append(w); }
+
+bool Program::start(const std::function<bool()>& anotherCopyRunning) {
+  StartupSteps steps;
+  steps.anotherCopyRunning = anotherCopyRunning;
+  steps.askStudentNumber = [this] {
+    frmUsName dialog(*this);
+    dialog.exec();
+  };
+  steps.clearCounters = [this] { problems.clearCounters(); };
+  steps.loadExplanationIndex = [this] { index.LoadExplanationIndex(storage.ProgramFolder, messages()); };
+  steps.showSplash = [this] {
+    splash_ = new frmFirst(*this);
+    registerWindow(splash_);
+    splash_->show();
+    hooks().processEvents();
+  };
+  steps.readCounters = [this] { problems.ReadCounters(); };
+  steps.startSplashTimer = [this] { splash_->startTimer(); };
+  return runStartup(storage, steps);
+}
+
+void Program::openMainWindow() {
+  if (main_) return;
+  main_ = new MDIForm1(*this);
+  main_->load();
+}
+
+void Program::closeSplash() {
+  if (splash_) splash_->close();
+}
+
+void Program::showAbout() {
+  hooks().setBusy(true);
+  if (!about_) {
+    about_ = new frmAbout(main_);
+    registerWindow(about_);
+  }
+  about_->show();
+  about_->raise();
+  hooks().setBusy(false);
+}
+
+void Program::unloadWindows() {
+  for (int i = loaded_.size() - 1; i >= 0; --i) {
+    QWidget* w = loaded_[i];
+    if (w && w != main_) w->close();
+  }
+}
+
+void Program::showQuestionExplanation(int) {}
+
+void Program::showItemList() {}
+
+void Program::returnFocusToPage() {
+  if (!main_ || !main_->page()) return;
+  Form5* page = main_->page();
+  const int f = editor.CurrentField[editor.CurrentPage];
+  if (page->fieldVisible(f)) page->focusField(f);
+  hooks().processEvents();
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "answereditor.h"
+#include "explanationindex.h"
+#include "problems.h"
+#include "services.h"
+#include "storage.h"
+
+#include "frmabout.h"
+#include "frmfirst.h"
+#include "mdiform1.h"
+
+// Everything the program holds for a run: the subsystems' state and the
+// windows, created on first use.  main() makes one; a test makes a fresh
+// one per case with scripted services.
+class Program {
+ public:
+  struct Platform {
+    MessageService* messages = nullptr;
+    ProgramEnd* end = nullptr;
+    DriveScanner* drives = nullptr;
+    DesktopHooks* hooks = nullptr;
+    std::function<QString()> documentsFolder;
+  };
+  explicit Program(Platform platform);
+  ~Program();
+
+  MessageService& messages() { return *platform_.messages; }
+  ProgramEnd& end() { return *platform_.end; }
+  DesktopHooks& hooks() { return *platform_.hooks; }
+
+  Storage storage;
+  AnswerEditor editor;
+  Problems problems;
+  ExplanationIndex index;
+  QString NewLine;
+
+  // The start-up sequence with its windows.  False: nothing was opened.
+  bool start(const std::function<bool()>& anotherCopyRunning);
+  // The splash timer's tick: opens the main window once.
+  void openMainWindow();
+  MDIForm1* mainWindow() const { return main_; }
+  void closeSplash();
+  void showAbout();
+  frmAbout* about() const { return about_; }
+  // Explanations (the explanation viewers and the item list).
+  void showQuestionExplanation(int area);
+  void showItemList();
+  void returnFocusToPage();
+
+  // Unloads every other window, the most recently loaded first.
+  void unloadWindows();
+  // Windows loaded during the run, in the order they loaded.
+  void registerWindow(QWidget* w);
+
+ private:
+  Platform platform_;
+  QPointer<MDIForm1> main_;
+  QPointer<frmFirst> splash_;
+  QPointer<frmAbout> about_;
+  QList<QPointer<QWidget>> loaded_;
+};

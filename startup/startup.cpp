@@ -1,0 +1,65 @@
+#include "startup.h"
+
+#include "fileops.h"
+
+namespace {
+constexpr int kMaxScans = 3;
+
+// Scans up to three times, asking Retry/Cancel after each failed scan.
+bool scanWithRetries(Storage& storage, const std::function<bool()>& scanFound, const QString& question) {
+  for (int count = 0; count <= kMaxScans - 1; ++count) {
+    if (scanFound()) return true;
+    if (storage.messages().show(question, MsgButtons::RetryCancel) == MsgAnswer::Cancel) return false;
+  }
+  return false;
+}
+}  // namespace
+
+bool runStartup(Storage& storage, const StartupSteps& steps) {
+  if (steps.anotherCopyRunning && steps.anotherCopyRunning()) return false;
+
+  storage.LocateUserRoot();
+
+  if (steps.askStudentNumber) steps.askStudentNumber();
+  if (storage.StudentNumber.isEmpty()) return false;
+
+  QString mode = storage.ReadMediumMode();
+  if (!Storage::contentIsLocal(mode)) {
+    bool found = scanWithRetries(
+        storage,
+        [&] {
+          storage.FindContentDisc();
+          return Storage::IsContentLabel(storage.ContentLabel);
+        },
+        QStringLiteral("正しい　CD-ROM が入っていますか・？"));
+    if (!found) return false;
+  } else {
+    storage.ContentRoot = Storage::StripTrailingBackslash(storage.ProgramFolder) + QStringLiteral("/CDROM");
+    storage.ContentLabel = QStringLiteral("MAB2TEL");
+  }
+
+  mode = storage.ReadMediumMode();
+  if (!Storage::dataIsLocal(mode)) {
+    bool found = scanWithRetries(
+        storage,
+        [&] {
+          storage.FindUserDisk();
+          return storage.UserMediumLabel == u"KWO";
+        },
+        QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"));
+    if (!found) return false;
+  } else {
+    storage.UserDataFolder =
+        Storage::StripTrailingBackslash(storage.UserRoot) + QStringLiteral("/d") + storage.StudentNumber;
+    for (const char* sub : {"", "/data", "/kaitou", "/Version"})
+      fileops::ensureFolder(storage.UserDataFolder + QLatin1String(sub));
+    storage.UserMediumLabel = QStringLiteral("KWO");
+  }
+
+  if (steps.clearCounters) steps.clearCounters();
+  if (steps.loadExplanationIndex) steps.loadExplanationIndex();
+  if (steps.showSplash) steps.showSplash();
+  if (steps.readCounters) steps.readCounters();
+  if (steps.startSplashTimer) steps.startSplashTimer();
+  return true;
+}

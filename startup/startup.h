@@ -1,0 +1,20 @@
+#pragma once
+#include <functional>
+
+#include "storage.h"
+
+// The program's start, from the single-copy test to the splash timer.
+// The steps that belong to windows and other subsystems are handed in.
+struct StartupSteps {
+  std::function<bool()> anotherCopyRunning;
+  std::function<void()> askStudentNumber;  // modal; sets StudentNumber
+  std::function<void()> clearCounters;
+  std::function<void()> loadExplanationIndex;
+  std::function<void()> showSplash;
+  std::function<void()> readCounters;
+  std::function<void()> startSplashTimer;
+};
+
+// Returns true when the splash timer was started; false when the program
+// is to end without opening a window.
+bool runStartup(Storage& storage, const StartupSteps& steps);

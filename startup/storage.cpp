@@ -1,0 +1,134 @@
+#include "storage.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "fileops.h"
+#include "freelist.h"
+#include "textfile.h"
+
+void Storage::LocateUserRoot() {
+  QString documents = s_.documentsFolder ? s_.documentsFolder() : QString();
+  if (!documents.isEmpty() && CanWriteFolder(documents)) {
+    QString root = fileops::join(documents, QStringLiteral("KwoSoft2"));
+    fileops::ensureFolder(root);
+    UserRoot = root;
+    return;
+  }
+  if (CanWriteFolder(ProgramFolder)) {
+    UserRoot = ProgramFolder;
+    return;
+  }
+  s_.messages->show(QStringLiteral(" My Documents に書き込みができません。\nまた、") + ProgramFolder +
+                    QStringLiteral(" にも書き込めません。\nメーカーに連絡してください。"));
+}
+
+bool Storage::CanWriteFolder(const QString& folder) const {
+  if (folder.isEmpty()) return false;
+  QFile probe(fileops::join(folder, QStringLiteral("KwoTest.dat")));
+  if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  probe.close();
+  return probe.remove();
+}
+
+QString Storage::ReadMediumMode() {
+  QString path = ProgramFolder + QStringLiteral("/data/CDFD.dat");
+  if (!fileops::fileExists(path)) {
+    s_.messages->show(QStringLiteral("どれかアンインストールされた際、データが削除されたようです。\n"
+                                     "この「１次関数」を一度アンインストールしてから、その後、再度インストールして見てください。"));
+    s_.end->endNow();
+  }
+  QString text;
+  if (!readTextFile(path, &text)) return {};
+  FreeListReader reader(text);
+  QString first = reader.next();
+  QString second = reader.next();
+  auto yesNo = [](const QString& v) -> QChar {
+    if (v == u"Yes") return u'Y';
+    if (v == u"No") return u'N';
+    return QChar();
+  };
+  QChar a = yesNo(first), b = yesNo(second);
+  if (a.isNull() || b.isNull()) return {};
+  return QString(a) + b;
+}
+
+void Storage::setLocalContent() {
+  ContentRoot = StripTrailingBackslash(ProgramFolder) + QStringLiteral("/CDROM");
+  ContentLabel = QStringLiteral("MAB2TEL");
+}
+
+void Storage::scanContentDiscs() {
+  const QList<Volume> volumes = s_.drives ? s_.drives->volumes() : QList<Volume>();
+  for (const Volume& v : volumes) {
+    if (v.kind != DriveKind::CdRom) continue;
+    ContentRoot = StripTrailingBackslash(v.mountPoint);
+    if (!v.labelReadable) continue;
+    ContentLabel = v.label.toUpper();
+    if (IsContentLabel(ContentLabel)) return;
+  }
+}
+
+void Storage::scanUserDisks() {
+  if (s_.hooks) s_.hooks->setBusy(true);
+  const QList<Volume> volumes = s_.drives ? s_.drives->volumes() : QList<Volume>();
+  for (const Volume& v : volumes) {
+    if (v.kind != DriveKind::Removable) continue;
+    UserDataFolder = StripTrailingBackslash(v.mountPoint);
+    if (!v.labelReadable) continue;
+    UserMediumLabel = v.label.toUpper();
+    if (UserMediumLabel == u"KWO") break;
+  }
+  if (s_.hooks) s_.hooks->setBusy(false);
+}
+
+void Storage::FindContentDisc() {
+  if (contentIsLocal(ReadMediumMode())) {
+    setLocalContent();
+    return;
+  }
+  scanContentDiscs();
+}
+
+bool Storage::IsContentLabel(const QString& label) {
+  return label == u"Mab2Tel" || label == u"MAB2TEL" || label == u"MABTEL";
+}
+
+void Storage::FindUserDisk() { scanUserDisks(); }
+
+void Storage::RedetectMedia() {
+  ContentRoot.clear();
+  ContentLabel.clear();
+  UserDataFolder.clear();
+  UserMediumLabel.clear();
+  if (contentIsLocal(ReadMediumMode())) {
+    setLocalContent();
+  } else {
+    if (s_.hooks) s_.hooks->setBusy(true);
+    scanContentDiscs();
+    if (s_.hooks) s_.hooks->setBusy(false);
+  }
+  if (dataIsLocal(ReadMediumMode())) {
+    UserDataFolder = StripTrailingBackslash(UserRoot) + QStringLiteral("/d") + StudentNumber;
+    UserMediumLabel = QStringLiteral("KWO");
+  } else {
+    scanUserDisks();
+  }
+}
+
+QString Storage::StripTrailingBackslash(const QString& path) {
+  if (path.endsWith(u'/') || path.endsWith(u'\\')) return path.left(path.size() - 1);
+  return path;
+}
+
+bool Storage::EnsureFolder(const QString& path) const {
+  if (path.isEmpty()) return false;
+  return fileops::ensureFolder(path);
+}
+
+QString Storage::studentNumberProblem(const QString& number) {
+  bool control = std::any_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+  if (control || number.contains(u'/') || number.contains(u'\\') || number == u"." || number == u"..")
+    return QStringLiteral("その番号は使えません。\n「/」「\\」などの記号や「.」「..」を使わずに、番号を入れてください。");
+  return {};
+}

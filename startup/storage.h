@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "drives.h"
+#include "services.h"
+
+// Where every file of the program lives: the program folder, the content
+// medium (a CD-ROM found by its label, or the CDROM folder beside the
+// program), the per-user root with its two work folders, and the student's
+// data folder (under the per-user root, or the root of a removable disk).
+// Paths are joined with "/"; a role that is a drive holds its mount point
+// without a trailing separator.
+class Storage {
+ public:
+  struct Services {
+    MessageService* messages = nullptr;
+    ProgramEnd* end = nullptr;
+    DriveScanner* drives = nullptr;
+    DesktopHooks* hooks = nullptr;
+    // The user's documents folder; "" when the desktop cannot say.
+    std::function<QString()> documentsFolder;
+  };
+  explicit Storage(Services services) : s_(std::move(services)) {}
+
+  QString ProgramFolder;
+  QString UserRoot;
+  QString StudentNumber;
+  QString ContentRoot;
+  QString ContentLabel;
+  QString UserDataFolder;
+  QString UserMediumLabel;
+
+  QString WorkFolder() const { return UserRoot + QStringLiteral("/KWOTemp"); }
+  QString WorkRecordsFolder() const { return UserRoot + QStringLiteral("/kaitou"); }
+
+  void LocateUserRoot();
+  bool CanWriteFolder(const QString& folder) const;
+  // "YY", "YN", "NY", "NN" or "": read afresh at every call; ends the
+  // program with its message when the mode file is missing.
+  QString ReadMediumMode();
+  void FindContentDisc();
+  static bool IsContentLabel(const QString& label);
+  void FindUserDisk();
+  void RedetectMedia();
+  static QString StripTrailingBackslash(const QString& path);
+  bool EnsureFolder(const QString& path) const;
+
+  // The content comes from the CDROM folder beside the program.
+  static bool contentIsLocal(const QString& mode) { return mode == u"NY" || mode == u"NN"; }
+  // The student's data lives under the per-user root, not on a disk.
+  static bool dataIsLocal(const QString& mode) { return mode == u"YN" || mode == u"NN"; }
+
+  // A student number names a folder: it must stay one folder level below
+  // the per-user root.  "" when acceptable, else the reason to show.
+  static QString studentNumberProblem(const QString& number);
+
+  MessageService& messages() { return *s_.messages; }
+  DesktopHooks* hooks() { return s_.hooks; }
+
+ private:
+  void setLocalContent();
+  void scanContentDiscs();
+  void scanUserDisks();
+  Services s_;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// An answer editor on page 5 with the page's eight fields, driven by a
+// small script: characters are typed; [D] denominator, [N] numerator,
+// [n] normal, [E] exponent, [L] [R] [U] [W] left right up down,
+// [B] delete one, [C] clear.
+#include <QSize>
+#include <QStringList>
+
+#include "answereditor.h"
+#include "fakes.h"
+
+struct EditorFixture {
+  ScriptedMessages messages;
+  FakeEditorView view;
+  AnswerEditor editor{messages};
+
+  explicit EditorFixture(QList<QSize> sizes = {}) {
+    if (sizes.isEmpty())
+      sizes = {{2355, 855}, {2355, 855}, {1095, 855}, {1155, 855}, {2355, 855}, {2355, 855}, {1515, 855}, {1515, 855}};
+    editor.setView(&view);
+    editor.CurrentPage = kProblemPage;
+    editor.LastField[kProblemPage] = sizes.size() - 1;
+    editor.CurrentField[kProblemPage] = 0;
+    editor.PrepareFields(sizes);
+    editor.CaretEnabled = true;
+  }
+
+  void run(const QString& script) {
+    for (int i = 0; i < script.size(); ++i) {
+      if (script[i] == u'[' && i + 2 < script.size() && script[i + 2] == u']') {
+        switch (script[i + 1].unicode()) {
+          case 'D': editor.SwitchToDenominator(); break;
+          case 'N': editor.SwitchToNumerator(); break;
+          case 'n': editor.SwitchToNormal(); break;
+          case 'E': editor.ToggleExponent(); break;
+          case 'L': editor.MoveLeft(); break;
+          case 'R': editor.MoveRight(); break;
+          case 'U': editor.MoveUp(); break;
+          case 'W': editor.MoveDown(); break;
+          case 'B': editor.DeleteChar(); break;
+          case 'C': editor.ClearField(); break;
+        }
+        i += 2;
+        continue;
+      }
+      editor.KeyChar = script.mid(i, 1);
+      editor.InsertChar();
+    }
+  }
+
+  FieldPage& field() { return editor.field(); }
+  int cursor() { return editor.cursor(); }
+  CaretEntry caret() { return editor.entry(editor.cursor()); }
+  QString caretText() {
+    CaretEntry e = caret();
+    return QStringLiteral("%1,%2,%3").arg(e.x).arg(e.y).arg(e.height);
+  }
+
+  // "2@18,-24 26x50 16" per cell; "b" after the character for a
+  // denominator, "n" for a numerator, "^" for an exponent.
+  QStringList cells() {
+    QStringList out;
+    const FieldPage& fp = field();
+    for (int i = 0; i < fp.CharCount; ++i) {
+      const AnswerCell& c = fp.cells[i];
+      QString tag = c.Kind == kind::kDenominator ? QStringLiteral("b") : c.Kind == kind::kNumerator ? QStringLiteral("n") : QString();
+      if (c.IsExponent) tag += u'^';
+      out << QStringLiteral("%1%2@%3,%4 %5x%6 %7").arg(c.Char, tag).arg(c.X).arg(c.Y).arg(c.Width).arg(c.Height).arg(c.FontSize);
+    }
+    return out;
+  }
+  // Characters with their position tags only: "2b", "1n", "+".
+  QString content() {
+    QString out;
+    const FieldPage& fp = field();
+    for (int i = 0; i < fp.CharCount; ++i) {
+      const AnswerCell& c = fp.cells[i];
+      out += c.Char == u" " ? QStringLiteral("_") : c.Char;
+      if (c.Kind == kind::kDenominator) out += u'b';
+      if (c.Kind == kind::kNumerator) out += u'n';
+      if (c.IsExponent) out += u'^';
+      out += u' ';
+    }
+    return out.trimmed();
+  }
+};

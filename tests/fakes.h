@@ -1,0 +1,129 @@
+#pragma once
+// Test doubles for the platform services.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+#include "drawsurface.h"
+#include "drives.h"
+#include "editorview.h"
+#include "services.h"
+
+// Answers message boxes from a script and records what was shown.
+class ScriptedMessages : public MessageService {
+ public:
+  struct Shown {
+    QString text;
+    MsgButtons buttons;
+    MsgIcon icon;
+    QString title;
+  };
+  QList<MsgAnswer> answers;  // taken from the front; when empty: Ok/Yes/Retry
+  QList<Shown> shown;
+
+  MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                 const QString& title = {}) override {
+    shown.append({text, buttons, icon, title});
+    if (!answers.isEmpty()) return answers.takeFirst();
+    switch (buttons) {
+      case MsgButtons::YesNo: return MsgAnswer::Yes;
+      case MsgButtons::RetryCancel: return MsgAnswer::Retry;
+      default: return MsgAnswer::Ok;
+    }
+  }
+  QStringList texts() const {
+    QStringList out;
+    for (const Shown& s : shown) out << s.text;
+    return out;
+  }
+  QString last() const { return shown.isEmpty() ? QString() : shown.last().text; }
+};
+
+struct ProgramEnded : std::runtime_error {
+  ProgramEnded() : std::runtime_error("program ended") {}
+};
+
+// "End the program at once" becomes an exception the test catches.
+class ThrowingEnd : public ProgramEnd {
+ public:
+  int calls = 0;
+  [[noreturn]] void endNow() override {
+    ++calls;
+    throw ProgramEnded();
+  }
+};
+
+class FakeDrives : public DriveScanner {
+ public:
+  QList<Volume> list;
+  int scans = 0;
+  QList<Volume> volumes() override {
+    ++scans;
+    return list;
+  }
+};
+
+class CountingHooks : public DesktopHooks {
+ public:
+  int busyOn = 0, events = 0;
+  void setBusy(bool busy) override { busyOn += busy ? 1 : 0; }
+  void processEvents() override { ++events; }
+};
+
+// Records every drawing call as text, e.g. "text 62,-24 × blue 14".
+class RecordingSurface : public DrawSurface {
+ public:
+  QStringList calls;
+  quint32 colour = 0;
+  double size = 0;
+  void clear() override { calls << QStringLiteral("clear"); }
+  void setFont(const QString&, bool, double pt) override { size = pt; }
+  void setColor(quint32 rgb) override { colour = rgb; }
+  void printText(int x, int y, const QString& text) override {
+    calls << QStringLiteral("text %1,%2 %3 %4 %5").arg(x).arg(y).arg(text).arg(colourName(colour)).arg(size);
+  }
+  void drawLine(int x1, int y1, int x2, int y2) override {
+    calls << QStringLiteral("line %1,%2-%3,%4 %5").arg(x1).arg(y1).arg(x2).arg(y2).arg(colourName(colour));
+  }
+  void drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) override {
+    calls << QStringLiteral("line %1,%2-%3,%4 %5").arg(x1).arg(y1).arg(x2).arg(y2).arg(colourName(rgb));
+  }
+  static QString colourName(quint32 c) {
+    switch (c) {
+      case rgb::kBlack: return QStringLiteral("black");
+      case rgb::kBlue: return QStringLiteral("blue");
+      case rgb::kWhite: return QStringLiteral("white");
+      default: return QString::number(c, 16);
+    }
+  }
+  QStringList texts() const { return calls.filter(QStringLiteral("text ")); }
+};
+
+// The page and keypad as the editor sees them, without windows.
+class FakeEditorView : public EditorView {
+ public:
+  bool visible = true;
+  RecordingSurface surfaces[8];
+  QList<int> selected;       // fields chosen by moves
+  QList<int> hidden;         // marks hidden
+  int focused = -1;
+  int clearGrey = 0;
+  QList<Position> lit;
+  QList<bool> pictures;
+  bool timer = true;
+  int commits = 0;
+
+  bool pageVisible() const override { return visible; }
+  bool fieldVisible(int) const override { return visible; }
+  DrawSurface* surface(int f) override { return f >= 0 && f < 8 ? &surfaces[f] : nullptr; }
+  void focusField(int f) override { focused = f; }
+  void selectField(int f) override { selected << f; }
+  void hideMark(int f) override { hidden << f; }
+  void setClearButtonGrey() override { ++clearGrey; }
+  void lightPosition(Position p) override { lit << p; }
+  void setExponentPicture(bool e) override { pictures << e; }
+  void setCaretTimerEnabled(bool on) override { timer = on; }
+  bool caretTimerEnabled() const override { return timer; }
+  void commitAnswer() override { ++commits; }
+};

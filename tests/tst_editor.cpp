@@ -1,0 +1,413 @@
+// The answer editor: field coordinates, layout, drawing calls, and every
+// editing command with its refusals.
+#include <QtTest>
+
+#include "editorfixture.h"
+
+class TestEditor : public QObject {
+  Q_OBJECT
+ private slots:
+  void fieldGeometry_data();
+  void fieldGeometry();
+  void layout_data();
+  void layout();
+  void fractionSlots();
+  void drawing();
+  void insert_data();
+  void insert();
+  void refusesBeyondTables();
+  void positions_data();
+  void positions();
+  void rightLeftWalk();
+  void upAndDown();
+  void deletion_data();
+  void deletion();
+  void clearAsksFirst();
+  void caretBlinks();
+  void positionIndicator();
+  void keyPress_data();
+  void keyPress();
+};
+
+void TestEditor::fieldGeometry_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  QTest::addColumn<int>("scaleWidth");
+  QTest::addColumn<int>("scaleHeight");
+  QTest::addColumn<int>("startX");
+  QTest::addColumn<int>("baseY");
+  QTest::addColumn<bool>("fractions");
+  QTest::newRow("2355 wide") << 2355 << 855 << 250 << 140 << 18 << -24 << true;
+  QTest::newRow("1095 wide") << 1095 << 855 << 116 << 140 << 14 << -24 << true;
+  QTest::newRow("1155 wide: 122.7 up") << 1155 << 855 << 123 << 140 << 14 << -24 << true;
+  QTest::newRow("1515 wide") << 1515 << 855 << 161 << 140 << 15 << -24 << true;
+  QTest::newRow("700 high: no fractions") << 2355 << 700 << 250 << 115 << 18 << -25 << false;
+}
+
+void TestEditor::fieldGeometry() {
+  QFETCH(int, width);
+  QFETCH(int, height);
+  FieldGeometry g = ::fieldGeometry(width, height);
+  QTEST(g.scaleWidth, "scaleWidth");
+  QTEST(g.scaleHeight, "scaleHeight");
+  QTEST(g.startX, "startX");
+  QTEST(g.baseY, "baseY");
+  QTEST(g.fractionsAllowed, "fractions");
+  if (height == 700) QVERIFY(qAbs(g.scaleY - 0.819f) < 0.001f);
+}
+
+void TestEditor::layout_data() {
+  QTest::addColumn<QString>("script");
+  QTest::addColumn<QStringList>("cells");
+  QTest::addColumn<QString>("caret");
+  QTest::newRow("2 x") << "2x" << QStringList{"2@18,-24 26x50 16", "x@44,-24 26x50 16"} << "70,-24,50";
+  QTest::newRow("exponent") << "x[E]2" << QStringList{"x@18,-24 26x50 16", "2^@44,-29 16x32 10"} << "60,-29,32";
+  QTest::newRow("2 under 10") << "[D]2[N]10"
+                              << QStringList{"2b@31,12 26x50 16", "1n@18,-57 26x50 16", "0n@44,-57 26x50 16"}
+                              << "70,-57,50";
+  QTest::newRow("plus after a fraction")
+      << "[D]2[N]10[n]+"
+      << QStringList{"2b@31,12 26x50 16", "1n@18,-57 26x50 16", "0n@44,-57 26x50 16", "+@78,-24 26x50 16"}
+      << "104,-24,50";
+  QTest::newRow("5 over 12") << "[D]12[N]5"
+                             << QStringList{"1b@18,12 26x50 16", "2b@44,12 26x50 16", "5n@31,-57 26x50 16"}
+                             << "57,-57,50";
+  QTest::newRow("times and divide at 14") << "2×÷"
+                                          << QStringList{"2@18,-24 26x50 16", "×@44,-24 26x50 14", "÷@70,-24 26x50 14"}
+                                          << "96,-24,50";
+  QTest::newRow("fraction after minus") << "-[D]2[N]3[n]x"
+                                        << QStringList{"-@18,-24 26x50 16", "2b@44,12 26x50 16", "3n@44,-57 26x50 16",
+                                                       "x@78,-24 26x50 16"}
+                                        << "104,-24,50";
+}
+
+void TestEditor::layout() {
+  QFETCH(QString, script);
+  EditorFixture fx;
+  fx.run(script);
+  QTEST(fx.cells(), "cells");
+  QTEST(fx.caretText(), "caret");
+  QVERIFY(fx.messages.shown.isEmpty());
+}
+
+void TestEditor::fractionSlots() {
+  EditorFixture fx;
+  fx.run(QStringLiteral("[D]3[N]2"));
+  QCOMPARE(fx.editor.FractionIndex[0], 0);
+  fx.run(QStringLiteral("[n]+"));
+  QCOMPARE(fx.editor.FractionIndex[0], 1);
+  QCOMPARE(fx.field().DenominatorWidth[0], 26);
+  QCOMPARE(fx.field().NumeratorWidth[0], 26);
+  QCOMPARE(fx.editor.FractionLeftX[0][0], 18);
+
+  EditorFixture wide;
+  wide.run(QStringLiteral("[D]2[N]10"));
+  QCOMPARE(wide.editor.FractionLeftX[0][0], 18);
+  QCOMPARE(wide.field().DenominatorWidth[0], 26);
+  QCOMPARE(wide.field().NumeratorWidth[0], 52);
+  // An empty field: the pending cell is normal and the caret at the start.
+  EditorFixture empty;
+  empty.editor.LayoutField();
+  QCOMPARE(empty.caretText(), QStringLiteral("18,-24,50"));
+  QCOMPARE(empty.field().cells[0].Kind, kind::kNormal);
+}
+
+void TestEditor::drawing() {
+  EditorFixture fx;
+  fx.run(QStringLiteral("2×|[D]2[N]1"));
+  RecordingSurface& s = fx.view.surfaces[0];
+  const QStringList texts = s.texts();
+  QVERIFY2(texts.contains("text 18,-24 2 black 16"), qPrintable(texts.join('\n')));
+  QVERIFY2(texts.contains("text 36,-24 × blue 14"), qPrintable(texts.join('\n')));  // 8 left of x 44
+  QVERIFY2(texts.contains("text 70,-24 , blue 16"), qPrintable(texts.join('\n')));  // the comma: no shift
+  QVERIFY(s.calls.contains("line 96,0-122,0 black"));
+  QVERIFY(s.calls.contains("line 96,1-122,1 black"));
+  // Each draw starts from a clean surface.
+  QCOMPARE(s.calls.count(QStringLiteral("clear")), 5);
+  QVERIFY(s.calls.lastIndexOf(QStringLiteral("clear")) < s.calls.lastIndexOf("text 96,-57 1 black 16"));
+}
+
+void TestEditor::insert_data() {
+  QTest::addColumn<QString>("script");
+  QTest::addColumn<QString>("content");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<QString>("caret");
+  QTest::newRow("x in an empty field") << "x" << "x" << 1 << "44,-24,50";
+  QTest::newRow("denominator keeps going") << "[D]34" << "3b 4b" << 2 << "70,12,50";
+  QTest::newRow("exponent inside a normal run") << "ab[L][E]c" << "a c^ b" << 2 << "60,-29,32";
+  QTest::newRow("a denominator before normal text") << "ab[L][D]3" << "a 3b b" << 2 << "70,12,50";
+  // The caret takes the filled cell's right edge and line; its height
+  // stays as the layout left it (that of the exponent after it).
+  QTest::newRow("blank filled, cursor stays") << "x[E]2[L][B]y" << "y 2^" << 1 << "44,-24,32";
+}
+
+void TestEditor::insert() {
+  QFETCH(QString, script);
+  EditorFixture fx;
+  fx.run(script);
+  QTEST(fx.content(), "content");
+  QTEST(fx.cursor(), "cursor");
+  QTEST(fx.caretText(), "caret");
+  QVERIFY(!fx.editor.ReplacePending);
+}
+
+void TestEditor::refusesBeyondTables() {
+  EditorFixture fx;
+  fx.run(QString(50, u'1'));
+  QCOMPARE(fx.field().CharCount, 50);
+  fx.run(QStringLiteral("2"));
+  QCOMPARE(fx.field().CharCount, 50);
+  QCOMPARE(fx.messages.last(), AnswerEditor::kTooManyCharsMessage);
+
+  EditorFixture fractions;
+  QString sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += QStringLiteral("[D]1[N]2[n]+");
+  fractions.run(sixteen);
+  QCOMPARE(fractions.field().CharCount, 48);
+  QVERIFY(fractions.messages.shown.isEmpty());
+  fractions.run(QStringLiteral("[D]3"));
+  QCOMPARE(fractions.field().CharCount, 48);
+  QCOMPARE(fractions.messages.last(), AnswerEditor::kTooManyFractionsMessage);
+}
+
+void TestEditor::positions_data() {
+  QTest::addColumn<QString>("script");
+  QTest::addColumn<QString>("content");
+  QTest::addColumn<QString>("caret");
+  QTest::addColumn<QString>("message");
+  const QString start = QStringLiteral("注意！　分母から先に書いて下さい。");
+  QTest::newRow("numerator first") << "[N]" << "" << "18,-24,50" << start;
+  QTest::newRow("numerator over the middle") << "[D]3[N]" << "3b" << "31,-57,50" << "";
+  QTest::newRow("1 over 3") << "[D]3[N]1" << "3b 1n" << "44,-57,50" << "";
+  QTest::newRow("normal before the numerator") << "[D]3[n]" << "3b" << "44,12,50" << "分数を先に書き上げて下さい。";
+  QTest::newRow("numerator back to denominator")
+      << "[D]3[N]1[D]" << "3b 1n" << "44,-57,50" << "分子から分母への移動は出来ません。書き直して下さい。";
+  QTest::newRow("numerator after normal") << "x[N]" << "x" << "44,-24,50" << start;
+  QTest::newRow("exponent on") << "x[E]" << "x" << "44,-29,32" << "";
+  QTest::newRow("exponent off again") << "x[E][E]" << "x" << "44,-24,50" << "";
+  QTest::newRow("exponent at the start") << "x[L][E]" << "x" << "18,-24,50"
+                                         << "注意！　指数から書き始める事は出来ません。";
+  QTest::newRow("normal after 10 over 2") << "[D]2[N]10[n]" << "2b 1n 0n" << "70,-24,50" << "";
+  QTest::newRow("denominator after normal") << "x[D]" << "x" << "44,12,50" << "";
+  QTest::newRow("exponent of a numerator") << "[D]3[N]1[E]" << "3b 1n" << "44,-62,32" << "";
+  QTest::newRow("blank pending refuses") << "x[E]2[L][B][D]" << "_ 2^" << "18,-24,50"
+                                         << AnswerEditor::kBlankPendingMessage;
+}
+
+void TestEditor::positions() {
+  QFETCH(QString, script);
+  QFETCH(QString, message);
+  EditorFixture fx;
+  fx.run(script);
+  QTEST(fx.content(), "content");
+  QTEST(fx.caretText(), "caret");
+  QCOMPARE(fx.messages.last(), message);
+  if (message.startsWith(QStringLiteral("注意！")))
+    QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
+  else if (!message.isEmpty())
+    QCOMPARE(fx.messages.shown.last().icon, MsgIcon::None);
+}
+
+void TestEditor::rightLeftWalk() {
+  EditorFixture fx;
+  fx.run(QStringLiteral("[D]2[N]1[n]+x"));
+  QCOMPARE(fx.cells(), (QStringList{"2b@18,12 26x50 16", "1n@18,-57 26x50 16", "+@52,-24 26x50 16", "x@78,-24 26x50 16"}));
+  fx.editor.cursor() = 0;
+  fx.editor.LayoutField();
+  struct Step {
+    const char* move;
+    int cursor;
+    const char* caret;
+  };
+  const Step walk[] = {{"[R]", 1, "44,12,50"},  {"[R]", 1, "18,-57,50"}, {"[R]", 2, "44,-57,50"},
+                       {"[R]", 2, "52,-24,50"}, {"[R]", 3, "78,-24,50"}, {"[L]", 2, "52,-24,50"},
+                       {"[L]", 2, "44,-57,50"}};
+  for (const Step& s : walk) {
+    fx.run(QString::fromLatin1(s.move));
+    QCOMPARE(fx.cursor(), s.cursor);
+    QCOMPARE(fx.caretText(), QString::fromLatin1(s.caret));
+  }
+  QVERIFY(fx.editor.LeftHalfStep);
+  fx.run(QStringLiteral("5"));  // joins the numerator
+  QCOMPARE(fx.content(), QStringLiteral("2b 1n 5n + x"));
+  QVERIFY(!fx.editor.LeftHalfStep);
+  fx.run(QStringLiteral("[L][L][L]"));
+  QCOMPARE(fx.cursor(), 1);
+}
+
+void TestEditor::upAndDown() {
+  {
+    EditorFixture fx;
+    fx.editor.CurrentField[kProblemPage] = 7;  // the last field: Down searches
+    fx.run(QStringLiteral("[D]2[N]10[W]"));
+    QCOMPARE(fx.cursor(), 0);
+    QCOMPARE(fx.caretText(), QStringLiteral("28,12,50"));  // field 7 starts at 15
+    fx.run(QStringLiteral("[U]"));                          // first numerator place right of 28
+    QCOMPARE(fx.cursor(), 2);
+    QCOMPARE(fx.caretText(), QStringLiteral("41,-57,50"));
+  }
+  {
+    EditorFixture fx;
+    fx.editor.CurrentField[kProblemPage] = 3;
+    fx.run(QStringLiteral("x[U]"));
+    fx.run(QStringLiteral("[W]"));
+    QCOMPARE(fx.view.selected, (QList<int>{2, 4}));
+  }
+  {
+    EditorFixture fx;  // empty fields pass to their neighbours
+    fx.editor.CurrentField[kProblemPage] = 3;
+    fx.run(QStringLiteral("[R][L]"));
+    QCOMPARE(fx.view.selected, (QList<int>{4, 2}));
+  }
+  {
+    EditorFixture fx;  // the first field: Up on normal text steps right
+    fx.run(QStringLiteral("abc[L][L][U]"));
+    QCOMPARE(fx.cursor(), 2);
+    QVERIFY(fx.view.selected.isEmpty());
+  }
+  {
+    EditorFixture fx;  // Up at the very start goes to the first raised place
+    fx.run(QStringLiteral("a[D]2[N]1[L][L][L][L][L][U]"));
+    QCOMPARE(fx.cursor(), 2);
+    QCOMPARE(fx.caretText(), QStringLiteral("44,-57,50"));
+  }
+  {
+    EditorFixture fx;  // Down at the end of the last field on the raised line stays
+    fx.editor.CurrentField[kProblemPage] = 7;
+    fx.run(QStringLiteral("x[E][W]"));
+    QCOMPARE(fx.cursor(), 1);
+    QCOMPARE(fx.caretText(), QStringLiteral("44,-29,32"));
+  }
+}
+
+void TestEditor::deletion_data() {
+  QTest::addColumn<QString>("script");
+  QTest::addColumn<QString>("content");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<QString>("caret");
+  QTest::addColumn<bool>("pending");
+  QTest::newRow("single character clears without asking") << "x[B]" << "" << 0 << "18,-24,50" << false;
+  QTest::newRow("after an exponent") << "x[E]2[E]+[B]" << "x 2^" << 2 << "60,-29,32" << false;
+  QTest::newRow("base of an exponent is blanked") << "x[E]2[L][B]" << "_ 2^" << 1 << "18,-24,50" << true;
+  QTest::newRow("lone denominator is blanked") << "[D]3[N]1[L][B]" << "_b 1n" << 1 << "18,12,50" << true;
+  QTest::newRow("denominator after plus is blanked") << "2+[D]3[N]1[L][B]" << "2 + _b 1n" << 3 << "70,12,50" << true;
+  QTest::newRow("cursor at the start does nothing") << "ab[L][L][B]" << "a b" << 0 << "18,-24,50" << false;
+  QTest::newRow("ordinary inside") << "abc[L][B]" << "a c" << 1 << "44,-24,50" << false;
+}
+
+void TestEditor::deletion() {
+  QFETCH(QString, script);
+  EditorFixture fx;
+  fx.run(script);
+  QTEST(fx.content(), "content");
+  QTEST(fx.cursor(), "cursor");
+  QTEST(fx.caretText(), "caret");
+  QTEST(fx.editor.ReplacePending, "pending");
+  QVERIFY(fx.messages.shown.isEmpty());
+  if (fx.editor.ReplacePending) {
+    // Every other command waits for the blank to be filled.
+    const int before = fx.cursor();
+    fx.run(QStringLiteral("[R][E][B]"));
+    QCOMPARE(fx.cursor(), before);
+    QCOMPARE(fx.messages.texts(),
+             (QStringList{AnswerEditor::kBlankPendingMessage, AnswerEditor::kBlankPendingMessage,
+                          QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\n"
+                                         "または、「全消し」で全体を消して下さい。")}));
+    fx.run(QStringLiteral("y[R]"));
+    QVERIFY(!fx.editor.ReplacePending);
+    QCOMPARE(fx.messages.shown.size(), 3);
+  }
+}
+
+void TestEditor::clearAsksFirst() {
+  EditorFixture fx;
+  fx.run(QStringLiteral("abc"));
+  fx.messages.answers = {MsgAnswer::No};
+  fx.run(QStringLiteral("[C]"));
+  QCOMPARE(fx.content(), QStringLiteral("a b c"));
+  QCOMPARE(fx.view.clearGrey, 1);
+  QCOMPARE(fx.messages.shown.last().text, QStringLiteral("今の解答を消してもよろしいですか？"));
+  QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
+  QCOMPARE(fx.messages.shown.last().buttons, MsgButtons::YesNo);
+  fx.messages.answers = {MsgAnswer::Yes};
+  fx.run(QStringLiteral("[C]"));
+  QCOMPARE(fx.content(), QString());
+  QCOMPARE(fx.caretText(), QStringLiteral("18,-24,50"));
+  QCOMPARE(fx.editor.CaretNowX, 18);
+  QCOMPARE(fx.view.hidden, QList<int>{0});
+  QCOMPARE(fx.view.clearGrey, 2);
+}
+
+void TestEditor::caretBlinks() {
+  EditorFixture fx;
+  fx.run(QStringLiteral("x"));
+  RecordingSurface& s = fx.view.surfaces[0];
+  // The draw restarts the caret: erased where it was, drawn at the cursor at once.
+  QCOMPARE(s.calls.last(), QStringLiteral("line 44,-24-44,26 blue"));
+  s.calls.clear();
+  fx.editor.CaretTick();  // 500 ms later
+  QCOMPARE(s.calls, QStringList{"line 44,-24-44,26 white"});
+  fx.editor.CaretTick();  // 500 ms after that
+  QCOMPARE(s.calls.last(), QStringLiteral("line 44,-24-44,26 blue"));
+  // A moved caret is erased at its old place and drawn at the new one.
+  s.calls.clear();
+  fx.run(QStringLiteral("[L]"));
+  QCOMPARE(s.calls, (QStringList{"line 44,-24-44,26 white", "line 18,-24-18,26 blue"}));
+  // No caret while answers are loaded.
+  fx.editor.CaretEnabled = false;
+  s.calls.clear();
+  fx.editor.CaretTick();
+  QVERIFY(s.calls.isEmpty());
+}
+
+void TestEditor::positionIndicator() {
+  EditorFixture fx;
+  fx.run(QStringLiteral("x"));
+  const int pictures = fx.view.pictures.size();
+  fx.run(QStringLiteral("y"));
+  QCOMPARE(fx.view.pictures.size(), pictures);  // same height: not loaded again
+  fx.run(QStringLiteral("[E]"));
+  fx.editor.CaretTick();
+  QCOMPARE(fx.view.pictures.last(), true);
+  fx.run(QStringLiteral("[E]"));
+  fx.editor.CaretTick();
+  QCOMPARE(fx.view.pictures.last(), false);
+  fx.view.lit.clear();
+  fx.run(QStringLiteral("[D]3[N]"));
+  fx.editor.CaretTick();
+  QCOMPARE(fx.view.lit.last(), Position::Numerator);
+  fx.view.lit.clear();
+  fx.editor.CaretTick();
+  fx.editor.CaretTick();
+  QVERIFY(fx.view.lit.isEmpty());  // same line: no colour changes
+}
+
+void TestEditor::keyPress_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("content");
+  QTest::addColumn<int>("commits");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("capital becomes small") << "A" << "a" << 0 << "";
+  QTest::newRow("star is times") << "*" << "×" << 0 << "";
+  QTest::newRow("slash is divide") << "/" << "÷" << 0 << "";
+  QTest::newRow("comma is stored as bar") << "," << "|" << 0 << "";
+  QTest::newRow("Enter commits") << "\r" << "" << 1 << "";
+  QTest::newRow("space ignored") << " " << "" << 0 << "";
+  QTest::newRow("Ctrl+A inserts nothing") << "\x01" << "" << 0 << "";
+  QTest::newRow("Esc ignored") << "\x1b" << "" << 0 << "";
+  QTest::newRow("delete character ignored") << "\x7f" << "" << 0 << "";
+  QTest::newRow("full-width refused") << "あ" << "" << 0 << "半角の数字、または文字を入力して下さい。";
+  QTest::newRow("full-width digit refused") << "２" << "" << 0 << "半角の数字、または文字を入力して下さい。";
+}
+
+void TestEditor::keyPress() {
+  QFETCH(QString, text);
+  EditorFixture fx;
+  fx.editor.fieldKeyPress(text);
+  QTEST(fx.content(), "content");
+  QTEST(fx.view.commits, "commits");
+  QTEST(fx.messages.last(), "message");
+}
+
+QTEST_GUILESS_MAIN(TestEditor)
+#include "tst_editor.moc"

@@ -1,0 +1,173 @@
+// Code page 932, the free-format list reader, safe writes and the volume scan.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "codepage.h"
+#include "drives.h"
+#include "freelist.h"
+#include "textfile.h"
+
+class TestPlatform : public QObject {
+  Q_OBJECT
+ private slots:
+  void codePageRoundTrip_data();
+  void codePageRoundTrip();
+  void freeList_data();
+  void freeList();
+  void freeListNumbers();
+  void writesShiftJisWithCrLf();
+  void failedWriteKeepsOldFile();
+  void scansMountTable();
+  void readsFatAndIsoLabels();
+};
+
+void TestPlatform::codePageRoundTrip_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("backslash stays a backslash") << QByteArray("a\\b") << QStringLiteral("a\\b");
+  QTest::newRow("second byte 0x5C (so)") << QByteArray("\x83\x5C") << QStringLiteral("ソ");
+  QTest::newRow("second byte 0x5C (hyou)") << QByteArray("\x95\x5C\x8E\xA6") << QStringLiteral("表示");
+  QTest::newRow("full-width minus") << QByteArray("\x81\x7C") << QStringLiteral("－");
+  QTest::newRow("wave dash") << QByteArray("\x81\x60") << QStringLiteral("～");
+  QTest::newRow("NEC circled one") << QByteArray("\x87\x40") << QStringLiteral("①");
+  QTest::newRow("half-width katakana") << QByteArray("\xCA\xDE") << QStringLiteral("ﾊﾞ");
+}
+
+void TestPlatform::codePageRoundTrip() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+  bool ok = false;
+  QCOMPARE(cp932::decode(bytes, &ok), text);
+  QVERIFY(ok);
+  QCOMPARE(cp932::encode(text, &ok), bytes);
+  QVERIFY(ok);
+}
+
+void TestPlatform::freeList_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("values");
+  QTest::newRow("unquoted with blanks") << QStringLiteral("  Yes , No \r\n") << QStringList{"Yes", "No"};
+  QTest::newRow("quoted") << QStringLiteral("\"Yes\",\"Yes\"\r\n") << QStringList{"Yes", "Yes"};
+  QTest::newRow("quoted comma kept") << QStringLiteral("\"a,b\",c") << QStringList{"a,b", "c"};
+  QTest::newRow("text after quote skipped") << QStringLiteral("\"a\" junk,b") << QStringList{"a", "b"};
+  QTest::newRow("line ends separate") << QStringLiteral("x,futuu,False\r\n+,futuu,True\r\n")
+                                      << QStringList{"x", "futuu", "False", "+", "futuu", "True"};
+  QTest::newRow("no final line end") << QStringLiteral("1,bunbo,False") << QStringList{"1", "bunbo", "False"};
+  QTest::newRow("empty value between commas") << QStringLiteral("a,,b") << QStringList{"a", "", "b"};
+  QTest::newRow("full-width space kept inside") << QStringLiteral("傾き　とは,x") << QStringList{"傾き　とは", "x"};
+}
+
+void TestPlatform::freeList() {
+  QFETCH(QString, text);
+  QFETCH(QStringList, values);
+  FreeListReader r(text);
+  QStringList got;
+  while (!r.atEnd()) got << r.next();
+  QCOMPARE(got, values);
+  QVERIFY(FreeListReader::isTrue(QStringLiteral("True")));
+  QVERIFY(!FreeListReader::isTrue(QStringLiteral("true")));
+  QVERIFY(!FreeListReader::isTrue(QStringLiteral("TRUE")));
+}
+
+void TestPlatform::freeListNumbers() {
+  FreeListReader r(QStringLiteral("5 3 12\r\n6, 0 ,4"));
+  QList<long long> got;
+  while (!r.atEnd()) got << r.nextNumber();
+  QCOMPARE(got, (QList<long long>{5, 3, 12, 6, 0, 4}));
+}
+
+void TestPlatform::writesShiftJisWithCrLf() {
+  QTemporaryDir dir;
+  QString path = dir.filePath(QStringLiteral("t.dat"));
+  QVERIFY(writeTextFile(path, {QStringLiteral("ソ,futuu,False"), QStringLiteral("x")}).ok);
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("\x83\x5C,futuu,False\r\nx\r\n"));
+  QString back;
+  QVERIFY(readTextFile(path, &back).ok);
+  QCOMPARE(back, QStringLiteral("ソ,futuu,False\r\nx\r\n"));
+}
+
+void TestPlatform::failedWriteKeepsOldFile() {
+  // A full disk: a tiny tmpfs.  Needs root to mount; skipped elsewhere.
+  QTemporaryDir dir;
+  QString mountPoint = dir.filePath(QStringLiteral("tiny"));
+  QDir().mkpath(mountPoint);
+  if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=8k", "tmpfs", mountPoint}) != 0)
+    QSKIP("cannot mount a tmpfs here");
+  QString path = mountPoint + QStringLiteral("/answer.dat");
+  QVERIFY(writeTextFile(path, {QStringLiteral("old")}).ok);
+  QStringList huge;
+  for (int i = 0; i < 4000; ++i) huge << QStringLiteral("0123456789");
+  FileResult r = writeTextFile(path, huge);
+  QString text;
+  readTextFile(path, &text);
+  QProcess::execute(QStringLiteral("umount"), {mountPoint});
+  QVERIFY(!r.ok);
+  QVERIFY(!r.error.isEmpty());
+  QCOMPARE(text, QStringLiteral("old\r\n"));
+}
+
+void TestPlatform::scansMountTable() {
+  QTemporaryDir dir;
+  QDir root(dir.path());
+  root.mkpath(QStringLiteral("sys/block/sdb"));
+  root.mkpath(QStringLiteral("sys/block/sda"));
+  root.mkpath(QStringLiteral("bylabel"));
+  auto write = [&](const QString& rel, const QByteArray& data) {
+    QFile f(dir.filePath(rel));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  };
+  write(QStringLiteral("sys/block/sdb/removable"), "1\n");
+  write(QStringLiteral("sys/block/sda/removable"), "0\n");
+  write(QStringLiteral("mounts"),
+        "/dev/sda1 / ext4 rw 0 0\n"
+        "/dev/sr0 /media/cd\\040drive iso9660 ro 0 0\n"
+        "/dev/sdb1 /media/stick vfat rw 0 0\n"
+        "proc /proc proc rw 0 0\n"
+        "/dev/loop3 /media/image udf ro 0 0\n");
+  LinuxDriveScanner::Paths paths;
+  paths.mounts = dir.filePath(QStringLiteral("mounts"));
+  paths.sysBlock = dir.filePath(QStringLiteral("sys/block"));
+  paths.byLabel = dir.filePath(QStringLiteral("bylabel"));
+  paths.useBlkid = false;
+  LinuxDriveScanner scanner(paths);
+  const QList<Volume> v = scanner.volumes();
+  QCOMPARE(v.size(), 3);
+  QCOMPARE(v[0].mountPoint, QStringLiteral("/media/cd drive"));
+  QCOMPARE(v[0].kind, DriveKind::CdRom);
+  QCOMPARE(v[1].mountPoint, QStringLiteral("/media/image"));
+  QCOMPARE(v[1].kind, DriveKind::CdRom);
+  QCOMPARE(v[2].mountPoint, QStringLiteral("/media/stick"));
+  QCOMPARE(v[2].kind, DriveKind::Removable);
+}
+
+void TestPlatform::readsFatAndIsoLabels() {
+  QTemporaryDir dir;
+  QByteArray fat(1024, '\0');
+  fat[38] = 0x29;
+  fat.replace(43, 11, "KWO        ");
+  fat[510] = 0x55;
+  fat[511] = static_cast<char>(0xAA);
+  QFile f(dir.filePath(QStringLiteral("floppy.img")));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(fat);
+  f.close();
+  QCOMPARE(LinuxDriveScanner::labelFromSuperblock(f.fileName()), QStringLiteral("KWO"));
+
+  QByteArray iso(32768 + 2048, '\0');
+  iso[32768] = 1;
+  iso.replace(32769, 5, "CD001");
+  iso.replace(32768 + 40, 32, QByteArray("MAB2TEL").leftJustified(32, ' '));
+  QFile g(dir.filePath(QStringLiteral("cd.iso")));
+  QVERIFY(g.open(QIODevice::WriteOnly));
+  g.write(iso);
+  g.close();
+  QCOMPARE(LinuxDriveScanner::labelFromSuperblock(g.fileName()), QStringLiteral("MAB2TEL"));
+}
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"

@@ -1,0 +1,313 @@
+// Storage roles and media, and the start-up sequence that settles them.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "fakes.h"
+#include "startup.h"
+#include "storage.h"
+#include "textfile.h"
+
+namespace {
+// A program folder, a documents folder and the services, fresh per case.
+struct Fixture {
+  QTemporaryDir dir;
+  ScriptedMessages messages;
+  ThrowingEnd end;
+  FakeDrives drives;
+  CountingHooks hooks;
+  QString docs;
+  Storage storage;
+  Fixture(const QString& mode = QStringLiteral("No,No"))
+      : storage({&messages, &end, &drives, &hooks, [this] { return docs; }}) {
+    storage.ProgramFolder = dir.filePath(QStringLiteral("program"));
+    docs = dir.filePath(QStringLiteral("docs"));
+    QDir().mkpath(storage.ProgramFolder + QStringLiteral("/data"));
+    QDir().mkpath(docs);
+    if (!mode.isNull()) setMode(mode);
+  }
+  void setMode(const QString& line) {
+    writeTextFile(storage.ProgramFolder + QStringLiteral("/data/CDFD.dat"), {line});
+  }
+};
+
+Volume cd(const QString& mount, const QString& label, bool readable = true) {
+  return Volume{mount, DriveKind::CdRom, readable, label};
+}
+Volume stick(const QString& mount, const QString& label, bool readable = true) {
+  return Volume{mount, DriveKind::Removable, readable, label};
+}
+
+// A read-only mount: root writes through permission bits, not through this.
+struct ReadOnlyMount {
+  QString path;
+  bool ok = false;
+  explicit ReadOnlyMount(const QString& where) : path(where) {
+    QDir().mkpath(path);
+    ok = QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "ro,size=16k", "tmpfs", path}) == 0;
+  }
+  ~ReadOnlyMount() {
+    if (ok) QProcess::execute(QStringLiteral("umount"), {path});
+  }
+};
+}  // namespace
+
+class TestStorage : public QObject {
+  Q_OBJECT
+ private slots:
+  void mediumMode_data();
+  void mediumMode();
+  void missingModeFileEnds();
+  void stripTrailingBackslash_data();
+  void stripTrailingBackslash();
+  void canWriteFolder();
+  void userRootFallsBack();
+  void contentScan_data();
+  void contentScan();
+  void userDiskLabelIsUpperCased();
+  void redetectInHardDiskMode();
+  void startupRetriesThreeTimes();
+  void startupCancelEndsAtOnce();
+  void startupModeNN();
+  void startupModeNY();
+  void startupUnknownModeScansBoth();
+  void startupEmptyNumberEnds();
+  void studentNumberFolderNames_data();
+  void studentNumberFolderNames();
+};
+
+void TestStorage::mediumMode_data() {
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<QString>("mode");
+  QTest::newRow("quoted Yes Yes") << "\"Yes\",\"Yes\"" << "YY";
+  QTest::newRow("unquoted Yes No") << "Yes,No" << "YN";
+  QTest::newRow("No Yes with blanks") << "  No , Yes " << "NY";
+  QTest::newRow("two lines No No") << "No\r\nNo" << "NN";
+  QTest::newRow("lower-case yes") << "yes,No" << "";
+  QTest::newRow("one field") << "Yes" << "";
+  QTest::newRow("other words") << "Oui,Non" << "";
+}
+
+void TestStorage::mediumMode() {
+  QFETCH(QString, line);
+  QFETCH(QString, mode);
+  Fixture fx(line);
+  QCOMPARE(fx.storage.ReadMediumMode(), mode);
+}
+
+void TestStorage::missingModeFileEnds() {
+  Fixture fx(QString{});
+  QVERIFY_THROWS_EXCEPTION(ProgramEnded, fx.storage.ReadMediumMode());
+  QCOMPARE(fx.messages.shown.size(), 1);
+  QVERIFY(fx.messages.last().startsWith(QStringLiteral("どれかアンインストールされた際、データが削除されたようです。\n")));
+  QCOMPARE(fx.messages.shown[0].icon, MsgIcon::None);
+}
+
+void TestStorage::stripTrailingBackslash_data() {
+  QTest::addColumn<QString>("in");
+  QTest::addColumn<QString>("out");
+  QTest::newRow("drive root") << "/media/cd/" << "/media/cd";
+  QTest::newRow("no separator") << "/media/cd" << "/media/cd";
+  QTest::newRow("only one removed") << "/a//" << "/a/";
+  QTest::newRow("empty") << "" << "";
+  QTest::newRow("backslash") << "E:\\" << "E:";
+}
+
+void TestStorage::stripTrailingBackslash() {
+  QFETCH(QString, in);
+  QFETCH(QString, out);
+  QCOMPARE(Storage::StripTrailingBackslash(in), out);
+}
+
+void TestStorage::canWriteFolder() {
+  Fixture fx;
+  QVERIFY(fx.storage.CanWriteFolder(fx.docs));
+  QVERIFY(!QFile::exists(fx.docs + QStringLiteral("/KwoTest.dat")));
+  QVERIFY(!fx.storage.CanWriteFolder(fx.dir.filePath(QStringLiteral("missing"))));
+  ReadOnlyMount ro(fx.dir.filePath(QStringLiteral("ro")));
+  if (!ro.ok) QSKIP("cannot mount a read-only tmpfs here");
+  QVERIFY(!fx.storage.CanWriteFolder(ro.path));
+}
+
+void TestStorage::userRootFallsBack() {
+  {
+    Fixture fx;
+    fx.storage.LocateUserRoot();
+    QCOMPARE(fx.storage.UserRoot, fx.docs + QStringLiteral("/KwoSoft2"));
+    QVERIFY(QFileInfo(fx.storage.UserRoot).isDir());
+  }
+  {
+    Fixture fx;
+    fx.docs.clear();  // the desktop cannot say
+    fx.storage.LocateUserRoot();
+    QCOMPARE(fx.storage.UserRoot, fx.storage.ProgramFolder);
+  }
+  Fixture fx;
+  ReadOnlyMount ro(fx.dir.filePath(QStringLiteral("rodocs")));
+  if (!ro.ok) QSKIP("cannot mount a read-only tmpfs here");
+  fx.docs = ro.path;
+  fx.storage.LocateUserRoot();
+  QCOMPARE(fx.storage.UserRoot, fx.storage.ProgramFolder);
+  QVERIFY(fx.messages.shown.isEmpty());
+  // Neither place writable: the message, and the root stays empty.
+  ReadOnlyMount roProgram(fx.dir.filePath(QStringLiteral("roprogram")));
+  fx.storage.ProgramFolder = roProgram.path;
+  fx.storage.UserRoot.clear();
+  fx.storage.LocateUserRoot();
+  QVERIFY(fx.storage.UserRoot.isEmpty());
+  QCOMPARE(fx.messages.shown.size(), 1);
+  QVERIFY(fx.messages.last().contains(QStringLiteral("にも書き込めません。\nメーカーに連絡してください。")));
+}
+
+void TestStorage::contentScan_data() {
+  QTest::addColumn<QList<Volume>>("volumes");
+  QTest::addColumn<QString>("root");
+  QTest::addColumn<bool>("found");
+  QTest::newRow("label in lower case") << QList<Volume>{cd("/media/cd", "mab2tel")} << "/media/cd" << true;
+  QTest::newRow("short label") << QList<Volume>{cd("/media/cd/", "MabTel")} << "/media/cd" << true;
+  QTest::newRow("one more character") << QList<Volume>{cd("/media/cd", "MAB2TEL2")} << "/media/cd" << false;
+  QTest::newRow("disc in the later drive")
+      << QList<Volume>{cd("/media/a", {}, false), cd("/media/b", "MAB2TEL")} << "/media/b" << true;
+  QTest::newRow("disc in both: first wins")
+      << QList<Volume>{cd("/media/a", "MAB2TEL"), cd("/media/b", "MAB2TEL")} << "/media/a" << true;
+  QTest::newRow("removable disks are no CD")
+      << QList<Volume>{stick("/media/s", "MAB2TEL")} << "" << false;
+}
+
+void TestStorage::contentScan() {
+  QFETCH(QList<Volume>, volumes);
+  QFETCH(QString, root);
+  QFETCH(bool, found);
+  Fixture fx(QStringLiteral("Yes,Yes"));
+  fx.drives.list = volumes;
+  fx.storage.FindContentDisc();
+  QCOMPARE(fx.storage.ContentRoot, root);
+  QCOMPARE(Storage::IsContentLabel(fx.storage.ContentLabel), found);
+}
+
+void TestStorage::userDiskLabelIsUpperCased() {
+  Fixture fx(QStringLiteral("Yes,Yes"));
+  fx.drives.list = {stick("/media/other", "DATA"), stick("/media/floppy", "kwo")};
+  fx.storage.FindUserDisk();
+  QCOMPARE(fx.storage.UserDataFolder, QStringLiteral("/media/floppy"));
+  QCOMPARE(fx.storage.UserMediumLabel, QStringLiteral("KWO"));
+  QCOMPARE(fx.hooks.busyOn, 1);
+}
+
+void TestStorage::redetectInHardDiskMode() {
+  Fixture fx(QStringLiteral("No,No"));
+  fx.storage.UserRoot = fx.docs + QStringLiteral("/KwoSoft2/");
+  fx.storage.StudentNumber = QStringLiteral("12");
+  fx.storage.RedetectMedia();
+  QCOMPARE(fx.drives.scans, 0);
+  QCOMPARE(fx.storage.ContentRoot, fx.storage.ProgramFolder + QStringLiteral("/CDROM"));
+  QCOMPARE(fx.storage.ContentLabel, QStringLiteral("MAB2TEL"));
+  QCOMPARE(fx.storage.UserDataFolder, fx.docs + QStringLiteral("/KwoSoft2/d12"));
+  QCOMPARE(fx.storage.UserMediumLabel, QStringLiteral("KWO"));
+}
+
+namespace {
+StartupSteps steps(Storage& s, const QString& number, QStringList* log) {
+  StartupSteps st;
+  st.anotherCopyRunning = [] { return false; };
+  st.askStudentNumber = [&s, number] { s.StudentNumber = number; };
+  st.clearCounters = [log] { *log << "counters cleared"; };
+  st.loadExplanationIndex = [log] { *log << "index"; };
+  st.showSplash = [log] { *log << "splash"; };
+  st.readCounters = [log] { *log << "counters read"; };
+  st.startSplashTimer = [log] { *log << "timer"; };
+  return st;
+}
+}  // namespace
+
+void TestStorage::startupRetriesThreeTimes() {
+  Fixture fx(QStringLiteral("Yes,Yes"));
+  QStringList log;
+  QVERIFY(!runStartup(fx.storage, steps(fx.storage, QStringLiteral("7"), &log)));
+  QCOMPARE(fx.drives.scans, 3);
+  QCOMPARE(fx.messages.texts(), QStringList(3, QStringLiteral("正しい　CD-ROM が入っていますか・？")));
+  QCOMPARE(fx.messages.shown[0].buttons, MsgButtons::RetryCancel);
+  QVERIFY(log.isEmpty());
+}
+
+void TestStorage::startupCancelEndsAtOnce() {
+  Fixture fx(QStringLiteral("Yes,No"));
+  fx.drives.list = {cd("/media/cd", "MAB2TEL")};
+  fx.storage.LocateUserRoot();
+  QStringList log;
+  // Content found at once; the hard-disk data needs no question: it starts.
+  QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("7"), &log)));
+  QCOMPARE(log, (QStringList{"counters cleared", "index", "splash", "counters read", "timer"}));
+
+  Fixture yy(QStringLiteral("Yes,Yes"));
+  yy.drives.list = {cd("/media/cd", "MAB2TEL")};
+  yy.messages.answers = {MsgAnswer::Cancel};
+  QVERIFY(!runStartup(yy.storage, steps(yy.storage, QStringLiteral("7"), &log)));
+  QCOMPARE(yy.messages.texts(), QStringList{QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？")});
+}
+
+void TestStorage::startupModeNN() {
+  Fixture fx(QStringLiteral("No,No"));
+  QStringList log;
+  QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
+  QCOMPARE(fx.drives.scans, 0);
+  QVERIFY(fx.messages.shown.isEmpty());
+  const QString student = fx.docs + QStringLiteral("/KwoSoft2/d12");
+  QCOMPARE(fx.storage.UserDataFolder, student);
+  for (const char* sub : {"/data", "/kaitou", "/Version"}) QVERIFY(QFileInfo(student + QLatin1String(sub)).isDir());
+  QCOMPARE(fx.storage.ContentRoot, fx.storage.ProgramFolder + QStringLiteral("/CDROM"));
+  // A later start leaves what is there.
+  writeTextFile(student + QStringLiteral("/kaitou/keep.dat"), {QStringLiteral("x")});
+  QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
+  QVERIFY(QFile::exists(student + QStringLiteral("/kaitou/keep.dat")));
+}
+
+void TestStorage::startupModeNY() {
+  Fixture fx(QStringLiteral("No,Yes"));
+  fx.drives.list = {stick("/media/floppy", "KWO")};
+  QStringList log;
+  QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
+  QCOMPARE(fx.storage.UserDataFolder, QStringLiteral("/media/floppy"));
+  QVERIFY(!QFileInfo::exists(fx.docs + QStringLiteral("/KwoSoft2/d12")));
+  QCOMPARE(fx.drives.scans, 1);
+}
+
+void TestStorage::startupUnknownModeScansBoth() {
+  Fixture fx(QStringLiteral("Si,Si"));
+  fx.drives.list = {cd("/media/cd", "MAB2TEL"), stick("/media/floppy", "KWO")};
+  QStringList log;
+  QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
+  QCOMPARE(fx.drives.scans, 2);
+  QCOMPARE(fx.storage.ContentRoot, QStringLiteral("/media/cd"));
+  QCOMPARE(fx.storage.UserDataFolder, QStringLiteral("/media/floppy"));
+}
+
+void TestStorage::startupEmptyNumberEnds() {
+  Fixture fx;
+  QStringList log;
+  QVERIFY(!runStartup(fx.storage, steps(fx.storage, QString(), &log)));
+  QVERIFY(log.isEmpty());
+}
+
+void TestStorage::studentNumberFolderNames_data() {
+  QTest::addColumn<QString>("number");
+  QTest::addColumn<bool>("ok");
+  QTest::newRow("digits") << "2024-05" << true;
+  QTest::newRow("japanese name") << "山田　太郎" << true;
+  QTest::newRow("slash leaves the folder") << "../x" << false;
+  QTest::newRow("backslash") << "a\\b" << false;
+  QTest::newRow("dot") << "." << false;
+  QTest::newRow("dot dot") << ".." << false;
+  QTest::newRow("control character") << QStringLiteral("a\tb") << false;
+}
+
+void TestStorage::studentNumberFolderNames() {
+  QFETCH(QString, number);
+  QFETCH(bool, ok);
+  QCOMPARE(Storage::studentNumberProblem(number).isEmpty(), ok);
+}
+
+QTEST_GUILESS_MAIN(TestStorage)
+#include "tst_storage.moc"
