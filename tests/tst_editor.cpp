@@ -276,7 +276,7 @@ void TestEditor::upAndDown() {
     fx.editor.CurrentField[kProblemPage] = 7;
     fx.run(QStringLiteral("x[E][W]"));
     QCOMPARE(fx.cursor(), 1);
-    QCOMPARE(fx.caretText(), QStringLiteral("44,-29,32"));
+    QCOMPARE(fx.caretText(), QStringLiteral("41,-29,32"));  // field 7 starts at 15
   }
 }
 

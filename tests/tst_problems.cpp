@@ -1,1 +1,375 @@
-int main(){return 0;}
+// Answer keys and states, marking, committing, and the answer records.
+#include <QProcess>
+#include <QtTest>
+
+#include "fileops.h"
+#include "problemsfixture.h"
+
+Q_DECLARE_METATYPE(QList<QStringList>)
+
+class TestProblems : public QObject {
+  Q_OBJECT
+ private slots:
+  void marking_data();
+  void marking();
+  void bundledKeys_data();
+  void bundledKeys();
+  void keyFileNames();
+  void keyCountsReadTheRightFiles();
+  void answerStateLine();
+  void searchOrder();
+  void missingFilesEnd();
+  void commitWritesFiles();
+  void commitEmptyAndMoveOn();
+  void commitRefusedWhileBlank();
+  void allCorrectAfterEveryCommit();
+  void restore_data();
+  void restore();
+  void historySteps();
+  void resetAndNumbering();
+  void commitReportsWriteFailure();
+};
+
+namespace {
+QList<CellContent> parseKey(const QString& key) {
+  // "2x+1" normal characters; "b"/"n"/"^" after a character mark its place.
+  QList<CellContent> out;
+  for (int i = 0; i < key.size(); ++i) {
+    CellContent c{key.mid(i, 1), kind::kNormal, false};
+    while (i + 1 < key.size() && QStringLiteral("bn^").contains(key[i + 1])) {
+      const QChar t = key[++i];
+      if (t == u'b') c.Kind = kind::kDenominator;
+      if (t == u'n') c.Kind = kind::kNumerator;
+      if (t == u'^') c.IsExponent = true;
+    }
+    out << c;
+  }
+  return out;
+}
+}  // namespace
+
+void TestProblems::marking_data() {
+  QTest::addColumn<QStringList>("keys");
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<bool>("correct");
+  QTest::newRow("same answer") << QStringList{"2x+1"} << "2x+1" << true;
+  QTest::newRow("1 as an exponent") << QStringList{"2x+1"} << "2x+[E]1" << false;
+  QTest::newRow("one cell longer") << QStringList{"2x+1"} << "2x+12" << false;
+  QTest::newRow("one cell shorter") << QStringList{"2x+1"} << "2x+" << false;
+  QTest::newRow("second alternative") << QStringList{"1.5", "2b3n"} << "[D]2[N]3" << true;
+  QTest::newRow("no key at all") << QStringList{} << "1" << false;
+  QTest::newRow("empty answer") << QStringList{"1"} << "" << false;
+  QTest::newRow("denominator is not normal") << QStringList{"2b3n"} << "23" << false;
+}
+
+void TestProblems::marking() {
+  QFETCH(QStringList, keys);
+  QFETCH(QString, answer);
+  ProblemsFixture fx;
+  fx.page.prepareFields();
+  fx.problems.state(0).KeyCount = keys.size();
+  for (int k = 1; k <= keys.size(); ++k) {
+    const QList<CellContent> cells = parseKey(keys[k - 1]);
+    for (int j = 0; j < cells.size(); ++j) fx.problems.keyCell(j, k, 0) = cells[j];
+    fx.problems.keyLength(k, 0) = cells.size();
+  }
+  fx.typeInto(0, answer);
+  QTEST(fx.problems.IsAnswerCorrect(0), "correct");
+}
+
+void TestProblems::bundledKeys_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<bool>("correct");
+  QTest::newRow("(1) stacked") << 0 << "-[D]2[N]3[n]x+3" << true;
+  QTest::newRow("(1) decimal") << 0 << "-1.5x+3" << true;
+  QTest::newRow("(1) wrong sign") << 0 << "[D]2[N]3[n]x+3" << false;
+  QTest::newRow("(2)") << 1 << "0" << true;
+  QTest::newRow("(3) low") << 2 << "1" << true;
+  QTest::newRow("(3) high") << 3 << "7" << true;
+  QTest::newRow("(4a)") << 4 << "x+1" << true;
+  QTest::newRow("(4a) reordered is another answer") << 4 << "1+x" << false;
+  QTest::newRow("(4b)") << 5 << "-[D]3[N]5[n]x+5" << true;
+  QTest::newRow("P x stacked") << 6 << "[D]2[N]3" << true;
+  QTest::newRow("P x decimal") << 6 << "1.5" << true;
+  QTest::newRow("P y stacked") << 7 << "[D]2[N]5" << true;
+  QTest::newRow("P y decimal") << 7 << "2.5" << true;
+  QTest::newRow("P y upside down") << 7 << "[D]5[N]2" << false;
+}
+
+void TestProblems::bundledKeys() {
+  QFETCH(int, field);
+  QFETCH(QString, answer);
+  ProblemsFixture fx;
+  fx.storage.ContentRoot = QStringLiteral(KWO_CONTENT_DIR "/CDROM");
+  fx.open();
+  QVERIFY(fx.messages.shown.isEmpty());
+  fx.typeInto(field, answer);
+  QTEST(fx.problems.IsAnswerCorrect(field), "correct");
+}
+
+void TestProblems::keyFileNames() {
+  QCOMPARE(Problems::keyFileName(5, 0, 1, 1), QStringLiteral("DA242_5_1.dat"));
+  QCOMPARE(Problems::keyFileName(5, 6, 1, 2), QStringLiteral("DA242_5_7_1.dat"));
+  QCOMPARE(Problems::keyFileName(5, 6, 3, 3), QStringLiteral("DA242_5_7_3.dat"));
+  QCOMPARE(Problems::savedAnswerName(5, 0, 1), QStringLiteral("Yk242_5_0_1.dat"));
+}
+
+void TestProblems::keyCountsReadTheRightFiles() {
+  ProblemsFixture fx;
+  fx.states({3, 0, 1, 1, 1, 1, 1, 1});
+  for (int k = 1; k <= 3; ++k) fx.key(1, QStringLiteral("_%1").arg(k), {QStringLiteral("%1,futuu,False").arg(k)});
+  for (int f = 3; f <= 8; ++f) fx.key(f, QString(), {QStringLiteral("x,futuu,False")});
+  fx.open();  // no key file for field 2 (count 0) and none without suffix for field 1
+  QVERIFY(fx.messages.shown.isEmpty());
+  QCOMPARE(fx.problems.keyLength(3, 0), 1);
+  QCOMPARE(fx.problems.keyCell(0, 3, 0).Char, QStringLiteral("3"));
+  fx.typeInto(1, QStringLiteral("x"));
+  QVERIFY(!fx.problems.IsAnswerCorrect(1));
+}
+
+void TestProblems::answerStateLine() {
+  ProblemsFixture fx;
+  fx.write("program/CDROM/data/DK242_5.dat",
+           {QStringLiteral(" x , 0 , 0 , 0 , 2 , True , False , False"), QStringLiteral("\"\",1,2,3,0,true,True,False")});
+  fx.problems.ReadAnswerStates();
+  QCOMPARE(fx.problems.state(0).Info, QStringLiteral("x"));
+  QCOMPARE(fx.problems.state(0).KeyCount, 2);
+  QVERIFY(fx.problems.state(0).Solved);
+  QVERIFY(!fx.problems.state(1).Solved);  // "true" is not "True"
+  QVERIFY(fx.problems.state(1).Tried);
+  QCOMPARE(fx.problems.state(1).Info3, 3);
+  QCOMPARE(Problems::stateLine(fx.problems.state(0)), QStringLiteral("\"x\",0,0,0,2,True,False,False"));
+}
+
+void TestProblems::searchOrder() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  // The work folder's states beat the program folder's, which beat the medium's.
+  fx.states({1, 1, 1, 1, 1, 1, 1, 1}, "program/data");
+  QDir().mkpath(fx.storage.WorkFolder());
+  QStringList work(8, QStringLiteral("\"\",0,0,0,1,False,False,False"));
+  work[0] = QStringLiteral("\"\",0,0,0,1,True,True,False");
+  writeTextFile(fx.storage.WorkFolder() + QStringLiteral("/DK242_5.dat"), work);
+  // A key beside the program beats the medium's.
+  fx.write("program/data/DA242_5_2.dat", {QStringLiteral("9,futuu,False")});
+  fx.open();
+  QVERIFY(fx.page.marks[0]);
+  QVERIFY(!fx.page.marks[1]);
+  fx.typeInto(1, QStringLiteral("9"));
+  QVERIFY(fx.problems.IsAnswerCorrect(1));
+}
+
+void TestProblems::missingFilesEnd() {
+  {
+    ProblemsFixture fx;
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, fx.problems.LoadAnswerKeys());
+    QCOMPARE(fx.messages.texts(), QStringList{QStringLiteral("DKファイルがありません。")});
+  }
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  QFile::remove(fx.path("program/CDROM/data/DA242_5_3.dat"));
+  QVERIFY_THROWS_EXCEPTION(ProgramEnded, fx.problems.LoadAnswerKeys());
+  QCOMPARE(fx.messages.texts(),
+           QStringList{QStringLiteral("ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入っていますか？DA242_5_3.dat")});
+}
+
+void TestProblems::commitWritesFiles() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.open();
+  fx.typeInto(0, QStringLiteral("[D]ソ[N]3"));
+  fx.problems.CommitAnswer();
+  const QString records = fx.storage.WorkRecordsFolder();
+  QCOMPARE(fx.bytes(records + QStringLiteral("/Yk242_5_0_1.dat")), QByteArray("\x83\x5C,bunbo,False\r\n3,bunsi,False\r\n"));
+  const QByteArray counters = fx.bytes(records + QStringLiteral("/YKNo_242.dat"));
+  QCOMPARE(counters.count("\r\n"), 13);
+  QVERIFY(counters.startsWith("1 0 0\r\n2 0 0\r\n3 0 0\r\n4 0 0\r\n5 0 1\r\n5 1 0\r\n"));
+  QVERIFY(counters.endsWith("5 7 0\r\n6 0 0\r\n"));
+  const QString states = fx.storage.WorkFolder() + QStringLiteral("/DK242_5.dat");
+  QVERIFY(fx.bytes(states).startsWith("\"\",0,0,0,1,False,True,False\r\n"));
+  QVERIFY(fileops::attributes(states).archiveOnly());
+  // The counters come back at the next start.
+  fx.storage.UserDataFolder = fx.storage.UserRoot;  // read them from where they were written
+  fx.problems.clearCounters();
+  fx.problems.ReadCounters();
+  QCOMPARE(fx.problems.SavedAnswerCount[0][5], 1);
+}
+
+void TestProblems::commitEmptyAndMoveOn() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.open();
+  fx.page.marks[0] = true;
+  fx.problems.CommitAnswer();  // field 0 is empty
+  QCOMPARE(fx.bytes(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")), QByteArray());
+  QCOMPARE(fx.problems.SavedAnswerCount[0][5], 1);
+  QVERIFY(!fx.page.marks[0]);
+  QVERIFY(fx.problems.state(0).Tried);
+  QCOMPARE(fx.editor.currentField(), 1);
+
+  fx.typeInto(3, QStringLiteral("4"));
+  fx.typeInto(4, QStringLiteral("12"));
+  fx.editor.CurrentField[5] = 3;
+  fx.problems.CommitAnswer();
+  QCOMPARE(fx.editor.currentField(), 4);
+  QCOMPARE(fx.editor.CaretNowX, 70);  // field 4's cursor, after "12"
+  QVERIFY(fx.page.marks[3]);
+  QVERIFY(fx.problems.state(3).Solved);
+  fx.editor.CurrentField[5] = 7;
+  fx.problems.CommitAnswer();
+  QCOMPARE(fx.editor.currentField(), 7);
+  // A wrong answer hides the mark but Solved stays.
+  fx.editor.CurrentField[5] = 3;
+  fx.typeInto(3, QStringLiteral("5"));
+  fx.editor.CurrentField[5] = 3;
+  fx.problems.CommitAnswer();
+  QVERIFY(!fx.page.marks[3]);
+  QVERIFY(fx.problems.state(3).Solved);
+}
+
+void TestProblems::commitRefusedWhileBlank() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.open();
+  fx.typeInto(0, QStringLiteral("x[E]2[L][B]"));
+  QVERIFY(fx.editor.ReplacePending);
+  fx.problems.CommitAnswer();
+  QCOMPARE(fx.messages.last(), QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。"));
+  QCOMPARE(fx.problems.SavedAnswerCount[0][5], 0);
+  QVERIFY(!QFile::exists(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")));
+}
+
+void TestProblems::allCorrectAfterEveryCommit() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.open();
+  for (int f = 0; f < 8; ++f) {
+    fx.typeInto(f, QString::number(f + 1));
+    fx.editor.CurrentField[5] = f;
+    fx.problems.CommitAnswer();
+    QCOMPARE(fx.page.allCorrectShown, f == 7 ? 1 : 0);
+  }
+  fx.editor.CurrentField[5] = 2;
+  fx.problems.CommitAnswer();  // re-committing a correct answer
+  QCOMPARE(fx.page.allCorrectShown, 2);
+}
+
+void TestProblems::restore_data() {
+  QTest::addColumn<QStringList>("saved");  // newest answer per field; "-" none
+  QTest::addColumn<int>("current");
+  QTest::addColumn<QString>("marks");
+  QTest::newRow("first start") << QStringList(8, "-") << 0 << "00000000";
+  QTest::newRow("0 and 1 right, 2 wrong") << QStringList{"1", "2", "9", "-", "-", "-", "-", "-"} << 2 << "11000000";
+  QTest::newRow("all right") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"} << 0 << "11111111";
+  QTest::newRow("wrong after right") << QStringList{"1", "2", "3", "4", "5", "6", "7", "1"} << 7 << "11111110";
+}
+
+void TestProblems::restore() {
+  QFETCH(QStringList, saved);
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  for (int f = 0; f < 8; ++f) {
+    if (saved[f] == u"-") continue;
+    // Older answers in the student's folder; the newest, number 2, too.
+    writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/") + Problems::savedAnswerName(5, f, 1),
+                  {QStringLiteral("z,futuu,False")});
+    writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/") + Problems::savedAnswerName(5, f, 2),
+                  {saved[f] + QStringLiteral(",futuu,False")});
+    fx.problems.SavedAnswerCount[f][5] = 2;
+  }
+  fx.open();
+  QTEST(fx.editor.currentField(), "current");
+  QString marks;
+  for (bool m : fx.page.marks) marks += m ? u'1' : u'0';
+  QTEST(marks, "marks");
+  QVERIFY(fx.editor.CaretEnabled);
+}
+
+void TestProblems::historySteps() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.open();
+  for (const char* answer : {"9", "5", "8"}) {
+    fx.typeInto(4, QString::fromLatin1(answer));
+    fx.editor.loadAnswer(4, {{QString::fromLatin1(answer), kind::kNormal, false}});
+    fx.editor.CurrentField[5] = 4;
+    fx.problems.CommitAnswer();
+  }
+  // A saved answer in both places is read from the work folder.
+  writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/Yk242_5_4_1.dat"), {QStringLiteral("7,futuu,False")});
+  fx.editor.CurrentField[5] = 4;
+  fx.problems.HistoryStep[4][5] = 1;
+  const char* expected[] = {"9", "5", "8"};
+  for (int press = 1; press <= 3; ++press) {
+    fx.problems.ShowAnswerHistory();
+    QCOMPARE(fx.page.historyCaption, QStringLiteral("経過 %1").arg(press));
+    QCOMPARE(fx.editor.answer(4).first().Char, QString::fromLatin1(expected[press - 1]));
+    QCOMPARE(fx.page.marks[4], press == 2);
+  }
+  fx.problems.ShowAnswerHistory();  // past the newest: nothing changes
+  QCOMPARE(fx.page.historyCaption, QStringLiteral("経過 3"));
+  QCOMPARE(fx.editor.answer(4).first().Char, QStringLiteral("8"));
+  QCOMPARE(fx.page.historyColours.last(), 0xC0C0C0u);
+  fx.problems.HistoryStep[4][5] = 1;  // what a click on the field does
+  fx.problems.ShowAnswerHistory();
+  QCOMPARE(fx.editor.answer(4).first().Char, QStringLiteral("9"));
+}
+
+void TestProblems::resetAndNumbering() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.open();
+  fx.typeInto(0, QStringLiteral("1"));
+  fx.editor.CurrentField[5] = 0;
+  fx.problems.CommitAnswer();
+  fx.typeInto(1, QStringLiteral("2"));
+  fx.editor.CurrentField[5] = 1;
+  fx.problems.CommitAnswer();
+  fx.messages.answers = {MsgAnswer::No};
+  fx.problems.ResetAnswers();
+  QCOMPARE(fx.messages.last(), QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"));
+  QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
+  QCOMPARE(fx.problems.SavedAnswerCount[0][5], 1);
+  QVERIFY(fx.page.marks[0]);
+  QCOMPARE(fx.editor.answer(1).size(), 1);
+
+  fx.messages.answers = {MsgAnswer::Yes};
+  fx.problems.ResetAnswers();
+  QCOMPARE(fx.problems.SavedAnswerCount[0][5], 0);
+  QVERIFY(!fx.page.marks[0]);
+  QVERIFY(!fx.problems.state(0).Solved);
+  QVERIFY(fx.editor.answer(1).isEmpty());
+  QCOMPARE(fx.editor.currentField(), 0);
+  QCOMPARE(fx.page.cleared.size(), 8);
+  // The old saved answers stay; numbering starts again from 1.
+  QVERIFY(QFile::exists(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_1_1.dat")));
+  fx.typeInto(0, QStringLiteral("x"));
+  fx.editor.CurrentField[5] = 0;
+  fx.problems.CommitAnswer();
+  QCOMPARE(fx.bytes(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")), QByteArray("x,futuu,False\r\n"));
+  const QByteArray counters = fx.bytes(fx.storage.WorkRecordsFolder() + QStringLiteral("/YKNo_242.dat"));
+  QVERIFY(counters.contains("5 0 1\r\n5 1 0\r\n"));
+}
+
+void TestProblems::commitReportsWriteFailure() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.open();
+  const QString ro = fx.path("ro");
+  QDir().mkpath(ro);
+  if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "ro,size=16k", "tmpfs", ro}) != 0)
+    QSKIP("cannot mount a read-only tmpfs here");
+  fx.storage.UserRoot = ro;
+  fx.typeInto(0, QStringLiteral("1"));
+  fx.editor.CurrentField[5] = 0;
+  fx.problems.CommitAnswer();
+  QProcess::execute(QStringLiteral("umount"), {ro});
+  QVERIFY(fx.messages.last().startsWith(QStringLiteral("解答をファイルに保存できませんでした。")));
+  QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
+  QVERIFY(fx.page.marks[0]);  // still marked on screen
+  QCOMPARE(fx.editor.currentField(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestProblems)
+#include "tst_problems.moc"

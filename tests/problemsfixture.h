@@ -1,0 +1,123 @@
+#pragma once
+// The problems subsystem over a temporary program folder, content folder,
+// per-user root and student folder, with the page replaced by a fake.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "editorfixture.h"
+#include "problems.h"
+#include "textfile.h"
+
+class FakePage : public FakeEditorView, public ProblemView {
+ public:
+  AnswerEditor* editor = nullptr;
+  bool marks[8] = {};
+  int allCorrectShown = 0;
+  QString historyCaption;
+  QList<quint32> historyColours;
+  QList<int> cleared;
+
+  bool pageVisible() const override { return visible; }
+  bool fieldVisible(int) const override { return visible; }
+  void focusField(int f) override { focused = f; }
+  void setMark(int f, bool shown) override { marks[f] = shown; }
+  bool markShown(int f) const override { return marks[f]; }
+  void hideMark(int f) override {
+    marks[f] = false;
+    hidden << f;
+  }
+  void prepareFields() override {
+    QList<QSize> sizes;
+    for (int w : {2355, 2355, 1095, 1155, 2355, 2355, 1515, 1515}) sizes << QSize(w, 855);
+    editor->PrepareFields(sizes);
+    for (bool& m : marks) m = false;
+  }
+  void clearFieldDrawing(int f) override { cleared << f; }
+  void showAllCorrect() override { ++allCorrectShown; }
+  void setHistoryButton(const QString& caption) override { historyCaption = caption; }
+  void setHistoryButtonColour(quint32 rgb) override { historyColours << rgb; }
+  void commitAnswer() override { ++commits; }
+};
+
+struct ProblemsFixture {
+  QTemporaryDir dir;
+  ScriptedMessages messages;
+  ThrowingEnd end;
+  FakeDrives drives;
+  CountingHooks hooks;
+  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }}};
+  AnswerEditor editor{messages};
+  Problems problems{editor, storage, messages, end, &hooks};
+  FakePage page;
+
+  ProblemsFixture() {
+    storage.ProgramFolder = path("program");
+    storage.ContentRoot = path("program/CDROM");
+    storage.UserRoot = path("root");
+    storage.StudentNumber = QStringLiteral("1");
+    storage.UserDataFolder = path("root/d1");
+    for (const char* d : {"program/data", "program/CDROM/data", "root/d1/data", "root/d1/kaitou"})
+      QDir().mkpath(path(d));
+    page.editor = &editor;
+    editor.setView(&page);
+    problems.setView(&page);
+    editor.CurrentPage = kProblemPage;
+    editor.LastField[kProblemPage] = 7;
+    editor.CurrentField[kProblemPage] = 0;
+  }
+  QString path(const char* rel) const { return dir.filePath(QString::fromUtf8(rel)); }
+  void write(const char* rel, const QStringList& lines) const { writeTextFile(path(rel), lines); }
+
+  // An answer-state file for the page with the given key counts, and keys.
+  void states(const QList<int>& keyCounts, const char* folder = "program/CDROM/data") {
+    QStringList lines;
+    for (int c : keyCounts) lines << QStringLiteral("\"\",0,0,0,%1,False,False,False").arg(c);
+    writeTextFile(path(folder) + QStringLiteral("/DK242_5.dat"), lines);
+  }
+  void key(int field1, const QString& suffix, const QStringList& lines) {
+    writeTextFile(path("program/CDROM/data") + QStringLiteral("/DA242_5_%1%2.dat").arg(field1).arg(suffix), lines);
+  }
+  // Eight fields, one key "1" each except where given.
+  void simpleKeys() {
+    states({1, 1, 1, 1, 1, 1, 1, 1});
+    for (int f = 1; f <= 8; ++f) key(f, QString(), {QStringLiteral("%1,futuu,False").arg(f)});
+  }
+  // Opens the page: keys and marks loaded, answers restored.
+  void open() {
+    page.visible = true;
+    problems.LoadAnswerKeys();
+    problems.RestoreAnswers();
+  }
+  void typeInto(int field, const QString& script) {
+    editor.CurrentField[kProblemPage] = field;
+    EditorRunner(editor).run(script);
+  }
+  struct EditorRunner {
+    AnswerEditor& e;
+    explicit EditorRunner(AnswerEditor& ed) : e(ed) {}
+    void run(const QString& script) {
+      for (int i = 0; i < script.size(); ++i) {
+        if (script[i] == u'[' && i + 2 < script.size() && script[i + 2] == u']') {
+          switch (script[i + 1].unicode()) {
+            case 'D': e.SwitchToDenominator(); break;
+            case 'N': e.SwitchToNumerator(); break;
+            case 'n': e.SwitchToNormal(); break;
+            case 'E': e.ToggleExponent(); break;
+            case 'L': e.MoveLeft(); break;
+            case 'B': e.DeleteChar(); break;
+          }
+          i += 2;
+          continue;
+        }
+        e.KeyChar = script.mid(i, 1);
+        e.InsertChar();
+      }
+    }
+  };
+  QByteArray bytes(const QString& file) const {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }
+};
