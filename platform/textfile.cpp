@@ -1,7 +1,13 @@
 #include "textfile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "codepage.h"
 #include "freelist.h"
@@ -11,15 +17,42 @@ FileResult failure(const QString& path, const QString& why) {
   return FileResult{false, path + QLatin1String(": ") + why};
 }
 
+// Writes a temporary file beside the target, checks every write, flushes
+// it to the disk and only then renames it over the target.  (QSaveFile was
+// seen to report success on a full tmpfs while leaving an empty file.)
 FileResult writeBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return failure(path, file.errorString());
-  if (file.write(bytes) != bytes.size()) {
-    QString why = file.errorString();
-    file.cancelWriting();
-    return failure(path, why);
+  const QByteArray target = QFile::encodeName(path);
+  QByteArray temp = target + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return failure(path, QString::fromLocal8Bit(std::strerror(errno)));
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(temp.constData());
+    return failure(path, QString::fromLocal8Bit(std::strerror(err)));
+  };
+  const char* data = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    data += n;
+    left -= n;
   }
-  if (!file.commit()) return failure(path, file.errorString());
+  if (::fsync(fd) != 0) return fail(errno);
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.constData());
+    return failure(path, QString::fromLocal8Bit(std::strerror(err)));
+  }
+  if (::rename(temp.constData(), target.constData()) != 0) {
+    int err = errno;
+    ::unlink(temp.constData());
+    return failure(path, QString::fromLocal8Bit(std::strerror(err)));
+  }
   return FileResult{true, {}};
 }
 }  // namespace
