@@ -22,6 +22,7 @@ Program::Program(Platform platform)
 Program::~Program() {
   for (auto& w : loaded_)
     if (w) delete w.data();
+  delete main_.data();
 }
 
 void Program::registerWindow(QWidget* w) { loaded_.append(w); }

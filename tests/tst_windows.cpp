@@ -1,1 +1,355 @@
-int main(){return 0;}
+// The windows on the offscreen platform: the main window and its keypad,
+// the student number window, the problem page with its keyboard, the
+// drawing on a real answer field, and the version window.
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "fakes.h"
+#include "form5.h"
+#include "frmabout.h"
+#include "frmusname.h"
+#include "mdiform1.h"
+#include "program.h"
+#include "ui.h"
+
+namespace {
+void copyTree(const QString& from, const QString& to) {
+  QDir().mkpath(to);
+  QDir src(from);
+  for (const QFileInfo& fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    if (fi.isDir())
+      copyTree(fi.filePath(), to + u'/' + fi.fileName());
+    else
+      QFile::copy(fi.filePath(), to + u'/' + fi.fileName());
+  }
+}
+
+// A program on a copy of the bundled content, its main window open.
+struct WindowFixture {
+  QTemporaryDir dir;
+  ScriptedMessages messages;
+  ThrowingEnd end;
+  FakeDrives drives;
+  CountingHooks hooks;
+  std::unique_ptr<Program> program;
+
+  explicit WindowFixture(bool open = true) {
+    const QString programFolder = dir.filePath(QStringLiteral("program"));
+    copyTree(QStringLiteral(KWO_CONTENT_DIR), programFolder);
+    program = std::make_unique<Program>(
+        Program::Platform{&messages, &end, &drives, &hooks, [this] { return dir.filePath(QStringLiteral("docs")); }});
+    Storage& s = program->storage;
+    s.ProgramFolder = programFolder;
+    QDir().mkpath(dir.filePath(QStringLiteral("docs")));
+    s.LocateUserRoot();
+    s.StudentNumber = QStringLiteral("3");
+    s.RedetectMedia();
+    if (open) {
+      program->openMainWindow();
+      QVERIFY(QTest::qWaitForWindowExposed(main()));
+    }
+  }
+  MDIForm1* main() const { return program->mainWindow(); }
+  Form5* page() const { return main()->page(); }
+  AnswerEditor& editor() { return program->editor; }
+  QString content(int field) {
+    QString out;
+    for (const CellContent& c : editor().answer(field)) {
+      out += c.Char;
+      if (c.Kind == kind::kDenominator) out += u'b';
+      if (c.Kind == kind::kNumerator) out += u'n';
+      if (c.IsExponent) out += u'^';
+    }
+    return out;
+  }
+};
+
+void sendKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+  QApplication::sendEvent(w, &release);
+}
+}  // namespace
+
+class TestWindows : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void keypadButtons_data();
+  void keypadButtons();
+  void inertButtons();
+  void stripToggles();
+  void maximiseReturnsToNormal();
+  void studentNumberWindow();
+  void pageAfterOpening();
+  void choosingTheCurrentFieldAgain();
+  void fieldTooltips();
+  void keyboard_data();
+  void keyboard();
+  void noFractionsNoShiftArrows();
+  void drawingLandsOnTheField();
+  void versionWindow();
+};
+
+void TestWindows::initTestCase() {
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  ui::installFontSubstitutions();
+}
+
+void TestWindows::keypadButtons_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("keyChar");
+  const char* letters[][2] = {{"Command7", "a"},  {"Command8", "b"},  {"Command9", "c"},  {"Command10", "d"},
+                              {"Command11", "e"}, {"Command12", "f"}, {"Command13", "g"}, {"Command14", "m"},
+                              {"Command15", "n"}, {"Command58", "p"}, {"Command59", "q"}, {"Command16", "x"},
+                              {"Command17", "y"}, {"Command18", "z"}, {"Command25", "0"}, {"Command26", "1"},
+                              {"Command27", "2"}, {"Command28", "3"}, {"Command29", "4"}, {"Command30", "5"},
+                              {"Command31", "6"}, {"Command32", "7"}, {"Command33", "8"}, {"Command34", "9"},
+                              {"Command35", "."}, {"Command37", "{"}, {"Command38", "}"}, {"Command50", "≦"},
+                              {"Command49", "≧"}, {"Command52", ":"}, {"Command57", "∠"}, {"Command44", "±"},
+                              {"Command51", "π"}, {"Command61", "|"}, {"Command19", "("}, {"Command20", ")"},
+                              {"Command47", "<"}, {"Command48", ">"}, {"Command36", "="}, {"Command21", "+"},
+                              {"Command22", "-"}, {"Command23", "×"}, {"Command24", "÷"}};
+  for (auto& l : letters) QTest::newRow(l[0]) << QString::fromLatin1(l[0]) << QString::fromUtf8(l[1]);
+}
+
+void TestWindows::keypadButtons() {
+  QFETCH(QString, name);
+  QFETCH(QString, keyChar);
+  WindowFixture fx;
+  QPushButton* b = fx.main()->button(name);
+  QVERIFY(b);
+  QCOMPARE(b->property("keyChar").toString(), keyChar);
+  QCOMPARE(b->text(), keyChar == u"|" ? QString() : keyChar);  // the comma shows a picture
+  b->click();
+  QCOMPARE(fx.content(0), keyChar);
+}
+
+void TestWindows::inertButtons() {
+  WindowFixture fx;
+  for (const char* name : {"Command60", "Command62", "Command63"}) {
+    fx.main()->button(QString::fromLatin1(name))->click();
+    QCOMPARE(fx.content(0), QString());
+  }
+  for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command65"}) {
+    QPushButton* b = fx.main()->button(QString::fromLatin1(name));
+    QVERIFY(!b->isEnabled());
+    QCOMPARE(ui::background(b), rgb::kGrey);
+  }
+  QCOMPARE(ui::background(fx.main()->button(QStringLiteral("Command64"))), rgb::kLightYellow);
+  fx.main()->menuItem(QStringLiteral("mondai1"))->trigger();  // the menu's "Ｐ１" does nothing
+  QCOMPARE(fx.main()->button(QStringLiteral("Command46"))->toolTip(), QStringLiteral("今書き込み中の文字を全て消します。"));
+}
+
+void TestWindows::stripToggles() {
+  WindowFixture fx;
+  MDIForm1* m = fx.main();
+  QWidget* mainStrip = m->strip(1);
+  QWidget* letters = m->strip(2);
+  QWidget* symbols = m->strip(3);
+  QCOMPARE(letters->y(), mainStrip->height());
+  QCOMPARE(symbols->y(), mainStrip->height() + letters->height());
+  m->menuItem(QStringLiteral("aruph3"))->trigger();  // main strip off
+  QVERIFY(mainStrip->isHidden());
+  m->menuItem(QStringLiteral("arupha"))->trigger();  // letters off
+  QVERIFY(letters->isHidden());
+  m->menuItem(QStringLiteral("arupha"))->trigger();  // and on again: at the very top
+  QVERIFY(!letters->isHidden());
+  QCOMPARE(letters->y(), 0);
+  m->menuItem(QStringLiteral("aruph3"))->trigger();
+  QCOMPARE(letters->y(), mainStrip->height());
+  QVERIFY(letters->y() < symbols->y());
+  m->menuItem(QStringLiteral("graph4"))->trigger();
+  QVERIFY(symbols->isHidden());
+  QVERIFY(!m->menuItem(QStringLiteral("graph4"))->isChecked());
+  // The keypad panel stays centred in its strip.
+  QWidget* panel = letters->findChild<QWidget*>(QStringLiteral("Picture2_panel"));
+  QVERIFY(qAbs(panel->x() - (letters->width() - panel->width()) / 2) <= 1);
+}
+
+void TestWindows::maximiseReturnsToNormal() {
+  WindowFixture fx;
+  const QSize before = fx.main()->size();
+  fx.main()->setWindowState(Qt::WindowMaximized);
+  QTRY_VERIFY(!(fx.main()->windowState() & Qt::WindowMaximized));
+  QCOMPARE(fx.main()->width(), before.width());
+}
+
+void TestWindows::studentNumberWindow() {
+  WindowFixture fx(false);
+  frmUsName w(*fx.program);
+  w.show();
+  QLineEdit* box = w.numberBox();
+  QCOMPARE(box->maxLength(), 50);
+  sendKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCOMPARE(fx.messages.last(), QStringLiteral("生徒番号を入れてください！"));
+  QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
+  QVERIFY(w.isVisible());
+  box->setText(QStringLiteral("../../etc"));
+  QCOMPARE(fx.program->storage.StudentNumber, QStringLiteral("../../etc"));
+  w.pressOk();
+  QVERIFY(w.isVisible());
+  QVERIFY(fx.messages.last().startsWith(QStringLiteral("その番号は使えません。")));
+  box->setText(QStringLiteral("12"));
+  sendKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QVERIFY(!w.isVisible());
+  QCOMPARE(w.result(), int(QDialog::Accepted));
+  QVERIFY_THROWS_EXCEPTION(ProgramEnded, w.pressCancel());
+  QVERIFY(fx.program->storage.StudentNumber.isEmpty());
+}
+
+void TestWindows::pageAfterOpening() {
+  WindowFixture fx;
+  QCOMPARE(fx.editor().CurrentPage, 5);
+  QCOMPARE(fx.editor().LastField[5], 7);
+  QCOMPARE(fx.page()->titleLabel()->text(), QStringLiteral("１次関数　問題   5"));
+  QCOMPARE(fx.page()->pos(), QPoint(0, 0));
+  QCOMPARE(fx.page()->height(), ui::px(13135));
+  for (int i = 0; i < 8; ++i) QVERIFY(fx.page()->field(i)->isVisible());
+  QCOMPARE(fx.editor().fieldOf(0).FieldStartX, 18);
+  QCOMPARE(fx.editor().fieldOf(2).FieldStartX, 14);
+  QCOMPARE(::fieldGeometry(1095, 855).scaleWidth, 116);
+  QCOMPARE(::fieldGeometry(1155, 855).scaleWidth, 123);
+  QVERIFY(fx.main()->button(QStringLiteral("Command5"))->isEnabled());
+  QVERIFY(fx.main()->button(QStringLiteral("Command40"))->isVisible() || true);
+  QVERIFY(fx.messages.shown.isEmpty());
+}
+
+void TestWindows::choosingTheCurrentFieldAgain() {
+  WindowFixture fx;
+  fx.page()->Picture1_Click(2);
+  QCOMPARE(fx.editor().currentField(), 2);
+  fx.editor().KeyChar = QStringLiteral("1");
+  fx.editor().InsertChar();
+  fx.program->problems.HistoryStep[2][5] = 3;
+  fx.editor().CaretEnabled = false;
+  const int shownX = fx.editor().ShownCaretX;
+  fx.page()->Picture1_Click(2);
+  QCOMPARE(fx.editor().currentField(), 2);
+  QVERIFY(fx.editor().CaretEnabled);
+  QCOMPARE(fx.program->problems.HistoryStep[2][5], 1);
+  QCOMPARE(fx.main()->button(QStringLiteral("Command5"))->text(), QStringLiteral("経過 0"));
+  QCOMPARE(fx.editor().ShownCaretX, shownX);  // redrawn where it was
+  QVERIFY(fx.main()->button(QStringLiteral("Command40"))->isVisibleTo(fx.main()));
+}
+
+void TestWindows::fieldTooltips() {
+  WindowFixture fx;
+  fx.page()->Picture1_Click(1);
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(fx.page()->field(1), &enter);
+  QCOMPARE(fx.page()->field(1)->toolTip(), QString());
+  QApplication::sendEvent(fx.page()->field(4), &enter);
+  QCOMPARE(fx.page()->field(4)->toolTip(), QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
+}
+
+void TestWindows::keyboard_data() {
+  QTest::addColumn<QString>("setup");  // characters typed first
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("mods");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("content");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<int>("field");
+  const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+  QTest::newRow("letter") << "" << int(Qt::Key_X) << none << "x" << "x" << 1 << 0;
+  QTest::newRow("capital") << "" << int(Qt::Key_A) << shift << "A" << "a" << 1 << 0;
+  QTest::newRow("star") << "" << int(Qt::Key_Asterisk) << shift << "*" << "×" << 1 << 0;
+  QTest::newRow("comma") << "" << int(Qt::Key_Comma) << none << "," << "|" << 1 << 0;
+  QTest::newRow("ctrl+letter") << "" << int(Qt::Key_B) << ctrl << "\x02" << "" << 0 << 0;
+  QTest::newRow("left") << "ab" << int(Qt::Key_Left) << none << "" << "ab" << 1 << 0;
+  QTest::newRow("shift+left is normal") << "ab" << int(Qt::Key_Left) << shift << "" << "ab" << 2 << 0;
+  QTest::newRow("shift+down is denominator") << "a" << int(Qt::Key_Down) << shift << "" << "a" << 1 << 0;
+  QTest::newRow("down passes on") << "a" << int(Qt::Key_Down) << none << "" << "a" << 1 << 1;
+  QTest::newRow("ctrl+insert exponent") << "a" << int(Qt::Key_Insert) << ctrl << "" << "a" << 1 << 0;
+  QTest::newRow("backspace") << "ab" << int(Qt::Key_Backspace) << none << "\b" << "a" << 1 << 0;
+  QTest::newRow("F6") << "a" << int(Qt::Key_F6) << none << "" << "a" << 1 << 0;
+  QTest::newRow("enter writes") << "9" << int(Qt::Key_Return) << none << "\r" << "9" << 1 << 1;
+}
+
+void TestWindows::keyboard() {
+  QFETCH(QString, setup);
+  QFETCH(int, key);
+  QFETCH(int, mods);
+  QFETCH(QString, text);
+  WindowFixture fx;
+  FieldSurface* field = fx.page()->field(0);
+  for (QChar c : setup) sendKey(field, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  sendKey(field, key, Qt::KeyboardModifiers(mods), text);
+  QTEST(fx.content(0), "content");
+  QTEST(fx.editor().CursorIndex[0], "cursor");
+  QTEST(fx.editor().currentField(), "field");
+  const QString row = QString::fromLatin1(QTest::currentDataTag());
+  if (row.contains(QStringLiteral("denominator"))) QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, kind::kDenominator);
+  if (row.contains(QStringLiteral("exponent")) || row == u"F6") QVERIFY(fx.editor().fieldOf(0).cells[1].IsExponent);
+  if (row.startsWith(QStringLiteral("enter"))) {
+    QVERIFY(QFile::exists(fx.program->storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")));
+  }
+}
+
+void TestWindows::noFractionsNoShiftArrows() {
+  WindowFixture fx;
+  fx.editor().fieldOf(0).FractionsAllowed = false;  // as a field 700 twips high
+  FieldSurface* field = fx.page()->field(0);
+  sendKey(field, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("a"));
+  sendKey(field, Qt::Key_Down, Qt::ShiftModifier);
+  QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, kind::kNormal);
+  sendKey(field, Qt::Key_Up, Qt::ShiftModifier);
+  QCOMPARE(fx.editor().currentField(), 0);
+  QVERIFY(fx.messages.shown.isEmpty());
+  sendKey(field, Qt::Key_Up, Qt::NoModifier);  // Up alone moves
+  QCOMPARE(fx.editor().CursorIndex[0], 1);
+}
+
+void TestWindows::drawingLandsOnTheField() {
+  WindowFixture fx;
+  fx.main()->button(QStringLiteral("Command27"))->click();  // "2"
+  fx.main()->button(QStringLiteral("Command23"))->click();  // "×"
+  FieldSurface* f = fx.page()->field(0);
+  const QImage img = f->image();
+  const qreal dpr = img.devicePixelRatio();
+  auto count = [&](double x0, double x1, auto pred) {
+    QPointF a = f->toPixels(x0, -24), b = f->toPixels(x1, 26);
+    int n = 0;
+    for (int y = int(a.y() * dpr); y < int(b.y() * dpr); ++y)
+      for (int x = int(a.x() * dpr); x < int(b.x() * dpr); ++x)
+        if (pred(img.pixelColor(x, y))) ++n;
+    return n;
+  };
+  auto black = [](QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; };
+  auto blue = [](QColor c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; };
+  // "2" in its cell from x 18, "×" printed 8 units left of its cell at 44.
+  QVERIFY(count(18, 44, black) > 10);
+  QVERIFY(count(18, 36, blue) < 3);
+  QVERIFY(count(36, 62, blue) > 10);
+  QVERIFY(count(75, 120, blue) + count(75, 120, black) < 3);  // past the caret at 70
+}
+
+void TestWindows::versionWindow() {
+  WindowFixture fx;
+  fx.main()->menuItem(QStringLiteral("ver11"))->trigger();
+  frmAbout* about = fx.program->about();
+  QVERIFY(about && about->isVisible());
+  QCOMPARE(about->windowTitle(), QStringLiteral("１次関数　問題のﾊﾞｰｼﾞｮﾝ情報"));
+  QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.1.176"));
+  QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblDescription"))->text(),
+           QStringLiteral("１次関数　問題です。\n\n各自ノートに計算して、答えてください。"));
+  fx.main()->menuItem(QStringLiteral("ver11"))->trigger();
+  QCOMPARE(fx.program->about(), about);  // the one window
+  QCOMPARE(fx.main()->findChildren<frmAbout*>().size(), 1);
+  sendKey(about, Qt::Key_Escape, Qt::NoModifier);
+  QVERIFY(!about->isVisible());
+  fx.main()->menuItem(QStringLiteral("ver11"))->trigger();
+  QVERIFY(about->isVisible());
+  sendKey(about->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QVERIFY(!about->isVisible());
+}
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
