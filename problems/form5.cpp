@@ -293,8 +293,13 @@ void Form5::clearFieldDrawing(int field) {
   if (field >= 0 && field < kFields) fields_[field]->clear();
 }
 void Form5::showAllCorrect() {
+  // The page's timer may tick while the window of a commit is still up:
+  // one congratulation at a time.
+  if (allCorrectOpen_) return;
+  allCorrectOpen_ = true;
   frmMsg msg(window());
   msg.exec();
+  allCorrectOpen_ = false;
 }
 void Form5::setHistoryButton(const QString& caption) {
   if (main_) main_->button(QStringLiteral("Command5"))->setText(caption);
@@ -354,7 +359,7 @@ bool Form5::eventFilter(QObject* watched, QEvent* e) {
       // The page sees the key first: it notes the modifiers.
       ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
       if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return true;
-      if (!k->text().isEmpty() && keyOf(k->key()) == FieldKey::Other) ed.fieldKeyPress(k->text());
+          if (!k->text().isEmpty() && keyOf(k->key()) == FieldKey::Other) ed.fieldKeyPress(k->text());
       return true;
     }
     case QEvent::KeyRelease: {

@@ -81,4 +81,5 @@ class Form5 : public QWidget, public EditorView, public ProblemView {
   QTimer timer1_;
   QTimer* caretTimer_ = nullptr;
   QTimer ownCaretTimer_;
+  bool allCorrectOpen_ = false;
 };

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# One entry for a fresh Debian 12 machine:
+#   ./dev.sh run    install what is missing, build, start the program
+#   ./dev.sh test   install what is missing, build, run every test headless
+set -euo pipefail
+cd "$(dirname "$0")"
+what=${1:-run}
+
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-translations-l10n
+          fonts-ipafont-mincho fonts-ipafont-gothic)
+if [ "$what" = test ]; then
+  packages+=(xvfb xdotool x11-utils imagemagick poppler-utils libbenchmark-dev unrtf)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=; [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel 2
+
+case "$what" in
+  run)
+    exec ./build/bin/ichiji
+    ;;
+  test)
+    export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+    cd build && ctest --output-on-failure --parallel 2
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

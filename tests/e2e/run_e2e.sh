@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Drives the real program in a virtual X display with xdotool:
+#  1. a new student starts it, sees the main window, types "2x+1" and the
+#     stacked fraction "-3/2x+3" with the keyboard alone, and quits;
+#  2. another new student writes the eight correct answers with Enter, sees
+#     the all-correct window, quits, and his folder holds his work;
+#  3. he starts again: all eight marks are back and the all-correct window
+#     comes up by itself about two seconds after the page loads.
+# Screenshots are left in the artefacts folder to be looked at.
+set -euo pipefail
+program=$1
+artifacts=${2:-$PWD/e2e-artifacts}
+rm -rf "$artifacts"; mkdir -p "$artifacts"
+work=$(mktemp -d)
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+unset XDG_DOCUMENTS_DIR XDG_CONFIG_HOME QT_QPA_PLATFORM
+
+display=
+for n in $(seq 90 140); do
+  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+fail() { echo "E2E FAILED: $*" >&2; shot "failure"; exit 1; }
+shot() { import -window root "$artifacts/$1.png" 2>/dev/null || true; }
+
+# Window ids whose title is exactly the text (xdotool's own name search
+# cannot match Japanese titles).
+find_window() {
+  local want=$1 w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$want" ]; then echo "$w"; return 0; fi
+  done
+  return 1
+}
+wait_window() {
+  local want=$1 limit=${2:-100} w
+  for _ in $(seq "$limit"); do
+    if w=$(find_window "$want"); then echo "$w"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+focus() { xdotool windowfocus --sync "$1"; }
+shifted() { xdotool keydown shift key "$1" keyup shift; }
+
+MAIN="中２数学 １次関数問題"
+ASK="   ユーザ名"
+TITLE="１次関数　問題"
+ALL="  全問正解"
+
+# Starts the program as a student; sets pid and main (the main window).
+start() {
+  "$program" >>"$work/program.log" 2>&1 &
+  pid=$!
+  local w
+  w=$(wait_window "$ASK" 150) || fail "no student number window"
+  focus "$w"
+  xdotool type --delay 40 "$1"
+  xdotool key Return
+  main=$(wait_window "$MAIN" 150) || fail "no main window"
+  focus "$main"
+}
+
+# Presses "終了" and answers Yes; the program saves and ends.
+quit() {
+  local main=$1 x y
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  # "終了" sits at the right of the main strip, under the menu bar.
+  xdotool mousemove $((X + 320 + 255)) $((Y + 42)) click 1
+  local box
+  box=$(wait_window "$TITLE" 50) || fail "no exit question"
+  focus "$box"
+  xdotool key Return
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+  pid=
+}
+
+# 1. First start, typing with the keyboard alone.
+start 101
+sleep 2.5   # past the page's all-correct check
+shot "01-main-window"
+xdotool type --delay 40 "2x+1"
+xdotool key Return Return Return Return     # on to field 4
+xdotool type --delay 40 "-"
+shifted Down; xdotool key 2; shifted Up; xdotool key 3; shifted Right
+xdotool type --delay 40 "x+3"
+sleep 0.6
+shot "02-typed-answers"
+quit "$main"
+[ -f "$HOME/Documents/KwoSoft2/d101/kaitou/Yk242_5_0_1.dat" ] || fail "first answer not saved"
+
+# 2. All eight answers.
+start 102
+sleep 2.5
+xdotool type --delay 40 "-"; shifted Down; xdotool key 2; shifted Up; xdotool key 3; shifted Right
+xdotool type --delay 40 "x+3"; xdotool key Return
+for a in 0 1 7 x+1; do xdotool type --delay 40 "$a"; xdotool key Return; done
+xdotool type --delay 40 "-"; shifted Down; xdotool key 3; shifted Up; xdotool key 5; shifted Right
+xdotool type --delay 40 "x+5"; xdotool key Return
+xdotool type --delay 40 "1.5"; xdotool key Return
+xdotool type --delay 40 "2.5"; xdotool key Return
+msg=$(wait_window "$ALL" 50) || fail "no all-correct window after the eighth answer"
+shot "03-all-correct"
+focus "$msg"; xdotool key Return
+sleep 0.3
+focus "$main"
+quit "$main"
+student=$HOME/Documents/KwoSoft2/d102
+[ -f "$student/data/DK242_5.dat" ] || fail "no answer states in the student's folder"
+for f in 0 1 2 3 4 5 6 7; do
+  [ -f "$student/kaitou/Yk242_5_${f}_1.dat" ] || fail "answer $f not in the student's folder"
+done
+[ "$(grep -c . "$student/kaitou/YKNo_242.dat")" = 13 ] || fail "counters file"
+ls "$HOME/Documents/KwoSoft2/KWOTemp/"*.dat >/dev/null 2>&1 && fail "work files left behind"
+
+# 3. The same student again: everything is back.
+start 102
+msg=$(wait_window "$ALL" 60) || fail "no all-correct window at the second start"
+shot "04-second-start"
+focus "$msg"; xdotool key Return
+sleep 0.3
+focus "$main"
+quit "$main"
+echo "E2E passed; screenshots in $artifacts"
