@@ -1,0 +1,29 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+// Reads RTF as the word processors of the Japanese desktop write it into a
+// QTextDocument, built through one QTextCursor with explicit formats (so a
+// paragraph's leading U+3000 survives).  Bytes in \'hh escapes and plain
+// text are collected per run and decoded with the run's code page (932 for
+// \fcharset128 and \ansicpg932), so a double-byte character may be split
+// across escapes.  Malformed or hostile input never crashes, hangs or
+// exhausts memory: the document holds what could be read.
+struct RtfOptions {
+  // Draw text without antialiasing, so link colours reach the screen
+  // exactly (the link pointer compares pixels).
+  bool noAntialias = false;
+  int maxGroupDepth = 512;             // deeper groups are read as plain text of their parent
+  qsizetype maxPictureBytes = 16 << 20;  // larger pictures are shown as an empty frame
+  int maxPicturePixels = 4096;         // per side
+};
+
+struct RtfResult {
+  bool ok = false;       // false: not RTF at all (the text was still shown)
+  QString warning;       // what was skipped or repaired, for diagnostics
+};
+
+RtfResult readRtf(const QByteArray& data, QTextDocument* doc, const RtfOptions& options = {});
+RtfResult readRtfFile(const QString& path, QTextDocument* doc, const RtfOptions& options = {});
