@@ -1,6 +1,17 @@
 #include "pageprinter.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPicture>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 
 #include "form5.h"
 #include "program.h"
@@ -14,6 +25,129 @@ PagePrinter::PagePrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighR
 
 QPrinter& PagePrinter::printer() { return *printer_; }
 
-void PagePrinter::setUpPrinter(QWidget*, Program&) {}
+bool PagePrinter::hasPrinter() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
-void PagePrinter::printPage(Program&, Form5*) {}
+void PagePrinter::setUpPrinter(QWidget* parent, Program&) {
+  // The dialog works on a copy: cancelling leaves the chosen printer as it was.
+  QPrinter candidate(QPrinter::HighResolution);
+  if (chosen_) candidate.setPrinterName(printer_->printerName());
+  QPrintDialog dialog(&candidate, parent);
+  dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  printer_->setPrinterName(candidate.printerName());
+  printer_->setOutputFormat(candidate.outputFormat());
+  printer_->setPageLayout(candidate.pageLayout());
+  chosen_ = true;
+}
+
+bool PagePrinter::startJob(Program&, const QString& what) {
+  lastPdf_.clear();
+  if (printer_->outputFormat() == QPrinter::NativeFormat && hasPrinter()) {
+    printer_->setOutputFileName(QString());
+    return true;
+  }
+  // No printer: a PDF in the documents folder, never over an older one.
+  QString folder = pdfFolder_;
+  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QDir().mkpath(folder);
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString path = folder + QStringLiteral("/印刷_%1_%2.pdf").arg(what, stamp);
+  for (int n = 2; QFileInfo::exists(path); ++n) path = folder + QStringLiteral("/印刷_%1_%2_%3.pdf").arg(what, stamp).arg(n);
+  printer_->setOutputFormat(QPrinter::PdfFormat);
+  printer_->setOutputFileName(path);
+  lastPdf_ = path;
+  return true;
+}
+
+void PagePrinter::finishJob(Program& program, bool ok) {
+  if (!lastPdf_.isEmpty()) {
+    const QString pdf = lastPdf_;
+    printer_->setOutputFormat(hasPrinter() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+    if (ok)
+      program.messages().show(QStringLiteral("プリンターがないので、ＰＤＦファイルにしました。\n") + pdf);
+    else
+      lastPdf_.clear();
+  }
+}
+
+void PagePrinter::printPage(Program& program, Form5* page) {
+  if (!page || !page->isVisible()) return;
+  const int last = program.editor.LastField[program.editor.CurrentPage];
+  for (int i = 0; i <= last; ++i) {
+    FieldSurface* f = page->field(i);
+    if (!f->isVisible()) continue;
+    QLabel* overlay = page->overlay(i);
+    QPixmap drawn = QPixmap::fromImage(f->image());
+    overlay->setPixmap(drawn);
+    overlay->resize(drawn.deviceIndependentSize().toSize());
+    overlay->show();
+    f->setBorder(false);
+  }
+  // Recorded as drawing calls, so text stays text on paper.
+  QPicture picture;
+  {
+    QPainter recorder(&picture);
+    page->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+  }
+  bool ok = startJob(program, QStringLiteral("ページ"));
+  QPainter painter;
+  ok = ok && painter.begin(printer_.get());
+  if (ok) {
+    const QRectF area = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    const double scale = std::min(area.width() / page->width(), area.height() / page->height());
+    painter.scale(scale, scale);
+    painter.drawPicture(0, 0, picture);
+    ok = painter.end();
+  }
+  for (int i = 0; i <= last; ++i) {
+    page->overlay(i)->hide();
+    page->field(i)->setBorder(true);
+  }
+  finishJob(program, ok);
+  if (!ok)
+    program.messages().show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+int PagePrinter::printDocument(Program& program, QTextEdit* view, const QString& what) {
+  const QTextCursor c = view->textCursor();
+  std::unique_ptr<QTextDocument> selection;
+  QTextDocument* doc = view->document();
+  if (c.hasSelection()) {
+    selection = std::make_unique<QTextDocument>();
+    QTextCursor(selection.get()).insertFragment(c.selection());
+    doc = selection.get();
+  }
+  bool ok = startJob(program, what);
+  QPainter probe;
+  ok = ok && probe.begin(printer_.get());
+  if (ok) probe.end();
+  if (ok) doc->print(printer_.get());
+  finishJob(program, ok);
+  if (ok) return 0;
+  program.messages().show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart));
+  return kCannotStart;
+}
+
+int PagePrinter::printLines(Program& program, const QStringList& lines, const QString& what) {
+  bool ok = startJob(program, what);
+  QPainter painter;
+  ok = ok && painter.begin(printer_.get());
+  if (ok) {
+    const QFontMetrics fm(painter.font());
+    const QRectF area = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    double y = fm.ascent();
+    for (const QString& line : lines) {
+      if (y + fm.descent() > area.height()) {
+        printer_->newPage();
+        y = fm.ascent();
+      }
+      painter.drawText(QPointF(0, y), line);
+      y += fm.lineSpacing();
+    }
+    ok = painter.end();
+  }
+  finishJob(program, ok);
+  if (ok) return 0;
+  program.messages().show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart));
+  return kCannotStart;
+}

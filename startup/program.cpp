@@ -20,6 +20,7 @@ Program::Program(Platform platform)
 }
 
 Program::~Program() {
+  viewers_.reset();
   for (auto& w : loaded_)
     if (w) delete w.data();
   delete main_.data();
@@ -75,14 +76,33 @@ void Program::unloadWindows() {
   }
 }
 
-void Program::showQuestionExplanation(int) {}
+ExplanationViewers& Program::viewers() {
+  if (!viewers_) viewers_ = std::make_unique<ExplanationViewers>(*this);
+  return *viewers_;
+}
 
-void Program::showItemList() {}
+KenSa* Program::itemList() {
+  if (!itemList_) {
+    itemList_ = new KenSa(*this);
+    registerWindow(itemList_);
+  }
+  return itemList_;
+}
+
+void Program::showQuestionExplanation(int area) {
+  viewers().RequestedDocument = QStringLiteral("F242_%1_%2.rtf").arg(editor.CurrentPage).arg(area + 1);
+  viewers().ShowExplanation();
+}
+
+void Program::showItemList() { itemList()->showFromMenu(); }
 
 void Program::returnFocusToPage() {
   if (!main_ || !main_->page()) return;
   Form5* page = main_->page();
-  const int f = editor.CurrentField[editor.CurrentPage];
-  if (page->fieldVisible(f)) page->focusField(f);
+  // Asking whether the item list is shown makes it (and builds its list).
+  if (!itemList()->isVisible()) {
+    const int f = editor.CurrentField[editor.CurrentPage];
+    if (page->fieldVisible(f)) page->focusField(f);
+  }
   hooks().processEvents();
 }

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "answereditor.h"
 #include "explanationindex.h"
@@ -10,6 +11,8 @@
 #include "storage.h"
 
 #include "frmabout.h"
+#include "itemlist.h"
+#include "viewers.h"
 #include "frmfirst.h"
 #include "mdiform1.h"
 
@@ -50,6 +53,9 @@ class Program {
   void showQuestionExplanation(int area);
   void showItemList();
   void returnFocusToPage();
+  ExplanationViewers& viewers();
+  // The item list window, made (and its list built) on first use.
+  KenSa* itemList();
 
   // Unloads every other window, the most recently loaded first.
   void unloadWindows();
@@ -61,5 +67,7 @@ class Program {
   QPointer<MDIForm1> main_;
   QPointer<frmFirst> splash_;
   QPointer<frmAbout> about_;
+  std::unique_ptr<ExplanationViewers> viewers_;
+  QPointer<KenSa> itemList_;
   QList<QPointer<QWidget>> loaded_;
 };

@@ -1,0 +1,82 @@
+#include "linkword.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+int pack(const QColor& c) { return packColour(c.red(), c.green(), c.blue()); }
+}  // namespace
+
+int DocumentColours::length() const { return doc_->characterCount() - 1; }
+
+QChar DocumentColours::charAt(int i) const {
+  if (i < 0 || i >= length()) return QChar();
+  return doc_->characterAt(i);
+}
+
+int DocumentColours::colourBefore(int pos) const {
+  QTextCursor c(const_cast<QTextDocument*>(doc_));
+  c.setPosition(std::clamp(pos, 0, length()));
+  return pack(c.charFormat().foreground().color());
+}
+
+int DocumentColours::selectionColour(int start, int end) const {
+  if (start == end) return colourBefore(start);
+  int colour = -2;
+  for (int p = std::min(start, end) + 1; p <= std::max(start, end); ++p) {
+    int c = colourBefore(p);
+    if (colour == -2) colour = c;
+    else if (c != colour) return -1;
+  }
+  return colour;
+}
+
+std::optional<QString> linkWordAt(const TextColours& text, int caret, bool mainViewer) {
+  if (text.colourBefore(caret) != kLinkColour) return std::nullopt;
+  int s = caret;
+  for (int step = 0; step < 20; ++step) {
+    if (s <= 1) break;
+    --s;
+    const QChar ch = text.charAt(s);
+    if (ch == u' ' || ch == QChar(0x3000)) {
+      ++s;
+      break;
+    }
+    if (text.colourBefore(s) != kLinkColour) break;
+  }
+  int length = 0;
+  bool found = false;
+  for (int j = 1; j <= 20; ++j) {
+    if (text.colourBefore(s + j) != kLinkColour) {
+      length = j - 1;
+      if (length == 0 && mainViewer) continue;
+      found = true;
+      break;
+    }
+  }
+  if (!found) length = 0;
+  QString word;
+  for (int i = s; i < s + length && i < text.length(); ++i) word += text.charAt(i);
+  return word;
+}
+
+int pixelColour(const QImage& image, QPoint pixel) {
+  const qreal dpr = image.devicePixelRatio();
+  const QPoint p(qRound(pixel.x() * dpr), qRound(pixel.y() * dpr));
+  if (!image.valid(p)) return -1;
+  const QRgb c = image.pixel(p);
+  return packColour(qRed(c), qGreen(c), qBlue(c));
+}
+
+bool linkUnderPointer(const QImage& view, QPoint pixel, int linkColour) {
+  auto matches = [&](QPoint p) {
+    const int v = pixelColour(view, p);
+    return v >= 0 && v >= linkColour - 8 && v <= linkColour + 8;
+  };
+  bool across = false;
+  for (int dx = -20; dx <= 20 && !across; ++dx) across = matches(pixel + QPoint(dx, 0));
+  if (!across) return false;
+  for (int dy = 0; dy <= 20; ++dy)
+    if (matches(pixel + QPoint(0, dy))) return true;
+  return false;
+}

@@ -1,0 +1,354 @@
+#include "viewers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "drawsurface.h"
+#include "linkword.h"
+#include "pageprinter.h"
+#include "program.h"
+#include "rtfreader.h"
+#include "ui.h"
+
+namespace {
+constexpr quint32 kStripColour = 0x004040;
+
+QPushButton* stripButton(QWidget* strip, const QString& name, const QString& caption, int x, int y, int w, int h) {
+  auto* b = new QPushButton(caption, strip);
+  b->setObjectName(name);
+  b->setGeometry(ui::rect(x, y, w, h));
+  b->setFont(ui::font(ui::kPMincho, 14.25, true));
+  b->setFocusPolicy(Qt::NoFocus);
+  ui::setBackground(b, rgb::kGrey);
+  return b;
+}
+
+QRect screenTwips() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- RichTextView
+
+RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setMouseTracking(true);
+  viewport()->setMouseTracking(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Base, Qt::white);
+  setPalette(p);
+  connect(document(), &QTextDocument::contentsChanged, this, [this] { dirty_ = true; });
+}
+
+bool RichTextView::loadFile(const QString& path) {
+  RtfOptions options;
+  options.noAntialias = true;  // link colours reach the screen exactly
+  RtfResult r = readRtfFile(path, document(), options);
+  moveCursor(QTextCursor::Start);
+  dirty_ = true;
+  return r.ok;
+}
+
+const QImage& RichTextView::shownImage() {
+  if (dirty_ || image_.isNull()) {
+    image_ = viewport()->grab().toImage();
+    dirty_ = false;
+  }
+  return image_;
+}
+
+void RichTextView::mouseMoveEvent(QMouseEvent* e) {
+  QTextEdit::mouseMoveEvent(e);
+  emit pointerMoved(e->position().toPoint());
+}
+
+void RichTextView::mouseReleaseEvent(QMouseEvent* e) {
+  QTextEdit::mouseReleaseEvent(e);
+  dirty_ = true;  // a selection changes what is drawn
+  emit buttonReleased();
+}
+
+void RichTextView::resizeEvent(QResizeEvent* e) {
+  QTextEdit::resizeEvent(e);
+  dirty_ = true;
+}
+
+void RichTextView::scrollContentsBy(int dx, int dy) {
+  QTextEdit::scrollContentsBy(dx, dy);
+  dirty_ = true;
+}
+
+// ---------------------------------------------------------------- frmRtf1
+
+frmRtf1::frmRtf1(ExplanationViewers& viewers, Program& program)
+    : QWidget(nullptr, Qt::Window), viewers_(viewers), program_(program) {
+  setObjectName(QStringLiteral("frmRtf1"));
+  setWindowTitle(QStringLiteral(" 説明"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(ui::font(ui::kPMincho, 9));
+  resize(ui::px(9015), ui::px(8325));
+  strip_ = new QWidget(this);
+  strip_->setObjectName(QStringLiteral("Picture1"));
+  strip_->setGeometry(ui::rect(0, 60, 8835, 615));
+  ui::setBackground(strip_, kStripColour);
+  print_ = stripButton(strip_, QStringLiteral("Command1"), QStringLiteral("印刷"), 4800, 60, 1575, 435);
+  back_ = stripButton(strip_, QStringLiteral("Command2"), QStringLiteral("もどる"), 6480, 60, 1575, 435);
+  swatch_ = new QTextEdit(strip_);
+  swatch_->setObjectName(QStringLiteral("RichTextBox2"));
+  swatch_->setGeometry(ui::rect(8100, 60, 615, 435));
+  swatch_->setReadOnly(true);
+  swatch_->setFrameShape(QFrame::NoFrame);
+  swatch_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  swatch_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette sp = swatch_->palette();
+  sp.setColor(QPalette::Base, QColor(128, 0, 0));
+  swatch_->setPalette(sp);
+  swatch_->setToolTip(QStringLiteral("パソコン動作自動設定の窓です。"));
+  swatch_->viewport()->installEventFilter(this);
+  view_ = new RichTextView(this);
+  view_->setObjectName(QStringLiteral("RichTextBox1"));
+  view_->setGeometry(ui::rect(0, 720, 8835, 6315));
+  connect(view_, &RichTextView::pointerMoved, this, [this](QPoint p) { viewers_.pointerMoved(view_, p, true); });
+  connect(view_, &RichTextView::buttonReleased, this, [this] { viewers_.buttonReleased(view_, true); });
+  connect(print_, &QPushButton::clicked, this, [this] {
+    ui::setBackground(print_, rgb::kLightYellow);
+    ui::setBackground(back_, rgb::kGrey);
+    program_.hooks().processEvents();
+    viewers_.printDocument(view_);
+    ui::setBackground(print_, rgb::kGrey);
+  });
+  connect(back_, &QPushButton::clicked, this, [this] {
+    ui::setBackground(back_, rgb::kLightYellow);
+    ui::setBackground(print_, rgb::kGrey);
+    program_.hooks().processEvents();
+    close();
+  });
+  viewers_.LinkedViewerCount = 0;
+}
+
+bool frmRtf1::eventFilter(QObject* o, QEvent* e) {
+  if (o == swatch_->viewport() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+    if (view_->isVisible()) view_->setFocus();
+    return true;
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void frmRtf1::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+  strip_->setGeometry(0, 0, width(), strip_->height());
+  view_->setGeometry(0, strip_->height(), width(), height() - strip_->height());
+}
+
+void frmRtf1::closeEvent(QCloseEvent* e) {
+  viewers_.CloseLinkedViewers();
+  QWidget::closeEvent(e);
+  program_.returnFocusToPage();
+  program_.hooks().processEvents();
+}
+
+// ---------------------------------------------------------------- frmRtf2
+
+frmRtf2::frmRtf2(ExplanationViewers& viewers, Program& program)
+    : QWidget(nullptr, Qt::Window), viewers_(viewers), program_(program) {
+  setObjectName(QStringLiteral("frmRtf2"));
+  setWindowTitle(QStringLiteral(" 説明"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(ui::font(ui::kPMincho, 9));
+  resize(ui::px(9000), ui::px(8415));
+  strip_ = new QWidget(this);
+  strip_->setObjectName(QStringLiteral("Picture1"));
+  strip_->setGeometry(ui::rect(0, 0, 8860, 675));
+  ui::setBackground(strip_, kStripColour);
+  print_ = stripButton(strip_, QStringLiteral("Command1"), QStringLiteral("印刷"), 60, 60, 1455, 495);
+  end_ = stripButton(strip_, QStringLiteral("Command3"), QStringLiteral("表示終了"), 4860, 60, 1935, 495);
+  backOne_ = stripButton(strip_, QStringLiteral("Command2"), QStringLiteral("一つもどる"), 6840, 60, 1935, 495);
+  view_ = new RichTextView(this);
+  view_->setObjectName(QStringLiteral("RichTextBox1"));
+  view_->setGeometry(ui::rect(0, 720, 8865, 7515));
+  connect(view_, &RichTextView::pointerMoved, this, [this](QPoint p) { viewers_.pointerMoved(view_, p, false); });
+  connect(view_, &RichTextView::buttonReleased, this, [this] { viewers_.buttonReleased(view_, false); });
+  timer1_.setObjectName(QStringLiteral("Timer1"));
+  connect(&timer1_, &QTimer::timeout, this, [this] {
+    ui::setBackground(print_, rgb::kGrey);
+    ui::setBackground(backOne_, rgb::kGrey);
+    timer1_.stop();
+  });
+  connect(print_, &QPushButton::clicked, this, [this] {
+    ui::setBackground(print_, rgb::kLightYellow);
+    ui::setBackground(backOne_, rgb::kGrey);
+    program_.hooks().processEvents();
+    timer1_.start(3000);
+    viewers_.printDocument(view_);
+  });
+  connect(backOne_, &QPushButton::clicked, this, [this] {
+    ui::setBackground(backOne_, rgb::kLightYellow);
+    ui::setBackground(print_, rgb::kGrey);
+    program_.hooks().processEvents();
+    close();
+  });
+  connect(end_, &QPushButton::clicked, this, [this] { viewers_.CloseLinkedViewers(); });
+}
+
+void frmRtf2::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+  strip_->setGeometry(0, 0, width(), strip_->height());
+  view_->setGeometry(0, strip_->height(), width(), height() - strip_->height());
+}
+
+// ---------------------------------------------------------------- ExplanationViewers
+
+const QString ExplanationViewers::kLimitMessage =
+    QStringLiteral("２０件表示してます。\r\n\r\nこれ以上は説明資料を表示出来ません。");
+
+ExplanationViewers::ExplanationViewers(Program& program) : program_(program) {}
+
+ExplanationViewers::~ExplanationViewers() {
+  for (auto& w : LinkedViewers) delete w.data();
+  delete base_.data();
+  delete main_.data();
+}
+
+frmRtf2* ExplanationViewers::topViewer() const {
+  for (int i = LinkedViewers.size() - 1; i >= 0; --i)
+    if (LinkedViewers[i]) return LinkedViewers[i];
+  return base_;
+}
+
+void ExplanationViewers::place(QWidget* w, int leftTwips, int topTwips, int widthTwips, int heightFromScreenTwips) {
+  const QRect screen = screenTwips();
+  w->setGeometry(ui::px(leftTwips < 0 ? screen.width() * 15 + leftTwips : leftTwips), ui::px(topTwips),
+                 ui::px(widthTwips), screen.height() - ui::px(heightFromScreenTwips));
+}
+
+void ExplanationViewers::ShowExplanation() {
+  if (RequestedDocument == LastShownDocument &&
+      program_.messages().show(QStringLiteral("今、この前に表示した説明と同じものです。再度表示しますか？"),
+                               MsgButtons::YesNo) != MsgAnswer::Yes)
+    return;
+  const QString path = program_.index.LocateDocument(RequestedDocument, program_.storage.ProgramFolder,
+                                                     program_.storage.ContentRoot, program_.messages());
+  if (path.isEmpty()) return;
+  if (!main_) {
+    main_ = new frmRtf1(*this, program_);
+    program_.registerWindow(main_);
+  }
+  if (main_->windowState() & Qt::WindowMinimized) {
+    main_->setWindowState(main_->windowState() & ~Qt::WindowMinimized);
+    program_.hooks().processEvents();
+  }
+  program_.hooks().setBusy(true);
+  place(main_, -9100, 200, 9000, 600);
+  main_->show();
+  main_->raise();
+  main_->activateWindow();
+  main_->view()->setFocus();
+  if (main_->view()->isVisible()) {
+    main_->view()->loadFile(path);
+    LastShownDocument = RequestedDocument;
+  }
+  program_.hooks().setBusy(false);
+}
+
+void ExplanationViewers::CloseLinkedViewers() {
+  if (LinkedViewerCount > 0) {
+    for (auto& w : LinkedViewers) {
+      if (w) w->close();
+      w = nullptr;
+    }
+  }
+  if (base_) base_->close();
+}
+
+void ExplanationViewers::pointerMoved(RichTextView* view, QPoint pos, bool inMain) {
+  if (LoadingDocument) return;
+  if (inMain && main_) {
+    const QRect screen = screenTwips();
+    if (main_->x() + main_->width() > screen.width()) main_->move(screen.width() - main_->width(), main_->y());
+    // The swatch as the display draws it: the link colour of this screen.
+    const QImage swatch = main_->swatch()->grab().toImage();
+    const int sampled = pixelColour(swatch, QPoint(roundEvenPixel(250), roundEvenPixel(170)));
+    LinkColour = sampled < 0 ? kLinkColour : sampled;
+  }
+  QCursor hand(Qt::PointingHandCursor);
+  const bool link = linkUnderPointer(view->shownImage(), pos, LinkColour);
+  if (link) {
+    ui::loadCursorFile(program_.storage.ProgramFolder + QStringLiteral("/H_point.cur"), &hand);
+    view->viewport()->setCursor(hand);
+  } else {
+    view->viewport()->setCursor(Qt::ArrowCursor);
+  }
+}
+
+void ExplanationViewers::buttonReleased(RichTextView* view, bool inMain) {
+  DocumentColours colours(view->document());
+  const QTextCursor c = view->textCursor();
+  if (colours.selectionColour(c.selectionStart(), c.selectionEnd()) != kLinkColour) return;
+  const std::optional<QString> word = linkWordAt(colours, c.hasSelection() ? c.selectionStart() : c.position(), inMain);
+  if (!word) return;
+  QTextCursor caret = view->textCursor();
+  caret.clearSelection();
+  view->setTextCursor(caret);
+  RequestedDocument = *word + QStringLiteral(".rtf");
+  const QString path = program_.index.LocateDocument(RequestedDocument, program_.storage.ProgramFolder,
+                                                     program_.storage.ContentRoot, program_.messages());
+  if (path.isEmpty()) return;
+  if (inMain)
+    followFromMain(path);
+  else
+    followFromLinked(path);
+}
+
+void ExplanationViewers::loadInto(RichTextView* view, const QString& path) {
+  LoadingDocument = true;
+  view->loadFile(path);
+  LoadingDocument = false;
+}
+
+void ExplanationViewers::followFromMain(const QString& path) {
+  CloseLinkedViewers();
+  LinkedViewerCount = 0;
+  LinkedViewers.clear();
+  program_.hooks().setBusy(true);
+  LinkChainCount = 0;
+  base_ = new frmRtf2(*this, program_);
+  program_.registerWindow(base_);
+  place(base_, 50, 400, 9000, 1000);
+  base_->view()->viewport()->update();
+  base_->show();
+  base_->raise();
+  if (base_->isVisible()) base_->view()->setFocus();
+  loadInto(base_->view(), path);
+  program_.hooks().setBusy(false);
+}
+
+void ExplanationViewers::followFromLinked(const QString& path) {
+  if (LinkChainCount >= 20) {
+    program_.messages().show(kLimitMessage);
+    return;
+  }
+  program_.hooks().setBusy(true);
+  LinkChainCount += 1;
+  while (LinkedViewers.size() <= LinkedViewerCount) LinkedViewers.append(nullptr);
+  auto* w = new frmRtf2(*this, program_);
+  program_.registerWindow(w);
+  LinkedViewers[LinkedViewerCount] = w;
+  place(w, 50, 400, 9000, 1000);
+  w->show();
+  w->raise();
+  w->view()->viewport()->update();
+  if (w->isVisible()) w->view()->setFocus();
+  loadInto(w->view(), path);
+  LinkedViewerCount += 1;
+  program_.hooks().setBusy(false);
+}
+
+void ExplanationViewers::printDocument(RichTextView* view) {
+  PagePrinter::instance().printDocument(program_, view, QStringLiteral("説明"));
+}

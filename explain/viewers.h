@@ -1,0 +1,125 @@
+#pragma once
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+class Program;
+class ExplanationViewers;
+
+// The read-only document view of the viewers.  It keeps an image of what
+// it shows, refreshed only when the view changes, for the link pointer's
+// pixel probes.
+class RichTextView : public QTextEdit {
+  Q_OBJECT
+ public:
+  explicit RichTextView(QWidget* parent = nullptr);
+  bool loadFile(const QString& path);
+  const QImage& shownImage();  // the viewport as drawn
+  int caretPosition() const { return textCursor().position(); }
+
+ signals:
+  void pointerMoved(QPoint pos);
+  void buttonReleased();
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  QImage image_;
+  bool dirty_ = true;
+};
+
+// The main explanation viewer.
+class frmRtf1 : public QWidget {
+  Q_OBJECT
+ public:
+  frmRtf1(ExplanationViewers& viewers, Program& program);
+  RichTextView* view() const { return view_; }
+  QWidget* swatch() const { return swatch_; }
+  QPushButton* printButton() const { return print_; }
+  QPushButton* backButton() const { return back_; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  ExplanationViewers& viewers_;
+  Program& program_;
+  QWidget* strip_;
+  QPushButton* print_;
+  QPushButton* back_;
+  QTextEdit* swatch_;
+  RichTextView* view_;
+};
+
+// A link viewer: they stack at one place, the newest on top.
+class frmRtf2 : public QWidget {
+  Q_OBJECT
+ public:
+  frmRtf2(ExplanationViewers& viewers, Program& program);
+  RichTextView* view() const { return view_; }
+  QPushButton* printButton() const { return print_; }
+  QPushButton* backOneButton() const { return backOne_; }
+  QPushButton* endButton() const { return end_; }
+  QTimer* timer() { return &timer1_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  ExplanationViewers& viewers_;
+  Program& program_;
+  QWidget* strip_;
+  QPushButton* print_;
+  QPushButton* end_;
+  QPushButton* backOne_;
+  RichTextView* view_;
+  QTimer timer1_;
+};
+
+// The viewers' shared state and the link mechanism.
+class ExplanationViewers : public QObject {
+  Q_OBJECT
+ public:
+  explicit ExplanationViewers(Program& program);
+  ~ExplanationViewers() override;
+
+  QString RequestedDocument;
+  QString LastShownDocument;
+  int LinkColour = 0;
+  bool LoadingDocument = false;
+  int LinkChainCount = 0;
+  QList<QPointer<frmRtf2>> LinkedViewers;
+  int LinkedViewerCount = 0;
+
+  void ShowExplanation();
+  void CloseLinkedViewers();
+  frmRtf1* mainViewer() const { return main_; }
+  frmRtf2* baseViewer() const { return base_; }
+  // The link viewer on top of the stack (the newest still open), or the base one.
+  frmRtf2* topViewer() const;
+
+  void pointerMoved(RichTextView* view, QPoint pos, bool inMain);
+  void buttonReleased(RichTextView* view, bool inMain);
+  void followFromMain(const QString& path);
+  void followFromLinked(const QString& path);
+  void printDocument(RichTextView* view);
+
+  static const QString kLimitMessage;
+
+ private:
+  void place(QWidget* w, int leftTwips, int topTwips, int widthTwips, int heightFromScreenTwips);
+  void loadInto(RichTextView* view, const QString& path);
+  Program& program_;
+  QPointer<frmRtf1> main_;
+  QPointer<frmRtf2> base_;
+};
