@@ -9,7 +9,8 @@ what=${1:-run}
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-translations-l10n
           fonts-ipafont-mincho fonts-ipafont-gothic)
 if [ "$what" = test ]; then
-  packages+=(xvfb xdotool x11-utils imagemagick poppler-utils libbenchmark-dev unrtf)
+  packages+=(xvfb xdotool x11-utils imagemagick poppler-utils libbenchmark-dev unrtf
+             clang libclang-rt-14-dev pkg-config)
 fi
 
 missing=()

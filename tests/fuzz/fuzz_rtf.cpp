@@ -1,0 +1,20 @@
+// libFuzzer target for the RTF reader: any input reads without a crash,
+// a hang, an overflow or undefined behaviour.
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdlib>
+
+#include "rtfreader.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static QGuiApplication app(*argc, *argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  QTextDocument doc;
+  readRtf(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), &doc);
+  return 0;
+}
