@@ -90,6 +90,10 @@ void PagePrinter::printPage(Program& program, Form5* page) {
     page->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
   }
   bool ok = startJob(program, QStringLiteral("ページ"));
+  // The recording keeps the screen's units; fonts in it are sized for the
+  // screen's resolution, so the page is played at that resolution.
+  const int resolution = printer_->resolution();
+  printer_->setResolution(picture.logicalDpiX());
   QPainter painter;
   ok = ok && painter.begin(printer_.get());
   if (ok) {
@@ -99,6 +103,7 @@ void PagePrinter::printPage(Program& program, Form5* page) {
     painter.drawPicture(0, 0, picture);
     ok = painter.end();
   }
+  printer_->setResolution(resolution);
   for (int i = 0; i <= last; ++i) {
     page->overlay(i)->hide();
     page->field(i)->setBorder(true);

@@ -102,6 +102,7 @@ Form5::Form5(Program& program, MDIForm1* main) : QWidget(main), program_(program
     image->setGeometry(ui::rect(0, 0, 375, 255));
     image->setFrameShape(QFrame::Box);
     image->setLineWidth(1);
+    image->setScaledContents(true);  // the frame stays visible around the picture
     image->hide();
     overlays_[i] = image;
 

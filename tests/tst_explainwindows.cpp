@@ -1,0 +1,384 @@
+// The explanation viewers, the item list and search, and printing, on the
+// offscreen platform with the bundled documents.
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextBlock>
+
+#include "itemlist.h"
+#include "linkword.h"
+#include "pageprinter.h"
+#include "textfile.h"
+#include "ui.h"
+#include "viewers.h"
+#include "windowfixture.h"
+
+namespace {
+// The caret just after the first occurrence of a word in a view.
+int afterWord(RichTextView* view, const QString& word) {
+  const int at = view->document()->toPlainText().indexOf(word);
+  return at < 0 ? -1 : at + word.size();
+}
+
+void clickAt(ExplanationViewers& v, RichTextView* view, int position, bool inMain) {
+  QTextCursor c = view->textCursor();
+  c.setPosition(position);
+  view->setTextCursor(c);
+  v.buttonReleased(view, inMain);
+}
+
+QString title(RichTextView* view) { return view->document()->begin().text(); }
+
+QString pdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  p.waitForFinished(20000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+}  // namespace
+
+class TestExplainWindows : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void questionAreaOpensAndAsksAgain();
+  void linksStackAndGoBack();
+  void chainLimit();
+  void missingDocumentOpensNothing();
+  void linkPointer();
+  void itemFilter_data();
+  void itemFilter();
+  void itemListFromBothFolders();
+  void search();
+  void printsDocumentsAndLists();
+  void printsThePage();
+};
+
+void TestExplainWindows::initTestCase() {
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  ui::installFontSubstitutions();
+}
+
+void TestExplainWindows::questionAreaOpensAndAsksAgain() {
+  WindowFixture fx;
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  QLabel* area = fx.page()->area(0);
+  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(5, 5));
+  ExplanationViewers& v = fx.program->viewers();
+  QVERIFY(v.mainViewer() && v.mainViewer()->isVisible());
+  QCOMPARE(v.LastShownDocument, QStringLiteral("F242_5_1.rtf"));
+  QCOMPARE(title(v.mainViewer()->view()), QStringLiteral("（１）の考え方"));
+  QCOMPARE(v.mainViewer()->windowTitle(), QStringLiteral(" 説明"));
+  QVERIFY(fx.messages.shown.isEmpty());
+  fx.messages.answers = {MsgAnswer::No};
+  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(fx.messages.last(), QStringLiteral("今、この前に表示した説明と同じものです。再度表示しますか？"));
+  fx.messages.answers = {MsgAnswer::Yes};
+  QTest::mouseRelease(fx.page()->area(3), Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(v.LastShownDocument, QStringLiteral("F242_5_4.rtf"));
+  // Closing keeps what was shown last: the question comes again.
+  v.mainViewer()->close();
+  QTRY_VERIFY(!v.mainViewer());
+  QTest::mouseRelease(fx.page()->area(3), Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(fx.messages.last(), QStringLiteral("今、この前に表示した説明と同じものです。再度表示しますか？"));
+}
+
+void TestExplainWindows::linksStackAndGoBack() {
+  WindowFixture fx;
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  ExplanationViewers& v = fx.program->viewers();
+  v.RequestedDocument = QStringLiteral("F242_5_1.rtf");
+  v.ShowExplanation();
+  RichTextView* mainView = v.mainViewer()->view();
+  // Right after the last character of a link word follows it; just left
+  // of its first character does not.
+  clickAt(v, mainView, afterWord(mainView, QStringLiteral("中点")) - 2, true);
+  QVERIFY(!v.baseViewer());
+  clickAt(v, mainView, afterWord(mainView, QStringLiteral("中点")), true);
+  QVERIFY(v.baseViewer());
+  QCOMPARE(title(v.baseViewer()->view()), QStringLiteral("中点"));
+  // From the link viewer on: a chain three documents deep.
+  v.RequestedDocument.clear();
+  RichTextView* base = v.baseViewer()->view();
+  clickAt(v, base, afterWord(base, QStringLiteral("三角形の面積")), false);  // not linked here: plain text
+  QCOMPARE(v.LinkedViewerCount, 0);
+  v.RequestedDocument = QStringLiteral("F242_5_4.rtf");
+  v.ShowExplanation();
+  clickAt(v, mainView, afterWord(mainView, QStringLiteral("交点")), true);
+  clickAt(v, v.baseViewer()->view(), afterWord(v.baseViewer()->view(), QStringLiteral("連立方程式")), false);
+  QCOMPARE(v.LinkedViewerCount, 1);
+  RichTextView* second = v.topViewer()->view();
+  QCOMPARE(title(second), QStringLiteral("連立方程式"));
+  clickAt(v, second, afterWord(second, QStringLiteral("加減法")), false);
+  QCOMPARE(title(v.topViewer()->view()), QStringLiteral("加減法"));
+  QCOMPARE(v.LinkChainCount, 2);
+  // "一つもどる" shows the one below.
+  v.topViewer()->backOneButton()->click();
+  QTRY_COMPARE(title(v.topViewer()->view()), QStringLiteral("連立方程式"));
+  QCOMPARE(v.LinkChainCount, 2);
+  // "表示終了" closes every link viewer.
+  v.topViewer()->endButton()->click();
+  QTRY_VERIFY(!v.baseViewer());
+  QVERIFY(!v.topViewer());
+  QVERIFY(v.mainViewer()->isVisible());
+}
+
+void TestExplainWindows::chainLimit() {
+  WindowFixture fx;
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  ExplanationViewers& v = fx.program->viewers();
+  const QString doc = fx.program->storage.ProgramFolder + QStringLiteral("/Kwofile/kwo_chuuten.rtf");
+  v.followFromMain(doc);
+  for (int i = 0; i < 20; ++i) {
+    v.followFromLinked(doc);
+    if (i % 3 == 0) v.topViewer()->close();  // closed windows still count
+  }
+  QCOMPARE(v.LinkChainCount, 20);
+  const int count = v.LinkedViewerCount;
+  v.followFromLinked(doc);
+  QCOMPARE(fx.messages.last(), ExplanationViewers::kLimitMessage);
+  QCOMPARE(v.LinkedViewerCount, count);
+  // A link followed in the main viewer starts the count anew.
+  v.followFromMain(doc);
+  QCOMPARE(v.LinkChainCount, 0);
+  QCOMPARE(v.LinkedViewerCount, 0);
+  QTRY_COMPARE(fx.program->viewers().topViewer(), v.baseViewer());
+}
+
+void TestExplainWindows::missingDocumentOpensNothing() {
+  WindowFixture fx;
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  ExplanationViewers& v = fx.program->viewers();
+  v.RequestedDocument = QStringLiteral("ない.rtf");
+  v.ShowExplanation();
+  QVERIFY(!v.mainViewer());
+  QCOMPARE(fx.messages.last(), ExplanationIndex::kMissingDocument);
+  QVERIFY(v.LastShownDocument.isEmpty());
+}
+
+void TestExplainWindows::linkPointer() {
+  WindowFixture fx;
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  ExplanationViewers& v = fx.program->viewers();
+  v.RequestedDocument = QStringLiteral("F242_5_1.rtf");
+  v.ShowExplanation();
+  RichTextView* view = v.mainViewer()->view();
+  QVERIFY(QTest::qWaitForWindowExposed(v.mainViewer()));
+  QTextCursor c(view->document());
+  c.setPosition(afterWord(view, QStringLiteral("中点")) - 1);
+  const QRect link = view->cursorRect(c);
+  v.pointerMoved(view, link.center() + QPoint(-4, -2), true);
+  QCOMPARE(v.LinkColour, 128);  // the swatch as drawn
+  QVERIFY(view->viewport()->cursor().shape() != Qt::ArrowCursor);
+  c.setPosition(2);
+  v.pointerMoved(view, view->cursorRect(c).center(), true);
+  QCOMPARE(view->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestExplainWindows::itemFilter_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<bool>("listed");
+  QTest::newRow("topic") << "傾き.rtf" << true;
+  QTest::newRow("question key") << "F242_5_1.rtf" << false;
+  QTest::newRow("small f is listed") << "fine.rtf" << true;
+  QTest::newRow("capital K") << "Kx.rtf" << false;
+  QTest::newRow("small k") << "kx.rtf" << false;
+  QTest::newRow("bracket") << "[x.rtf" << false;
+  QTest::newRow("full-width bracket") << "［x.rtf" << false;
+  QTest::newRow("answers") << "解答１.rtf" << false;
+  QTest::newRow("no ending") << "plain" << false;
+  QTest::newRow("unindexed file") << "" << false;
+}
+
+void TestExplainWindows::itemFilter() {
+  QFETCH(QString, key);
+  QTEST(itemPasses(key), "listed");
+}
+
+void TestExplainWindows::itemListFromBothFolders() {
+  WindowFixture fx;
+  Storage& s = fx.program->storage;
+  // A document in both folders, one with ".rtf" twice, and unindexed files.
+  writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/two.rtf"), {QStringLiteral("{\\rtf1 two}")});
+  writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/stray.rtf"), {QStringLiteral("{\\rtf1 x}")});
+  writeTextFile(s.ProgramFolder + QStringLiteral("/CDROM/KWOFILE/Apple.rtf"), {QStringLiteral("{\\rtf1 x}")});
+  QString index;
+  readTextFile(s.ProgramFolder + QStringLiteral("/data/KwoData2.dat"), &index);
+  fx.program->index.loadFromText(index + QStringLiteral("\"two.rtf.rtf\",\"two.rtf\"\r\n\"Apple.rtf\",\"Apple.rtf\"\r\n"));
+  fx.program->showItemList();
+  KenSa* list = fx.program->itemList();
+  QVERIFY(list->isVisible());
+  QStringList items;
+  for (int i = 0; i < list->list()->count(); ++i) items << list->list()->item(i)->text();
+  QStringList sorted = items;
+  std::sort(sorted.begin(), sorted.end());
+  QCOMPARE(items, sorted);
+  QCOMPARE(items.count(QStringLiteral("傾き")), 1);  // in both folders
+  QVERIFY(items.contains(QStringLiteral("two")));
+  QVERIFY(items.contains(QStringLiteral("Apple")));
+  QVERIFY(items.contains(QStringLiteral("加減法")));  // from the medium only
+  QVERIFY(!items.contains(QStringLiteral("F242_5_1")));
+  QCOMPARE(items.size(), 14);
+  QCOMPARE(list->ListItemCount, 14);
+  QCOMPARE(list->list()->currentRow(), 0);
+  QVERIFY(list->CheckSameFile(QStringLiteral("傾き")));
+  QVERIFY(!list->CheckSameFile(QStringLiteral("加減法")));
+  // Choosing an item opens it; choosing it again asks first.
+  list->list()->setCurrentRow(items.indexOf(QStringLiteral("交点")));
+  list->FileLoad();
+  QCOMPARE(fx.program->viewers().LastShownDocument, QStringLiteral("交点.rtf"));
+  fx.messages.answers = {MsgAnswer::No};
+  list->FileLoad();
+  QCOMPARE(fx.messages.last(), QStringLiteral("今、この前に表示した説明と同じものです。再度表示しますか？"));
+  list->endButton()->released();
+  QVERIFY(!list->isVisible());
+}
+
+void TestExplainWindows::search() {
+  WindowFixture fx;
+  Storage& s = fx.program->storage;
+  QDir(s.ProgramFolder + QStringLiteral("/Kwofile")).removeRecursively();
+  QDir(s.ProgramFolder + QStringLiteral("/CDROM/KWOFILE")).removeRecursively();
+  QDir().mkpath(s.ProgramFolder + QStringLiteral("/Kwofile"));
+  QString index;
+  for (const char* name : {"apple", "Banana", "cherry", "fine", "ｄａｔｅ"}) {
+    const QString n = QString::fromUtf8(name);
+    writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/") + n + QStringLiteral(".rtf"),
+                  {QStringLiteral("{\\rtf1 ") + n + u'}'});
+    index += QStringLiteral("\"%1.rtf\",\"%1.rtf\"\r\n").arg(n);
+  }
+  fx.program->index.loadFromText(index);
+  fx.program->showItemList();
+  KenSa* list = fx.program->itemList();
+  list->searchButton()->released();
+  Kensa2* k = list->search();
+  QVERIFY(k->isVisible());
+  auto lit = [&](const char* name) { return ui::background(k->button(QString::fromLatin1(name))) == rgb::kLightYellow; };
+  auto row = [&] { return list->list()->currentItem()->text(); };
+  QCOMPARE(row(), QStringLiteral("Banana"));
+  // Searching on skips the selected first item.
+  k->text()->setText(QStringLiteral("Ban"));
+  k->pressSearch();
+  QCOMPARE(row(), QStringLiteral("ｄａｔｅ"));  // ran to the last item without a match
+  QVERIFY(lit("Command4") && lit("Command6_1") && !lit("Command6_0"));
+  QVERIFY(!lit("Command2"));
+  QCOMPARE(k->button(QStringLiteral("Command2"))->text(), QStringLiteral("検索（終了）"));
+  k->pressSearch();  // no wrap-around
+  QCOMPARE(row(), QStringLiteral("ｄａｔｅ"));
+  // After "再文字入力", Enter searches from the top, the first item included.
+  k->pressNewText();
+  QCOMPARE(k->button(QStringLiteral("Command2"))->text(), QStringLiteral("検索（開始）"));
+  k->text()->setText(QStringLiteral("Ban"));
+  QTest::keyClick(k->text(), Qt::Key_Return);
+  QCOMPARE(row(), QStringLiteral("Banana"));
+  QVERIFY(lit("Command6_0"));
+  // Case and width count.
+  k->text()->setText(QStringLiteral("banana"));
+  k->pressFromTop();
+  QVERIFY(!lit("Command6_0"));
+  k->text()->setText(QStringLiteral("date"));
+  k->pressFromTop();
+  QVERIFY(!lit("Command6_0"));
+  // A match on the last item.
+  ui::setBackground(k->button(QStringLiteral("Command2")), rgb::kLightYellow);
+  k->text()->setText(QStringLiteral("ｄａ"));
+  k->pressFromTop();
+  QCOMPARE(row(), QStringLiteral("ｄａｔｅ"));
+  QVERIFY(lit("Command6_0") && !lit("Command6_1") && lit("Command4"));
+  QVERIFY(lit("Command2"));  // from the top, the search leaves it as it was
+  QCOMPARE(k->button(QStringLiteral("Command2"))->text(), QStringLiteral("検索（終了）"));
+  // The hit lamp opens the found item's explanation.
+  k->button(QStringLiteral("Command6_0"))->click();
+  QCOMPARE(fx.program->viewers().LastShownDocument, QStringLiteral("ｄａｔｅ.rtf"));
+  QVERIFY(lit("Command5"));
+  k->button(QStringLiteral("Command4"))->click();
+  QVERIFY(!k->isVisible());
+}
+
+void TestExplainWindows::printsDocumentsAndLists() {
+  if (!havePoppler()) QSKIP("pdftotext is not installed");
+  WindowFixture fx;
+  QTemporaryDir pdfs;
+  PagePrinter::instance().setPdfFolder(pdfs.path());
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  ExplanationViewers& v = fx.program->viewers();
+  v.RequestedDocument = QStringLiteral("F242_5_2.rtf");
+  v.ShowExplanation();
+  RichTextView* view = v.mainViewer()->view();
+  v.mainViewer()->printButton()->click();
+  QString whole = PagePrinter::instance().lastPdf();
+  QVERIFY(QFile::exists(whole));
+  QVERIFY(fx.messages.last().contains(whole));
+  QVERIFY(pdfText(whole).contains(QStringLiteral("一直線上")));
+  QVERIFY(pdfText(whole).contains(QStringLiteral("考え方")));
+  QCOMPARE(ui::background(v.mainViewer()->printButton()), rgb::kGrey);
+  QTextCursor c(view->document());
+  c.setPosition(view->document()->toPlainText().indexOf(QStringLiteral("まず")));
+  c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 10);
+  view->setTextCursor(c);
+  v.mainViewer()->printButton()->click();
+  const QString part = pdfText(PagePrinter::instance().lastPdf());
+  QVERIFY(part.contains(QStringLiteral("まず")));
+  QVERIFY(!part.contains(QStringLiteral("考え方")));
+  QVERIFY(PagePrinter::instance().lastPdf() != whole);  // never over an older one
+
+  fx.program->showItemList();
+  KenSa* list = fx.program->itemList();
+  list->list()->setCurrentRow(3);
+  list->printButton()->released();
+  QStringList lines = pdfText(PagePrinter::instance().lastPdf()).split(u'\n', Qt::SkipEmptyParts);
+  for (QString& l : lines) l = l.trimmed();
+  lines.removeAll(QString());
+  QStringList items;
+  for (int i = 0; i < list->ListItemCount; ++i) items << list->list()->item(i)->text();
+  QCOMPARE(lines, items);
+  QCOMPARE(list->list()->currentRow(), 0);
+}
+
+void TestExplainWindows::printsThePage() {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) QSKIP("pdftoppm is not installed");
+  WindowFixture fx;
+  QTemporaryDir pdfs;
+  PagePrinter::instance().setPdfFolder(pdfs.path());
+  fx.main()->button(QStringLiteral("Command26"))->click();  // "1" in field 0
+  fx.page()->setMark(0, true);
+  fx.main()->menuItem(QStringLiteral("pri1"))->trigger();
+  const QString pdf = PagePrinter::instance().lastPdf();
+  QVERIFY(QFile::exists(pdf));
+  for (int i = 0; i < 8; ++i) {
+    QVERIFY(fx.page()->field(i)->hasBorder());
+    QVERIFY(fx.page()->overlay(i)->isHidden());
+  }
+  QVERIFY(pdfText(pdf).contains(QStringLiteral("次の問いに答えなさい")));  // text stays text
+  QProcess::execute(QStringLiteral("pdftoppm"), {"-r", "72", "-png", "-singlefile", pdf, pdfs.filePath("page")});
+  QImage page(pdfs.filePath(QStringLiteral("page.png")));
+  QVERIFY(!page.isNull());
+  // The page is scaled to the sheet; find the answer and the mark by colour.
+  const double scale = double(page.width()) / fx.page()->width();
+  auto countIn = [&](QRect r, auto pred) {
+    int n = 0;
+    QRect s(QPoint(r.left() * scale, r.top() * scale), QPoint(r.right() * scale, r.bottom() * scale));
+    for (int y = s.top(); y <= s.bottom(); ++y)
+      for (int x = s.left(); x <= s.right(); ++x)
+        if (page.valid(x, y) && pred(page.pixelColor(x, y))) ++n;
+    return n;
+  };
+  auto red = [](QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+  auto dark = [](QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; };
+  const QRect mark = fx.page()->mark(0)->geometry();
+  QVERIFY(countIn(mark, red) > 5);
+  const QRect field = fx.page()->field(0)->geometry();
+  QVERIFY(countIn(QRect(field.left() + 4, field.top() + 4, 24, field.height() - 8), dark) > 3);
+
+  // A hidden page prints nothing.
+  fx.page()->hide();
+  const QString before = PagePrinter::instance().lastPdf();
+  PagePrinter::instance().printPage(*fx.program, fx.page());
+  QCOMPARE(PagePrinter::instance().lastPdf(), before);
+  QCOMPARE(QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
+}
+
+QTEST_MAIN(TestExplainWindows)
+#include "tst_explainwindows.moc"

@@ -1,0 +1,74 @@
+#pragma once
+// A program on a copy of the bundled content, with scripted services and
+// its main window open on the offscreen platform.
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "fakes.h"
+#include "form5.h"
+#include "mdiform1.h"
+#include "program.h"
+
+namespace {
+void copyTree(const QString& from, const QString& to) {
+  QDir().mkpath(to);
+  QDir src(from);
+  for (const QFileInfo& fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    if (fi.isDir())
+      copyTree(fi.filePath(), to + u'/' + fi.fileName());
+    else
+      QFile::copy(fi.filePath(), to + u'/' + fi.fileName());
+  }
+}
+
+// A program on a copy of the bundled content, its main window open.
+struct WindowFixture {
+  QTemporaryDir dir;
+  ScriptedMessages messages;
+  ThrowingEnd end;
+  FakeDrives drives;
+  CountingHooks hooks;
+  std::unique_ptr<Program> program;
+
+  explicit WindowFixture(bool open = true) {
+    const QString programFolder = dir.filePath(QStringLiteral("program"));
+    copyTree(QStringLiteral(KWO_CONTENT_DIR), programFolder);
+    program = std::make_unique<Program>(
+        Program::Platform{&messages, &end, &drives, &hooks, [this] { return dir.filePath(QStringLiteral("docs")); }});
+    Storage& s = program->storage;
+    s.ProgramFolder = programFolder;
+    QDir().mkpath(dir.filePath(QStringLiteral("docs")));
+    s.LocateUserRoot();
+    s.StudentNumber = QStringLiteral("3");
+    s.RedetectMedia();
+    if (open) {
+      program->openMainWindow();
+      QVERIFY(QTest::qWaitForWindowExposed(main()));
+    }
+  }
+  MDIForm1* main() const { return program->mainWindow(); }
+  Form5* page() const { return main()->page(); }
+  AnswerEditor& editor() { return program->editor; }
+  QString content(int field) {
+    QString out;
+    for (const CellContent& c : editor().answer(field)) {
+      out += c.Char;
+      if (c.Kind == kind::kDenominator) out += u'b';
+      if (c.Kind == kind::kNumerator) out += u'n';
+      if (c.IsExponent) out += u'^';
+    }
+    return out;
+  }
+};
+
+void sendKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+  QApplication::sendEvent(w, &release);
+}
+}  // namespace
