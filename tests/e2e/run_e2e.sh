@@ -59,6 +59,7 @@ MAIN="中２数学 １次関数問題"
 ASK="   ユーザ名"
 TITLE="１次関数　問題"
 ALL="  全問正解"
+EXPLAIN=" 説明"
 
 # Starts the program as a student; sets pid and main (the main window).
 start() {
@@ -132,6 +133,40 @@ msg=$(wait_window "$ALL" 60) || fail "no all-correct window at the second start"
 shot "04-second-start"
 focus "$msg"; xdotool key Return
 sleep 0.3
+focus "$main"
+
+# 4. Explanations: question (1), a link word, back again.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 150)) $((Y + 250)) click 1      # inside question (1)
+viewer=$(wait_window "$EXPLAIN" 50) || fail "no explanation window"
+sleep 0.8
+shot "05-explanation"
+count_windows() { local n=0 w; for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+  [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$EXPLAIN" ] && n=$((n + 1)); done; echo $n; }
+# The first link word on screen: the topmost pixels in the link colour
+# below the strip with its colour swatch (the viewers draw text without
+# antialiasing), clicked at their right end
+# so that the caret lands after a link character.
+eval "$(xdotool getwindowgeometry --shell "$viewer")"
+import -window "$viewer" "$work/viewer.png"
+link=$(convert "$work/viewer.png" txt:- | awk -F'[,: ]+' '/#800000/ && $2 > 50 { if (top == "" ) top = $2; if ($2 <= top + 6 && $1 > right) { right = $1; y = $2 } } END { if (right) print right, y }')
+[ -n "$link" ] || fail "no link word on screen"
+set -- $link
+xdotool mousemove $((X + $1 - 1)) $((Y + $2)) sleep 0.3 click 1
+for _ in $(seq 50); do [ "$(count_windows)" -ge 2 ] && break; sleep 0.1; done
+[ "$(count_windows)" -ge 2 ] || fail "no link viewer opened"
+sleep 0.5
+shot "06-link-viewer"
+top=$(for w in $(xdotool search --onlyvisible --name ''); do [ "$(xdotool getwindowname "$w")" = "$EXPLAIN" ] && echo "$w"; done | tail -1)
+eval "$(xdotool getwindowgeometry --shell "$top")"
+xdotool mousemove $((X + 520)) $((Y + 20)) click 1       # "一つもどる"
+for _ in $(seq 50); do [ "$(count_windows)" -eq 1 ] && break; sleep 0.1; done
+[ "$(count_windows)" -eq 1 ] || fail "back one did not close the link viewer"
+shot "07-back-one"
+eval "$(xdotool getwindowgeometry --shell "$viewer")"
+xdotool mousemove $((X + 484)) $((Y + 22)) click 1       # "もどる" closes the viewer
+for _ in $(seq 50); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.1; done
+[ "$(count_windows)" -eq 0 ] || fail "the explanation viewer did not close"
 focus "$main"
 quit "$main"
 echo "E2E passed; screenshots in $artifacts"
