@@ -138,8 +138,19 @@ bool frmRtf1::eventFilter(QObject* o, QEvent* e) {
   return QWidget::eventFilter(o, e);
 }
 
+const QImage& frmRtf1::swatchImage() {
+  if (swatchImage_.isNull()) swatchImage_ = swatch_->grab().toImage();
+  return swatchImage_;
+}
+
+void frmRtf1::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  swatchImage_ = QImage();  // palette, screen or state changed: sample again
+}
+
 void frmRtf1::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  swatchImage_ = QImage();
   if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
   strip_->setGeometry(0, 0, width(), strip_->height());
   view_->setGeometry(0, strip_->height(), width(), height() - strip_->height());
@@ -272,8 +283,7 @@ void ExplanationViewers::pointerMoved(RichTextView* view, QPoint pos, bool inMai
     const QRect screen = screenTwips();
     if (main_->x() + main_->width() > screen.width()) main_->move(screen.width() - main_->width(), main_->y());
     // The swatch as the display draws it: the link colour of this screen.
-    const QImage swatch = main_->swatch()->grab().toImage();
-    const int sampled = pixelColour(swatch, QPoint(roundEvenPixel(250), roundEvenPixel(170)));
+    const int sampled = pixelColour(main_->swatchImage(), QPoint(roundEvenPixel(250), roundEvenPixel(170)));
     LinkColour = sampled < 0 ? kLinkColour : sampled;
   }
   QCursor hand(Qt::PointingHandCursor);

@@ -45,10 +45,13 @@ class frmRtf1 : public QWidget {
   QWidget* swatch() const { return swatch_; }
   QPushButton* printButton() const { return print_; }
   QPushButton* backButton() const { return back_; }
+  // The swatch as drawn, kept until the window changes.
+  const QImage& swatchImage();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
@@ -59,6 +62,7 @@ class frmRtf1 : public QWidget {
   QPushButton* back_;
   QTextEdit* swatch_;
   RichTextView* view_;
+  QImage swatchImage_;
 };
 
 // A link viewer: they stack at one place, the newest on top.

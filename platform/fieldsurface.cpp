@@ -29,10 +29,19 @@ void FieldSurface::setBorder(bool on) {
   update();
 }
 
+QPainter& FieldSurface::painter() {
+  ensureImage();
+  if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
+  return *painter_;
+}
+
+void FieldSurface::flush() { painter_.reset(); }
+
 void FieldSurface::ensureImage() {
   qreal dpr = devicePixelRatioF();
   QSize want = size() * dpr;
   if (image_.size() == want && !image_.isNull()) return;
+  flush();
   QImage fresh(want, QImage::Format_RGB32);
   fresh.setDevicePixelRatio(dpr);
   fresh.fill(Qt::white);
@@ -51,6 +60,7 @@ QPointF FieldSurface::toPixels(double x, double y) const {
 
 void FieldSurface::clear() {
   ensureImage();
+  flush();
   image_.fill(Qt::white);
   update();
 }
@@ -65,8 +75,7 @@ void FieldSurface::setFont(const QString& family, bool bold, double pointSize) {
 void FieldSurface::setColor(quint32 rgb) { colour_ = ui::colour(rgb); }
 
 void FieldSurface::printText(int x, int y, const QString& text) {
-  ensureImage();
-  QPainter p(&image_);
+  QPainter& p = painter();
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setFont(font_);
   p.setPen(colour_);
@@ -78,8 +87,7 @@ void FieldSurface::printText(int x, int y, const QString& text) {
 void FieldSurface::drawLine(int x1, int y1, int x2, int y2) { drawLineColored(x1, y1, x2, y2, colour_.rgb() & 0xFFFFFF); }
 
 void FieldSurface::drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) {
-  ensureImage();
-  QPainter p(&image_);
+  QPainter& p = painter();
   p.setRenderHint(QPainter::Antialiasing, false);
   QPen pen(ui::colour(rgb));
   pen.setWidthF(1.0);
@@ -94,6 +102,7 @@ void FieldSurface::drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) 
 
 void FieldSurface::paintEvent(QPaintEvent*) {
   ensureImage();
+  flush();
   QPainter p(this);
   p.drawImage(QPoint(0, 0), image_);
   if (border_) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QImage>
+#include <QPainter>
+#include <memory>
 #include <QWidget>
 
 #include "drawsurface.h"
@@ -25,7 +27,10 @@ class FieldSurface : public QWidget, public DrawSurface {
   void drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) override;
 
   // What has been drawn, at the screen's density (used by printing).
-  const QImage& image() const { return image_; }
+  const QImage& image() {
+    flush();
+    return image_;
+  }
   QPointF toPixels(double x, double y) const;
 
  signals:
@@ -38,7 +43,12 @@ class FieldSurface : public QWidget, public DrawSurface {
 
  private:
   void ensureImage();
+  // One painter serves a run of drawing calls; it ends before the image is
+  // shown, read or replaced.
+  QPainter& painter();
+  void flush();
   QImage image_;
+  std::unique_ptr<QPainter> painter_;
   double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
   QFont font_;
   QColor colour_ = Qt::black;
