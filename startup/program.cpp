@@ -70,6 +70,7 @@ void Program::showAbout() {
 }
 
 void Program::unloadWindows() {
+  exiting_ = true;
   for (int i = loaded_.size() - 1; i >= 0; --i) {
     QWidget* w = loaded_[i];
     if (w && w != main_) w->close();
@@ -97,7 +98,7 @@ void Program::showQuestionExplanation(int area) {
 void Program::showItemList() { itemList()->showFromMenu(); }
 
 void Program::returnFocusToPage() {
-  if (!main_ || !main_->page()) return;
+  if (!main_ || !main_->page() || exiting_) return;
   Form5* page = main_->page();
   // Asking whether the item list is shown makes it (and builds its list).
   if (!itemList()->isVisible()) {

@@ -61,6 +61,8 @@ class Program {
   void unloadWindows();
   // Windows loaded during the run, in the order they loaded.
   void registerWindow(QWidget* w);
+  // True once the exit sequence unloads the windows.
+  bool exiting() const { return exiting_; }
 
  private:
   Platform platform_;
@@ -70,4 +72,5 @@ class Program {
   std::unique_ptr<ExplanationViewers> viewers_;
   QPointer<KenSa> itemList_;
   QList<QPointer<QWidget>> loaded_;
+  bool exiting_ = false;
 };

@@ -1,6 +1,7 @@
 // The explanation viewers, the item list and search, and printing, on the
 // offscreen platform with the bundled documents.
 #include <QListWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextBlock>
@@ -54,6 +55,8 @@ class TestExplainWindows : public QObject {
   void search();
   void printsDocumentsAndLists();
   void printsThePage();
+  void printerSetUpCancelled();
+  void linkViewerPrintTimer();
 };
 
 void TestExplainWindows::initTestCase() {
@@ -378,6 +381,43 @@ void TestExplainWindows::printsThePage() {
   PagePrinter::instance().printPage(*fx.program, fx.page());
   QCOMPARE(PagePrinter::instance().lastPdf(), before);
   QCOMPARE(QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
+}
+
+void TestExplainWindows::printerSetUpCancelled() {
+  WindowFixture fx;
+  QPrinter& printer = PagePrinter::instance().printer();
+  const QString name = printer.printerName();
+  const QPrinter::OutputFormat format = printer.outputFormat();
+  bool sawDialog = false;
+  QTimer::singleShot(200, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      sawDialog = true;
+      static_cast<QDialog*>(w)->reject();
+    }
+  });
+  fx.main()->menuItem(QStringLiteral("setprinter"))->trigger();
+  QVERIFY(sawDialog);
+  QCOMPARE(printer.printerName(), name);
+  QCOMPARE(printer.outputFormat(), format);
+  QVERIFY(fx.messages.shown.isEmpty());
+}
+
+void TestExplainWindows::linkViewerPrintTimer() {
+  WindowFixture fx;
+  QTemporaryDir pdfs;
+  PagePrinter::instance().setPdfFolder(pdfs.path());
+  ExplanationViewers& v = fx.program->viewers();
+  v.followFromMain(fx.program->storage.ProgramFolder + QStringLiteral("/Kwofile/kwo_chuuten.rtf"));
+  frmRtf2* w = v.baseViewer();
+  w->printButton()->click();
+  QCOMPARE(ui::background(w->printButton()), rgb::kLightYellow);  // lit until the timer
+  QVERIFY(w->timer()->isActive());
+  QCOMPARE(w->timer()->interval(), 3000);
+  w->timer()->start(1);  // let it fire now
+  QTRY_VERIFY(!w->timer()->isActive());
+  QCOMPARE(ui::background(w->printButton()), rgb::kGrey);
+  QCOMPARE(ui::background(w->backOneButton()), rgb::kGrey);
+  QVERIFY(!w->timer()->isActive());
 }
 
 QTEST_MAIN(TestExplainWindows)

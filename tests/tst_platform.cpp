@@ -7,6 +7,7 @@
 #include "codepage.h"
 #include "drives.h"
 #include "freelist.h"
+#include "instancelock.h"
 #include "textfile.h"
 
 class TestPlatform : public QObject {
@@ -21,6 +22,7 @@ class TestPlatform : public QObject {
   void failedWriteKeepsOldFile();
   void scansMountTable();
   void readsFatAndIsoLabels();
+  void oneCopyPerUser();
 };
 
 void TestPlatform::codePageRoundTrip_data() {
@@ -167,6 +169,26 @@ void TestPlatform::readsFatAndIsoLabels() {
   g.write(iso);
   g.close();
   QCOMPARE(LinuxDriveScanner::labelFromSuperblock(g.fileName()), QStringLiteral("MAB2TEL"));
+}
+
+void TestPlatform::oneCopyPerUser() {
+  QTemporaryDir dir;
+  {
+    InstanceLock first(dir.path());
+    QVERIFY(first.tryLock());
+    InstanceLock second(dir.path());
+    QVERIFY(!second.tryLock());  // a second copy sees the first
+  }
+  InstanceLock again(dir.path());
+  QVERIFY(again.tryLock());  // released when the first ended
+  // A copy that crashed leaves its lock behind, naming a process that is gone.
+  QTemporaryDir crashed;
+  InstanceLock probe(crashed.path());
+  QFile stale(probe.path());
+  QVERIFY(stale.open(QIODevice::WriteOnly));
+  stale.write("999999\nichiji\nlocalhost\n");
+  stale.close();
+  QVERIFY(probe.tryLock());
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

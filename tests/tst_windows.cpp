@@ -159,7 +159,8 @@ void TestWindows::pageAfterOpening() {
   QCOMPARE(::fieldGeometry(1095, 855).scaleWidth, 116);
   QCOMPARE(::fieldGeometry(1155, 855).scaleWidth, 123);
   QVERIFY(fx.main()->button(QStringLiteral("Command5"))->isEnabled());
-  QVERIFY(fx.main()->button(QStringLiteral("Command40"))->isVisible() || true);
+  QVERIFY(fx.main()->button(QStringLiteral("Command40"))->isVisibleTo(fx.main()));
+  QCOMPARE(fx.page()->area(0)->cursor().shape(), Qt::BitmapCursor);  // the hand from H_point.cur
   QVERIFY(fx.messages.shown.isEmpty());
 }
 
