@@ -96,6 +96,11 @@ void AnswerEditor::focus() {
   if (view_ && view_->fieldVisible(currentField())) view_->focusField(currentField());
 }
 
+bool AnswerEditor::commandAccepted() {
+  if (!view_ || !view_->pageVisible()) return false;
+  return !refuseWhileBlank();
+}
+
 bool AnswerEditor::refuseWhileBlank() {
   if (!ReplacePending) return false;
   messages_.show(kBlankPendingMessage);
@@ -189,8 +194,7 @@ void AnswerEditor::InsertChar() {
 }
 
 void AnswerEditor::SwitchToNormal() {
-  if (!view_ || !view_->pageVisible()) return;
-  if (refuseWhileBlank()) return;
+  if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();
   const int k = FractionIndex[currentField()];
@@ -220,8 +224,7 @@ void AnswerEditor::SwitchToNormal() {
 }
 
 void AnswerEditor::SwitchToDenominator() {
-  if (!view_ || !view_->pageVisible()) return;
-  if (refuseWhileBlank()) return;
+  if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();
   if (C < fp.CharCount) {
@@ -247,8 +250,7 @@ void AnswerEditor::SwitchToDenominator() {
 }
 
 void AnswerEditor::SwitchToNumerator() {
-  if (!view_ || !view_->pageVisible()) return;
-  if (refuseWhileBlank()) return;
+  if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();
   const int k = FractionIndex[currentField()];
@@ -296,8 +298,7 @@ void AnswerEditor::SwitchToNumerator() {
 }
 
 void AnswerEditor::ToggleExponent() {
-  if (!view_ || !view_->pageVisible()) return;
-  if (refuseWhileBlank()) return;
+  if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();
   if (C == 0) {

@@ -110,6 +110,8 @@ class AnswerEditor {
 
  private:
   bool refuseWhileBlank();
+  // The page is shown and no blank waits to be filled (else says so).
+  bool commandAccepted();
   void focus();
   void place(AnswerCell& c, const QString& kind, bool exponent);
   int rightEdge(int i) { return cell(i).X + cell(i).Width; }

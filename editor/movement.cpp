@@ -17,8 +17,7 @@ void AnswerEditor::placeCaretOn(int i, bool withHeight) {
 }
 
 void AnswerEditor::MoveLeft() {
-  if (!view_ || !view_->pageVisible()) return;
-  if (refuseWhileBlank()) return;
+  if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();
   const int f = currentField();
@@ -52,8 +51,7 @@ void AnswerEditor::MoveLeft() {
 }
 
 void AnswerEditor::MoveRight() {
-  if (!view_ || !view_->pageVisible()) return;
-  if (refuseWhileBlank()) return;
+  if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();
   const int f = currentField();
@@ -90,8 +88,7 @@ void AnswerEditor::MoveRight() {
 }
 
 void AnswerEditor::MoveDown() {
-  if (!view_ || !view_->pageVisible()) return;
-  if (refuseWhileBlank()) return;
+  if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();
   const int f = currentField();
@@ -132,8 +129,7 @@ void AnswerEditor::MoveDown() {
 }
 
 void AnswerEditor::MoveUp() {
-  if (!view_ || !view_->pageVisible()) return;
-  if (refuseWhileBlank()) return;
+  if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();
   const int f = currentField();

@@ -9,6 +9,30 @@
 #include "answereditor.h"
 #include "fakes.h"
 
+// Runs an editing script on the editor (see the top of this file).
+inline void runScript(AnswerEditor& e, const QString& script) {
+  for (int i = 0; i < script.size(); ++i) {
+    if (script[i] == u'[' && i + 2 < script.size() && script[i + 2] == u']') {
+      switch (script[i + 1].unicode()) {
+        case 'D': e.SwitchToDenominator(); break;
+        case 'N': e.SwitchToNumerator(); break;
+        case 'n': e.SwitchToNormal(); break;
+        case 'E': e.ToggleExponent(); break;
+        case 'L': e.MoveLeft(); break;
+        case 'R': e.MoveRight(); break;
+        case 'U': e.MoveUp(); break;
+        case 'W': e.MoveDown(); break;
+        case 'B': e.DeleteChar(); break;
+        case 'C': e.ClearField(); break;
+      }
+      i += 2;
+      continue;
+    }
+    e.KeyChar = script.mid(i, 1);
+    e.InsertChar();
+  }
+}
+
 struct EditorFixture {
   ScriptedMessages messages;
   FakeEditorView view;
@@ -25,28 +49,7 @@ struct EditorFixture {
     editor.CaretEnabled = true;
   }
 
-  void run(const QString& script) {
-    for (int i = 0; i < script.size(); ++i) {
-      if (script[i] == u'[' && i + 2 < script.size() && script[i + 2] == u']') {
-        switch (script[i + 1].unicode()) {
-          case 'D': editor.SwitchToDenominator(); break;
-          case 'N': editor.SwitchToNumerator(); break;
-          case 'n': editor.SwitchToNormal(); break;
-          case 'E': editor.ToggleExponent(); break;
-          case 'L': editor.MoveLeft(); break;
-          case 'R': editor.MoveRight(); break;
-          case 'U': editor.MoveUp(); break;
-          case 'W': editor.MoveDown(); break;
-          case 'B': editor.DeleteChar(); break;
-          case 'C': editor.ClearField(); break;
-        }
-        i += 2;
-        continue;
-      }
-      editor.KeyChar = script.mid(i, 1);
-      editor.InsertChar();
-    }
-  }
+  void run(const QString& script) { runScript(editor, script); }
 
   FieldPage& field() { return editor.field(); }
   int cursor() { return editor.cursor(); }

@@ -91,30 +91,8 @@ struct ProblemsFixture {
   }
   void typeInto(int field, const QString& script) {
     editor.CurrentField[kProblemPage] = field;
-    EditorRunner(editor).run(script);
+    runScript(editor, script);
   }
-  struct EditorRunner {
-    AnswerEditor& e;
-    explicit EditorRunner(AnswerEditor& ed) : e(ed) {}
-    void run(const QString& script) {
-      for (int i = 0; i < script.size(); ++i) {
-        if (script[i] == u'[' && i + 2 < script.size() && script[i + 2] == u']') {
-          switch (script[i + 1].unicode()) {
-            case 'D': e.SwitchToDenominator(); break;
-            case 'N': e.SwitchToNumerator(); break;
-            case 'n': e.SwitchToNormal(); break;
-            case 'E': e.ToggleExponent(); break;
-            case 'L': e.MoveLeft(); break;
-            case 'B': e.DeleteChar(); break;
-          }
-          i += 2;
-          continue;
-        }
-        e.KeyChar = script.mid(i, 1);
-        e.InsertChar();
-      }
-    }
-  };
   QByteArray bytes(const QString& file) const {
     QFile f(file);
     f.open(QIODevice::ReadOnly);
