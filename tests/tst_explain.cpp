@@ -223,6 +223,21 @@ void TestExplain::rtfTableAndPictures() {
     for (auto it = b.begin(); !it.atEnd(); ++it)
       if (it.fragment().charFormat().isImageFormat()) images << it.fragment().charFormat().toImageFormat();
   QCOMPARE(images.size(), 2);
+  // A device-independent bitmap: a BMP file without its 14-byte file header.
+  QImage dibImage(3, 2, QImage::Format_RGB32);
+  dibImage.fill(Qt::blue);
+  QByteArray bmp;
+  QBuffer bmpBuf(&bmp);
+  bmpBuf.open(QIODevice::WriteOnly);
+  dibImage.save(&bmpBuf, "BMP");
+  QTextDocument dibDoc;
+  readRtf(kHead + "{\\pict\\dibitmap0\\picwgoal45\\pichgoal30 " + bmp.mid(14).toHex() + "}}", &dibDoc);
+  QTextCursor dc(&dibDoc);
+  dc.setPosition(1);
+  QVERIFY(dc.charFormat().isImageFormat());
+  const QImage dib = dibDoc.resource(QTextDocument::ImageResource, QUrl(dc.charFormat().toImageFormat().name())).value<QImage>();
+  QCOMPARE(dib.size(), QSize(3, 2));
+  QCOMPARE(dib.pixelColor(2, 1), QColor(Qt::blue));
   QCOMPARE(images[0].width(), 40.0);
   QCOMPARE(images[0].height(), 20.0);
   const QImage shown = pics.resource(QTextDocument::ImageResource, QUrl(images[0].name())).value<QImage>();
