@@ -19,13 +19,8 @@ bool itemPasses(const QString& key) {
 
 namespace {
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
-                    double pt = 14.25) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setGeometry(ui::rect(x, y, w, h));
-  b->setFont(ui::font(ui::kPMincho, pt, true));
-  ui::setBackground(b, rgb::kGrey);
-  return b;
+                        double pt = 14.25) {
+  return ui::pushButton(parent, name, caption, x, y, w, h, pt);
 }
 }  // namespace
 

@@ -16,12 +16,8 @@ namespace {
 constexpr quint32 kStripColour = 0x004040;
 
 QPushButton* stripButton(QWidget* strip, const QString& name, const QString& caption, int x, int y, int w, int h) {
-  auto* b = new QPushButton(caption, strip);
-  b->setObjectName(name);
-  b->setGeometry(ui::rect(x, y, w, h));
-  b->setFont(ui::font(ui::kPMincho, 14.25, true));
-  b->setFocusPolicy(Qt::NoFocus);
-  ui::setBackground(b, rgb::kGrey);
+  QPushButton* b = ui::pushButton(strip, name, caption, x, y, w, h, 14.25);
+  b->setFocusPolicy(Qt::NoFocus);  // the document keeps the keyboard
   return b;
 }
 
@@ -232,6 +228,8 @@ frmRtf2* ExplanationViewers::topViewer() const {
   return base_;
 }
 
+// Places a viewer in twips; a negative left counts from the screen's right
+// edge, and the height is the screen's less the given amount.
 void ExplanationViewers::place(QWidget* w, int leftTwips, int topTwips, int widthTwips, int heightFromScreenTwips) {
   const QRect screen = screenTwips();
   w->setGeometry(ui::px(leftTwips < 0 ? screen.width() * 15 + leftTwips : leftTwips), ui::px(topTwips),

@@ -104,12 +104,8 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* e) {
 
 QPushButton* MDIForm1::addButton(QWidget* panel, const QString& name, const QString& caption, int x, int y, int w,
                                  int h, double pt, bool bold) {
-  auto* b = new QPushButton(caption, panel);
-  b->setObjectName(name);
-  b->setGeometry(ui::rect(x, y, w, h));
-  b->setFont(ui::font(ui::kPMincho, pt, bold));
+  QPushButton* b = ui::pushButton(panel, name, caption, x, y, w, h, pt, bold);
   b->setFocusPolicy(Qt::NoFocus);  // the answer field keeps the keyboard
-  ui::setBackground(b, rgb::kGrey);
   return b;
 }
 
@@ -361,7 +357,6 @@ void MDIForm1::setExponentPicture(bool exponent) {
   // Without the picture the button still tells the position in words.
   b->setText(pm.isNull() ? (exponent ? QStringLiteral("指数中") : QStringLiteral("指数")) : QString());
   b->setProperty("exponentPicture", exponent ? QStringLiteral("sisuu2.bmp") : QStringLiteral("sisuu.bmp"));
-  exponentPictureShown_ = exponent ? 1 : 0;
 }
 
 void MDIForm1::changeEvent(QEvent* e) {

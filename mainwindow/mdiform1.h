@@ -56,6 +56,5 @@ class MDIForm1 : public QMainWindow {
   QScrollArea* scroll_ = nullptr;
   QWidget* strips_[3] = {nullptr, nullptr, nullptr};
   QTimer timer1_;
-  int exponentPictureShown_ = -1;
   bool closing_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -44,6 +45,16 @@ void setTextColour(QWidget* w, quint32 rgb) {
   p.setColor(QPalette::ButtonText, colour(rgb));
   p.setColor(QPalette::Text, colour(rgb));
   w->setPalette(p);
+}
+
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
+                        double pointSize, bool bold) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setGeometry(rect(x, y, w, h));
+  b->setFont(font(kPMincho, pointSize, bold));
+  setBackground(b, 0xC0C0C0);
+  return b;
 }
 
 void centreOnScreen(QWidget* w) {

@@ -7,6 +7,7 @@
 
 class QWidget;
 class QAbstractButton;
+class QPushButton;
 
 // Window geometry is given in twips; 15 twips make one logical pixel and Qt
 // maps logical pixels to the screen's density.
@@ -34,6 +35,11 @@ QFont font(const QString& family, double pointSize, bool bold = false);
 void setBackground(QWidget* w, quint32 rgb);
 quint32 background(const QWidget* w);
 void setTextColour(QWidget* w, quint32 rgb);
+
+// A push button at a place given in twips, in "ＭＳ Ｐ明朝" (bold by
+// default) with the grey face of the program's colourable buttons.
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
+                         double pointSize, bool bold = true);
 
 // Centres a top-level window on its screen.
 void centreOnScreen(QWidget* w);

@@ -54,10 +54,8 @@ void frmDataLSave::open() {
 }
 
 void frmDataLSave::setPercent(int percent) {
-  percent_ = percent;
   bar_->percent = percent;
   percentLabel_->setText(QStringLiteral("%1 %").arg(percent));
-  shown_ << percentLabel_->text();
   bar_->update();
 }
 

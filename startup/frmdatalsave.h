@@ -13,13 +13,9 @@ class frmDataLSave : public QDialog, public SaveProgressView {
   void open() override;
   void setPercent(int percent) override;
   void close() override;
-  int percent() const { return percent_; }
-  QStringList shownPercentages() const { return shown_; }
 
  private:
   class Bar;
   Bar* bar_;
   QLabel* percentLabel_;
-  int percent_ = 0;
-  QStringList shown_;
 };

@@ -18,10 +18,10 @@ def write_lines(path, lines):
 N, D, U = "futuu", "bunbo", "bunsi"  # normal, denominator, numerator
 
 
-def cells(*spec):
+def cells(*entries):
     """('x', N), ('2', N, True) ... -> key lines."""
     out = []
-    for s in spec:
+    for s in entries:
         ch, kind = s[0], s[1]
         exp = len(s) > 2 and s[2]
         out.append(f"{ch},{kind},{'True' if exp else 'False'}")
