@@ -20,7 +20,7 @@ bool itemPasses(const QString& key) {
 namespace {
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
                         double pt = 14.25) {
-  return ui::pushButton(parent, name, caption, x, y, w, h, pt);
+  return ui::wrappingButton(parent, name, caption, x, y, w, h, pt);
 }
 }  // namespace
 

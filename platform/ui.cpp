@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QScreen>
 #include <QWidget>
 
@@ -47,14 +49,42 @@ void setTextColour(QWidget* w, quint32 rgb) {
   w->setPalette(p);
 }
 
-QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
-                        double pointSize, bool bold) {
-  auto* b = new QPushButton(caption, parent);
+namespace {
+QPushButton* placed(QPushButton* b, const QString& name, int x, int y, int w, int h, double pointSize, bool bold) {
   b->setObjectName(name);
   b->setGeometry(rect(x, y, w, h));
   b->setFont(font(kPMincho, pointSize, bold));
   setBackground(b, 0xC0C0C0);
   return b;
+}
+}  // namespace
+
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
+                        double pointSize, bool bold) {
+  return placed(new QPushButton(caption, parent), name, x, y, w, h, pointSize, bold);
+}
+
+namespace {
+class WrappingButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
+    p.setPen(palette().color(QPalette::ButtonText));
+    p.drawText(rect().adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap, text());
+  }
+};
+}  // namespace
+
+QPushButton* wrappingButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
+                            double pointSize, bool bold) {
+  return placed(new WrappingButton(caption, parent), name, x, y, w, h, pointSize, bold);
 }
 
 void centreOnScreen(QWidget* w) {

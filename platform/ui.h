@@ -41,6 +41,11 @@ void setTextColour(QWidget* w, quint32 rgb);
 QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
                          double pointSize, bool bold = true);
 
+// The same, with a caption that wraps onto more lines when the button is
+// too narrow for it (as tall, narrow buttons show theirs).
+QPushButton* wrappingButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
+                            double pointSize, bool bold = true);
+
 // Centres a top-level window on its screen.
 void centreOnScreen(QWidget* w);
 
