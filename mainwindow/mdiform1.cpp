@@ -104,7 +104,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* e) {
 
 QPushButton* MDIForm1::addButton(QWidget* panel, const QString& name, const QString& caption, int x, int y, int w,
                                  int h, double pt, bool bold) {
-  QPushButton* b = ui::pushButton(panel, name, caption, x, y, w, h, pt, bold);
+  QPushButton* b = ui::wrappingButton(panel, name, caption, x, y, w, h, pt, bold);
   b->setFocusPolicy(Qt::NoFocus);  // the answer field keeps the keyboard
   return b;
 }
