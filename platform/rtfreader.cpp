@@ -167,7 +167,7 @@ class Reader {
     param = std::clamp<long long>(negative ? -param : param, -2000000000LL, 2000000000LL);
     const bool first = groupStart_;
     groupStart_ = false;
-    word_(word, hasParam, static_cast<int>(param), first);
+    controlWord(word, hasParam, static_cast<int>(param), first);
   }
 
   void symbol(char c) {
@@ -205,7 +205,7 @@ class Reader {
   }
 
   // ---- control words ----
-  void word_(const QByteArray& w, bool has, int n, bool first) {
+  void controlWord(const QByteArray& w, bool has, int n, bool first) {
     // A destination marked with \* that the reader does not know is skipped.
     if (pendingStar_) {
       pendingStar_ = false;
