@@ -15,12 +15,6 @@
 namespace {
 constexpr quint32 kStripColour = 0x004040;
 
-QPushButton* stripButton(QWidget* strip, const QString& name, const QString& caption, int x, int y, int w, int h) {
-  QPushButton* b = ui::pushButton(strip, name, caption, x, y, w, h, 14.25);
-  b->setFocusPolicy(Qt::NoFocus);  // the document keeps the keyboard
-  return b;
-}
-
 QRect screenTwips() {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->geometry() : QRect(0, 0, 1024, 768);
@@ -78,21 +72,48 @@ void RichTextView::scrollContentsBy(int dx, int dy) {
   dirty_ = true;
 }
 
-// ---------------------------------------------------------------- frmRtf1
+// ---------------------------------------------------------------- ViewerWindow
 
-frmRtf1::frmRtf1(ExplanationViewers& viewers, Program& program)
+ViewerWindow::ViewerWindow(ExplanationViewers& viewers, Program& program, const QString& name, bool isMain,
+                           QSize window, QRect strip, QRect view)
     : QWidget(nullptr, Qt::Window), viewers_(viewers), program_(program) {
-  setObjectName(QStringLiteral("frmRtf1"));
+  setObjectName(name);
   setWindowTitle(QStringLiteral(" 説明"));
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(ui::font(ui::kPMincho, 9));
-  resize(ui::px(9015), ui::px(8325));
+  resize(ui::px(window.width()), ui::px(window.height()));
   strip_ = new QWidget(this);
   strip_->setObjectName(QStringLiteral("Picture1"));
-  strip_->setGeometry(ui::rect(0, 60, 8835, 615));
+  strip_->setGeometry(ui::rect(strip.x(), strip.y(), strip.width(), strip.height()));
   ui::setBackground(strip_, kStripColour);
-  print_ = stripButton(strip_, QStringLiteral("Command1"), QStringLiteral("印刷"), 4800, 60, 1575, 435);
-  back_ = stripButton(strip_, QStringLiteral("Command2"), QStringLiteral("もどる"), 6480, 60, 1575, 435);
+  view_ = new RichTextView(this);
+  view_->setObjectName(QStringLiteral("RichTextBox1"));
+  view_->setGeometry(ui::rect(view.x(), view.y(), view.width(), view.height()));
+  connect(view_, &RichTextView::pointerMoved, this,
+          [this, isMain](QPoint p) { viewers_.pointerMoved(view_, p, isMain); });
+  connect(view_, &RichTextView::buttonReleased, this, [this, isMain] { viewers_.buttonReleased(view_, isMain); });
+}
+
+QPushButton* ViewerWindow::stripButton(const QString& name, const QString& caption, int x, int y, int w, int h) {
+  QPushButton* b = ui::pushButton(strip_, name, caption, x, y, w, h, 14.25);
+  b->setFocusPolicy(Qt::NoFocus);  // the document keeps the keyboard
+  return b;
+}
+
+void ViewerWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+  strip_->setGeometry(0, 0, width(), strip_->height());
+  view_->setGeometry(0, strip_->height(), width(), height() - strip_->height());
+}
+
+// ---------------------------------------------------------------- frmRtf1
+
+frmRtf1::frmRtf1(ExplanationViewers& viewers, Program& program)
+    : ViewerWindow(viewers, program, QStringLiteral("frmRtf1"), true, QSize(9015, 8325), QRect(0, 60, 8835, 615),
+                   QRect(0, 720, 8835, 6315)) {
+  print_ = stripButton(QStringLiteral("Command1"), QStringLiteral("印刷"), 4800, 60, 1575, 435);
+  back_ = stripButton(QStringLiteral("Command2"), QStringLiteral("もどる"), 6480, 60, 1575, 435);
   swatch_ = new QTextEdit(strip_);
   swatch_->setObjectName(QStringLiteral("RichTextBox2"));
   swatch_->setGeometry(ui::rect(8100, 60, 615, 435));
@@ -105,11 +126,6 @@ frmRtf1::frmRtf1(ExplanationViewers& viewers, Program& program)
   swatch_->setPalette(sp);
   swatch_->setToolTip(QStringLiteral("パソコン動作自動設定の窓です。"));
   swatch_->viewport()->installEventFilter(this);
-  view_ = new RichTextView(this);
-  view_->setObjectName(QStringLiteral("RichTextBox1"));
-  view_->setGeometry(ui::rect(0, 720, 8835, 6315));
-  connect(view_, &RichTextView::pointerMoved, this, [this](QPoint p) { viewers_.pointerMoved(view_, p, true); });
-  connect(view_, &RichTextView::buttonReleased, this, [this] { viewers_.buttonReleased(view_, true); });
   connect(print_, &QPushButton::clicked, this, [this] {
     ui::setBackground(print_, rgb::kLightYellow);
     ui::setBackground(back_, rgb::kGrey);
@@ -145,11 +161,8 @@ void frmRtf1::changeEvent(QEvent* e) {
 }
 
 void frmRtf1::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
+  ViewerWindow::resizeEvent(e);
   swatchImage_ = QImage();
-  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
-  strip_->setGeometry(0, 0, width(), strip_->height());
-  view_->setGeometry(0, strip_->height(), width(), height() - strip_->height());
 }
 
 void frmRtf1::closeEvent(QCloseEvent* e) {
@@ -162,24 +175,11 @@ void frmRtf1::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- frmRtf2
 
 frmRtf2::frmRtf2(ExplanationViewers& viewers, Program& program)
-    : QWidget(nullptr, Qt::Window), viewers_(viewers), program_(program) {
-  setObjectName(QStringLiteral("frmRtf2"));
-  setWindowTitle(QStringLiteral(" 説明"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFont(ui::font(ui::kPMincho, 9));
-  resize(ui::px(9000), ui::px(8415));
-  strip_ = new QWidget(this);
-  strip_->setObjectName(QStringLiteral("Picture1"));
-  strip_->setGeometry(ui::rect(0, 0, 8860, 675));
-  ui::setBackground(strip_, kStripColour);
-  print_ = stripButton(strip_, QStringLiteral("Command1"), QStringLiteral("印刷"), 60, 60, 1455, 495);
-  end_ = stripButton(strip_, QStringLiteral("Command3"), QStringLiteral("表示終了"), 4860, 60, 1935, 495);
-  backOne_ = stripButton(strip_, QStringLiteral("Command2"), QStringLiteral("一つもどる"), 6840, 60, 1935, 495);
-  view_ = new RichTextView(this);
-  view_->setObjectName(QStringLiteral("RichTextBox1"));
-  view_->setGeometry(ui::rect(0, 720, 8865, 7515));
-  connect(view_, &RichTextView::pointerMoved, this, [this](QPoint p) { viewers_.pointerMoved(view_, p, false); });
-  connect(view_, &RichTextView::buttonReleased, this, [this] { viewers_.buttonReleased(view_, false); });
+    : ViewerWindow(viewers, program, QStringLiteral("frmRtf2"), false, QSize(9000, 8415), QRect(0, 0, 8860, 675),
+                   QRect(0, 720, 8865, 7515)) {
+  print_ = stripButton(QStringLiteral("Command1"), QStringLiteral("印刷"), 60, 60, 1455, 495);
+  end_ = stripButton(QStringLiteral("Command3"), QStringLiteral("表示終了"), 4860, 60, 1935, 495);
+  backOne_ = stripButton(QStringLiteral("Command2"), QStringLiteral("一つもどる"), 6840, 60, 1935, 495);
   timer1_.setObjectName(QStringLiteral("Timer1"));
   connect(&timer1_, &QTimer::timeout, this, [this] {
     ui::setBackground(print_, rgb::kGrey);
@@ -200,13 +200,6 @@ frmRtf2::frmRtf2(ExplanationViewers& viewers, Program& program)
     close();
   });
   connect(end_, &QPushButton::clicked, this, [this] { viewers_.CloseLinkedViewers(); });
-}
-
-void frmRtf2::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
-  strip_->setGeometry(0, 0, width(), strip_->height());
-  view_->setGeometry(0, strip_->height(), width(), height() - strip_->height());
 }
 
 // ---------------------------------------------------------------- ExplanationViewers

@@ -36,12 +36,33 @@ class RichTextView : public QTextEdit {
   bool dirty_ = true;
 };
 
+// What both viewer windows share: a dark strip of buttons at the top, the
+// document view below it, and the layout that follows the window's size
+// (only in its normal state), with the view's pointer and clicks handed to
+// the link mechanism.
+class ViewerWindow : public QWidget {
+  Q_OBJECT
+ public:
+  RichTextView* view() const { return view_; }
+
+ protected:
+  // Sizes and places in twips: window, strip, view.
+  ViewerWindow(ExplanationViewers& viewers, Program& program, const QString& name, bool isMain, QSize window,
+               QRect strip, QRect view);
+  void resizeEvent(QResizeEvent* e) override;
+  QPushButton* stripButton(const QString& name, const QString& caption, int x, int y, int w, int h);
+
+  ExplanationViewers& viewers_;
+  Program& program_;
+  QWidget* strip_;
+  RichTextView* view_;
+};
+
 // The main explanation viewer.
-class frmRtf1 : public QWidget {
+class frmRtf1 : public ViewerWindow {
   Q_OBJECT
  public:
   frmRtf1(ExplanationViewers& viewers, Program& program);
-  RichTextView* view() const { return view_; }
   QWidget* swatch() const { return swatch_; }
   QPushButton* printButton() const { return print_; }
   QPushButton* backButton() const { return back_; }
@@ -55,38 +76,26 @@ class frmRtf1 : public QWidget {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  ExplanationViewers& viewers_;
-  Program& program_;
-  QWidget* strip_;
   QPushButton* print_;
   QPushButton* back_;
   QTextEdit* swatch_;
-  RichTextView* view_;
   QImage swatchImage_;
 };
 
 // A link viewer: they stack at one place, the newest on top.
-class frmRtf2 : public QWidget {
+class frmRtf2 : public ViewerWindow {
   Q_OBJECT
  public:
   frmRtf2(ExplanationViewers& viewers, Program& program);
-  RichTextView* view() const { return view_; }
   QPushButton* printButton() const { return print_; }
   QPushButton* backOneButton() const { return backOne_; }
   QPushButton* endButton() const { return end_; }
   QTimer* timer() { return &timer1_; }
 
- protected:
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
-  ExplanationViewers& viewers_;
-  Program& program_;
-  QWidget* strip_;
   QPushButton* print_;
   QPushButton* end_;
   QPushButton* backOne_;
-  RichTextView* view_;
   QTimer timer1_;
 };
 

@@ -14,7 +14,7 @@
 #include "program.h"
 
 namespace {
-void copyTree(const QString& from, const QString& to) {
+inline void copyTree(const QString& from, const QString& to) {
   QDir().mkpath(to);
   QDir src(from);
   for (const QFileInfo& fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
@@ -65,7 +65,7 @@ struct WindowFixture {
   }
 };
 
-void sendKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
+inline void sendKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
   QKeyEvent press(QEvent::KeyPress, key, mods, text);
   QApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, key, mods, text);
