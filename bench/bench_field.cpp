@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "benchapp.h"
+
 #include "editorfixture.h"
 #include "fieldsurface.h"
 #include "ui.h"
@@ -72,8 +74,7 @@ BENCHMARK(BM_KeystrokeFullField)->Unit(benchmark::kMicrosecond)->Repetitions(5)-
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QApplication::setStyle(QStringLiteral("Fusion"));
-  ui::installFontSubstitutions();
+  setUpBenchApplication();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
+#include "benchapp.h"
+
 #include "codepage.h"
 #include "rtfreader.h"
 #include "ui.h"
@@ -101,8 +103,7 @@ BENCHMARK(BM_LinkPointerMove)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Re
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QApplication::setStyle(QStringLiteral("Fusion"));
-  ui::installFontSubstitutions();
+  setUpBenchApplication();
   QTemporaryDir dir;
   gFile = dir.filePath(QStringLiteral("big.rtf"));
   QFile f(gFile);

@@ -71,6 +71,14 @@ class CountingHooks : public DesktopHooks {
   void processEvents() override { ++events; }
 };
 
+// The four scripted services a fixture hands to the code under test.
+struct FakeServices {
+  ScriptedMessages messages;
+  ThrowingEnd end;
+  FakeDrives drives;
+  CountingHooks hooks;
+};
+
 // Records every drawing call as text, e.g. "text 62,-24 × blue 14".
 class RecordingSurface : public DrawSurface {
  public:

@@ -40,12 +40,8 @@ class FakePage : public FakeEditorView, public ProblemView {
   void commitAnswer() override { ++commits; }
 };
 
-struct ProblemsFixture {
+struct ProblemsFixture : FakeServices {
   QTemporaryDir dir;
-  ScriptedMessages messages;
-  ThrowingEnd end;
-  FakeDrives drives;
-  CountingHooks hooks;
   Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }}};
   AnswerEditor editor{messages};
   Problems problems{editor, storage, messages, end, &hooks};

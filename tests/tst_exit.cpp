@@ -21,12 +21,8 @@ class RecordingProgress : public SaveProgressView {
   void close() override { closed = true; }
 };
 
-struct Fixture {
+struct Fixture : FakeServices {
   QTemporaryDir dir;
-  ScriptedMessages messages;
-  ThrowingEnd end;
-  FakeDrives drives;
-  CountingHooks hooks;
   Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }}};
   RecordingProgress progress;
   int countersWritten = 0;

@@ -44,6 +44,17 @@ const QByteArray kHead = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\
                          "\\'96\\'be\\'92\\'a9;}{\\f1\\fswiss\\fcharset0 Arial;}}"
                          "{\\colortbl ;\\red128\\green0\\blue0;\\red0\\green0\\blue255;}\\f0 ";
 
+// A one-colour picture in a file format.
+QByteArray encodedImage(QSize size, Qt::GlobalColor colour, const char* format) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
 // Text with a colour per character: 'L' marks a link character.
 class FakeText : public TextColours {
  public:
@@ -208,12 +219,7 @@ void TestExplain::rtfTableAndPictures() {
   QVERIFY(doc.toPlainText().endsWith(QStringLiteral("after")));
 
   // A PNG at its goal size, and a metafile as an empty frame of its size.
-  QImage img(4, 3, QImage::Format_RGB32);
-  img.fill(Qt::red);
-  QByteArray png;
-  QBuffer buf(&png);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
+  const QByteArray png = encodedImage(QSize(4, 3), Qt::red, "PNG");
   QTextDocument pics;
   readRtf(kHead + "{\\pict\\pngblip\\picwgoal600\\pichgoal300 " + png.toHex() + "}"
                   "{\\pict\\wmetafile8\\picwgoal150\\pichgoal150 0102}}",
@@ -224,12 +230,7 @@ void TestExplain::rtfTableAndPictures() {
       if (it.fragment().charFormat().isImageFormat()) images << it.fragment().charFormat().toImageFormat();
   QCOMPARE(images.size(), 2);
   // A device-independent bitmap: a BMP file without its 14-byte file header.
-  QImage dibImage(3, 2, QImage::Format_RGB32);
-  dibImage.fill(Qt::blue);
-  QByteArray bmp;
-  QBuffer bmpBuf(&bmp);
-  bmpBuf.open(QIODevice::WriteOnly);
-  dibImage.save(&bmpBuf, "BMP");
+  const QByteArray bmp = encodedImage(QSize(3, 2), Qt::blue, "BMP");
   QTextDocument dibDoc;
   readRtf(kHead + "{\\pict\\dibitmap0\\picwgoal45\\pichgoal30 " + bmp.mid(14).toHex() + "}}", &dibDoc);
   QTextCursor dc(&dibDoc);

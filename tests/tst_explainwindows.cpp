@@ -28,6 +28,15 @@ void clickAt(ExplanationViewers& v, RichTextView* view, int position, bool inMai
   v.buttonReleased(view, inMain);
 }
 
+// Reads the bundled index and asks the main viewer for a document.
+ExplanationViewers& openExplanation(WindowFixture& fx, const QString& key) {
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  ExplanationViewers& v = fx.program->viewers();
+  v.RequestedDocument = key;
+  v.ShowExplanation();
+  return v;
+}
+
 QString title(RichTextView* view) { return view->document()->begin().text(); }
 
 QString pdfText(const QString& pdf) {
@@ -90,10 +99,7 @@ void TestExplainWindows::questionAreaOpensAndAsksAgain() {
 
 void TestExplainWindows::linksStackAndGoBack() {
   WindowFixture fx;
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
-  ExplanationViewers& v = fx.program->viewers();
-  v.RequestedDocument = QStringLiteral("F242_5_1.rtf");
-  v.ShowExplanation();
+  ExplanationViewers& v = openExplanation(fx, QStringLiteral("F242_5_1.rtf"));
   RichTextView* mainView = v.mainViewer()->view();
   // Right after the last character of a link word follows it; just left
   // of its first character does not.
@@ -152,10 +158,7 @@ void TestExplainWindows::chainLimit() {
 
 void TestExplainWindows::missingDocumentOpensNothing() {
   WindowFixture fx;
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
-  ExplanationViewers& v = fx.program->viewers();
-  v.RequestedDocument = QStringLiteral("ない.rtf");
-  v.ShowExplanation();
+  ExplanationViewers& v = openExplanation(fx, QStringLiteral("ない.rtf"));
   QVERIFY(!v.mainViewer());
   QCOMPARE(fx.messages.last(), ExplanationIndex::kMissingDocument);
   QVERIFY(v.LastShownDocument.isEmpty());
@@ -163,10 +166,7 @@ void TestExplainWindows::missingDocumentOpensNothing() {
 
 void TestExplainWindows::linkPointer() {
   WindowFixture fx;
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
-  ExplanationViewers& v = fx.program->viewers();
-  v.RequestedDocument = QStringLiteral("F242_5_1.rtf");
-  v.ShowExplanation();
+  ExplanationViewers& v = openExplanation(fx, QStringLiteral("F242_5_1.rtf"));
   RichTextView* view = v.mainViewer()->view();
   QVERIFY(QTest::qWaitForWindowExposed(v.mainViewer()));
   QTextCursor c(view->document());
@@ -305,10 +305,7 @@ void TestExplainWindows::printsDocumentsAndLists() {
   WindowFixture fx;
   QTemporaryDir pdfs;
   PagePrinter::instance().setPdfFolder(pdfs.path());
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
-  ExplanationViewers& v = fx.program->viewers();
-  v.RequestedDocument = QStringLiteral("F242_5_2.rtf");
-  v.ShowExplanation();
+  ExplanationViewers& v = openExplanation(fx, QStringLiteral("F242_5_2.rtf"));
   RichTextView* view = v.mainViewer()->view();
   v.mainViewer()->printButton()->click();
   QString whole = PagePrinter::instance().lastPdf();

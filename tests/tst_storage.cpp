@@ -12,12 +12,8 @@
 
 namespace {
 // A program folder, a documents folder and the services, fresh per case.
-struct Fixture {
+struct Fixture : FakeServices {
   QTemporaryDir dir;
-  ScriptedMessages messages;
-  ThrowingEnd end;
-  FakeDrives drives;
-  CountingHooks hooks;
   QString docs;
   Storage storage;
   Fixture(const QString& mode = QStringLiteral("No,No"))

@@ -26,12 +26,8 @@ inline void copyTree(const QString& from, const QString& to) {
 }
 
 // A program on a copy of the bundled content, its main window open.
-struct WindowFixture {
+struct WindowFixture : FakeServices {
   QTemporaryDir dir;
-  ScriptedMessages messages;
-  ThrowingEnd end;
-  FakeDrives drives;
-  CountingHooks hooks;
   std::unique_ptr<Program> program;
 
   explicit WindowFixture(bool open = true) {
