@@ -30,7 +30,10 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A loaded machine can take a while to bring the display up.
+ready=
+for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && { ready=1; break; }; sleep 0.1; done
+[ -n "$ready" ] || { echo "E2E FAILED: the virtual display did not start" >&2; exit 1; }
 
 fail() { echo "E2E FAILED: $*" >&2; shot "failure"; exit 1; }
 shot() { import -window root "$artifacts/$1.png" 2>/dev/null || true; }
@@ -66,11 +69,11 @@ start() {
   "$program" >>"$work/program.log" 2>&1 &
   pid=$!
   local w
-  w=$(wait_window "$ASK" 150) || fail "no student number window"
+  w=$(wait_window "$ASK" 300) || fail "no student number window"
   focus "$w"
   xdotool type --delay 40 "$1"
   xdotool key Return
-  main=$(wait_window "$MAIN" 150) || fail "no main window"
+  main=$(wait_window "$MAIN" 300) || fail "no main window"
   focus "$main"
 }
 
