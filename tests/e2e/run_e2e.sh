@@ -16,26 +16,47 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 unset XDG_DOCUMENTS_DIR XDG_CONFIG_HOME QT_QPA_PLATFORM
 
-display=
-for n in $(seq 90 140); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The display server picks a display number that is free both as a socket
+# file and as an abstract socket (another sandbox on the same machine may
+# hold the same number without a file here), and writes it once it listens.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 pid=
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  # SIGKILL: a test runner may start us with SIGTERM ignored.
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
 # A loaded machine can take a while to bring the display up.
-ready=
-for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && { ready=1; break; }; sleep 0.1; done
-[ -n "$ready" ] || { echo "E2E FAILED: the virtual display did not start" >&2; exit 1; }
+display=
+for _ in $(seq 300); do
+  display=$(head -n1 "$work/display" 2>/dev/null || true)
+  [ -n "$display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$display" ] || ! kill -0 "$xvfb" 2>/dev/null; then
+  echo "E2E FAILED: the virtual display did not start" >&2; cat "$work/xvfb.log" >&2; exit 1
+fi
+export DISPLAY=:$display
+xdpyinfo >/dev/null || { echo "E2E FAILED: the virtual display does not answer" >&2; exit 1; }
 
-fail() { echo "E2E FAILED: $*" >&2; shot "failure"; exit 1; }
+fail() {
+  echo "E2E FAILED: $*" >&2
+  shot "failure"
+  echo "--- windows on the display:" >&2
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    echo "$w '$(xdotool getwindowname "$w" 2>/dev/null)'" >&2
+  done
+  kill -0 "$xvfb" 2>/dev/null || echo "--- the display server has ended" >&2
+  # What the program and the display said, so that a failure explains itself.
+  for log in program xvfb; do
+    [ -s "$work/$log.log" ] && { echo "--- $log.log" >&2; tail -40 "$work/$log.log" >&2; }
+  done
+  exit 1
+}
 shot() { import -window root "$artifacts/$1.png" 2>/dev/null || true; }
 
 # Window ids whose title is exactly the text (xdotool's own name search
@@ -51,6 +72,7 @@ wait_window() {
   local want=$1 limit=${2:-100} w
   for _ in $(seq "$limit"); do
     if w=$(find_window "$want"); then echo "$w"; return 0; fi
+    [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null && { echo "the program has ended" >&2; return 1; }
     sleep 0.1
   done
   return 1
