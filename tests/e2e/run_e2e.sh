@@ -173,8 +173,13 @@ count_windows() { local n=0 w; for w in $(xdotool search --onlyvisible --name ''
 # antialiasing), clicked at their right end
 # so that the caret lands after a link character.
 eval "$(xdotool getwindowgeometry --shell "$viewer")"
-import -window "$viewer" "$work/viewer.png"
-link=$(convert "$work/viewer.png" txt:- | awk -F'[,: ]+' '/#800000/ && $2 > 50 { if (top == "" ) top = $2; if ($2 <= top + 6 && $1 > right) { right = $1; y = $2 } } END { if (right) print right, y }')
+link=
+for _ in $(seq 20); do   # a slow machine may not have painted the document yet
+  import -window "$viewer" "$work/viewer.png"
+  link=$(convert "$work/viewer.png" txt:- | awk -F'[,: ]+' '/#800000/ && $2 > 50 { if (top == "" ) top = $2; if ($2 <= top + 6 && $1 > right) { right = $1; y = $2 } } END { if (right) print right, y }')
+  [ -n "$link" ] && break
+  sleep 0.5
+done
 [ -n "$link" ] || fail "no link word on screen"
 set -- $link
 xdotool mousemove $((X + $1 - 1)) $((Y + $2)) sleep 0.3 click 1
