@@ -188,7 +188,7 @@ void Problems::CommitAnswer() {
   if (!states) failures << states.error;
   if (!failures.isEmpty())
     messages_.show(QStringLiteral("解答をファイルに保存できませんでした。\n"
-                                  "○の表示はしていますが、この解答は記録されていません。\n"
+                                  "答え合わせはしましたが、この解答は記録されていません。\n"
                                   "ディスクの空きや、書き込みができるかを確かめてください。\n\n") +
                        failures.join(u'\n'),
                    MsgButtons::Ok, MsgIcon::Warning);
