@@ -122,11 +122,13 @@ int PagePrinter::printDocument(Program& program, QTextEdit* view, const QString&
     QTextCursor(selection.get()).insertFragment(c.selection());
     doc = selection.get();
   }
+  // QTextDocument::print reports nothing; whether the job started is read
+  // off afterwards (a trial QPainter on the printer would send a blank job).
   bool ok = startJob(program, what);
-  QPainter probe;
-  ok = ok && probe.begin(printer_.get());
-  if (ok) probe.end();
-  if (ok) doc->print(printer_.get());
+  if (ok) {
+    doc->print(printer_.get());
+    ok = lastPdf_.isEmpty() ? printer_->printerState() != QPrinter::Error : QFileInfo(lastPdf_).size() > 0;
+  }
   finishJob(program, ok);
   if (ok) return 0;
   program.messages().show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart));

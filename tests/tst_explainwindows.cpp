@@ -64,6 +64,7 @@ class TestExplainWindows : public QObject {
   void search();
   void printsDocumentsAndLists();
   void printsThePage();
+  void printThatCannotStartSaysSo();
   void printerSetUpCancelled();
   void linkViewerPrintTimer();
 };
@@ -378,6 +379,31 @@ void TestExplainWindows::printsThePage() {
   PagePrinter::instance().printPage(*fx.program, fx.page());
   QCOMPARE(PagePrinter::instance().lastPdf(), before);
   QCOMPARE(QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
+}
+
+void TestExplainWindows::printThatCannotStartSaysSo() {
+  WindowFixture fx;
+  QTemporaryDir tmp;
+  // The PDF's folder lies below a plain file: it can never be made.
+  QFile blocker(tmp.filePath(QStringLiteral("file")));
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  PagePrinter::instance().setPdfFolder(tmp.filePath(QStringLiteral("file/pdf")));
+  ExplanationViewers& v = openExplanation(fx, QStringLiteral("F242_5_2.rtf"));
+  fx.program->showItemList();
+  const QList<std::pair<const char*, std::function<void()>>> prints = {
+      {"document", [&] { v.mainViewer()->printButton()->click(); }},
+      {"list", [&] { fx.program->itemList()->printButton()->released(); }},
+      {"page", [&] { fx.main()->menuItem(QStringLiteral("pri1"))->trigger(); }},
+  };
+  for (const auto& [what, print] : prints) {
+    fx.messages.shown.clear();
+    print();
+    QVERIFY2(fx.messages.shown.size() == 1, what);
+    QVERIFY2(fx.messages.last() == QStringLiteral("印刷失敗です。Err no=484"), what);
+    QVERIFY2(PagePrinter::instance().lastPdf().isEmpty(), what);
+  }
+  for (int i = 0; i < 8; ++i) QVERIFY(fx.page()->field(i)->hasBorder());
 }
 
 void TestExplainWindows::printerSetUpCancelled() {
