@@ -19,7 +19,10 @@ unset XDG_DOCUMENTS_DIR XDG_CONFIG_HOME QT_QPA_PLATFORM
 # The display server picks a display number that is free both as a socket
 # file and as an abstract socket (another sandbox on the same machine may
 # hold the same number without a file here), and writes it once it listens.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: by default the server resets whenever its last client leaves
+# (after each xdotool call when the program is not running), and a client
+# connecting during that reset is refused.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 pid=
 cleanup() {
@@ -88,10 +91,21 @@ EXPLAIN=" 説明"
 
 # Starts the program as a student; sets pid and main (the main window).
 start() {
-  "$program" >>"$work/program.log" 2>&1 &
-  pid=$!
-  local w
-  w=$(wait_window "$ASK" 300) || fail "no student number window"
+  local w try seen
+  for try in 1 2 3; do
+    touch "$work/program.log"
+    seen=$(wc -l <"$work/program.log")
+    "$program" >>"$work/program.log" 2>&1 &
+    pid=$!
+    w=$(wait_window "$ASK" 300) && break
+    # A display server that drops a client's very first connection is a
+    # fault of the harness's display, not of the program: start it again.
+    if [ "$try" -lt 3 ] && tail -n +"$((seen + 1))" "$work/program.log" | grep -q "could not connect to display"; then
+      echo "note: the display refused the program's connection; starting it again" >&2
+      pid=; sleep 1; continue
+    fi
+    fail "no student number window"
+  done
   focus "$w"
   xdotool type --delay 40 "$1"
   xdotool key Return
