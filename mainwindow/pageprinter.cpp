@@ -42,7 +42,7 @@ void PagePrinter::setUpPrinter(QWidget* parent, Program&) {
 
 bool PagePrinter::startJob(Program&, const QString& what) {
   lastPdf_.clear();
-  if (printer_->outputFormat() == QPrinter::NativeFormat && hasPrinter()) {
+  if (pdfFolder_.isEmpty() && printer_->outputFormat() == QPrinter::NativeFormat && hasPrinter()) {
     printer_->setOutputFileName(QString());
     return true;
   }

@@ -29,7 +29,8 @@ class PagePrinter {
 
   // Where the last print went when it became a PDF ("" for a printer).
   QString lastPdf() const { return lastPdf_; }
-  // Tests send PDFs here instead of the documents folder.
+  // Tests send every print here as a PDF, whatever printers the machine
+  // has (a test run must never print on paper).
   void setPdfFolder(const QString& folder) { pdfFolder_ = folder; }
 
   static constexpr int kPrinterFault = 482;  // passed over silently, as printers' general faults are
