@@ -20,8 +20,8 @@ unset XDG_DOCUMENTS_DIR XDG_CONFIG_HOME QT_QPA_PLATFORM
 # file and as an abstract socket (another sandbox on the same machine may
 # hold the same number without a file here), and writes it once it listens.
 # -noreset: by default the server resets whenever its last client leaves
-# (after each xdotool call when the program is not running), and a client
-# connecting during that reset is refused.
+# (after each xdotool call while the program is not running), and a client
+# that connects during the reset may be turned away.
 Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 pid=
