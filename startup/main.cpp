@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QSessionManager>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -11,6 +12,7 @@
 #include "instancelock.h"
 #include "program.h"
 #include "qtservices.h"
+#include "systemend.h"
 #include "ui.h"
 
 namespace {
@@ -41,6 +43,13 @@ int main(int argc, char* argv[]) {
   LinuxDriveScanner drives;
   QtDesktopHooks hooks;
   Program program({&messages, &end, &drives, &hooks, documentsFolder});
+  // Shutdown, logout and the desktop session's end save the work quietly.
+  SystemEndNotifier systemEnd;
+  QObject::connect(&systemEnd, &SystemEndNotifier::endRequested, [&program] { program.endForSystem(); });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, [&program](QSessionManager& manager) {
+    manager.setRestartHint(QSessionManager::RestartNever);
+    program.endForSystem();
+  });
   InstanceLock lock;
   if (!program.start([&lock] { return !lock.tryLock(); })) return 0;
   return app.exec();
