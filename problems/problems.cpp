@@ -84,16 +84,26 @@ bool parseInt(const QString& v, int* out) {
 }
 }  // namespace
 
-std::optional<CellContent> Problems::parseCellLine(const QString& line, QString* why) {
+namespace {
+// The values of one line; the line must hold exactly `count` of them.
+bool lineValues(const QString& line, int count, QStringList* values, QString* why) {
   FreeListReader r(line);
-  CellContent c;
-  c.Char = r.next();
-  c.Kind = r.next();
-  const QString flag = r.next();
-  if (!r.atEnd()) {
-    *why = QStringLiteral("値が多すぎます");
-    return std::nullopt;
+  while (!r.atEnd() && values->size() <= count) *values << r.next();
+  if (values->size() != count) {
+    *why = QStringLiteral("値が %1 個あります（%2 個のはずです）").arg(values->size()).arg(count);
+    return false;
   }
+  return true;
+}
+}  // namespace
+
+std::optional<CellContent> Problems::parseCellLine(const QString& line, QString* why) {
+  QStringList v;
+  if (!lineValues(line, 3, &v, why)) return std::nullopt;
+  CellContent c;
+  c.Char = v[0];
+  c.Kind = v[1];
+  const QString flag = v[2];
   if (c.Char.size() > 2 || c.Char.contains(u'"')) {
     *why = QStringLiteral("一つの文字ではありません");
     return std::nullopt;
@@ -111,15 +121,11 @@ std::optional<CellContent> Problems::parseCellLine(const QString& line, QString*
 }
 
 std::optional<AnswerState> Problems::parseStateLine(const QString& line, QString* why) {
-  FreeListReader r(line);
+  QStringList all;
+  if (!lineValues(line, 8, &all, why)) return std::nullopt;
   AnswerState s;
-  s.Info = r.next();
-  QString v[7];
-  for (QString& x : v) x = r.next();
-  if (!r.atEnd()) {
-    *why = QStringLiteral("値が多すぎます");
-    return std::nullopt;
-  }
+  s.Info = all[0];
+  const QStringList v = all.mid(1);
   if (!parseInt(v[0], &s.Info1) || !parseInt(v[1], &s.Info2) || !parseInt(v[2], &s.Info3) ||
       !parseInt(v[3], &s.KeyCount)) {
     *why = QStringLiteral("数が読めません");

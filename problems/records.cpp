@@ -19,10 +19,12 @@ QString Problems::savedAnswerName(int page, int field, int number) {
 
 QString Problems::findSavedAnswer(int field, int number) const {
   const QString name = savedAnswerName(editor_.CurrentPage, field, number);
+  // Whatever has the name is read (and a folder or device in its place is
+  // reported by the reader), not passed over in silence.
   QString work = fileops::join(storage_.WorkRecordsFolder(), name);
-  if (fileops::fileExists(work)) return work;
+  if (fileops::attributes(work).exists) return work;
   QString mine = storage_.UserDataFolder + QStringLiteral("/kaitou/") + name;
-  if (!storage_.UserDataFolder.isEmpty() && fileops::fileExists(mine)) return mine;
+  if (!storage_.UserDataFolder.isEmpty() && fileops::attributes(mine).exists) return mine;
   return {};
 }
 
@@ -79,13 +81,17 @@ void Problems::ReadCounters() {
     return;
   }
   const QStringList lines = splitLines(text);
+  std::array<bool, kMaxField + 1> set{};
+  bool damaged = false;
   for (int i = 0; i < lines.size(); ++i) {
     FreeListReader r(lines[i]);
     bool okPage = false, okField = false, okCount = false;
     long long p = r.nextNumber(&okPage), f = r.nextNumber(&okField), n = r.nextNumber(&okCount);
     if (!okPage || !okField || !okCount || !r.atEnd()) {
-      if (!lines[i].trimmed().isEmpty())
+      if (!lines[i].trimmed().isEmpty()) {
         fileProblems_ << QStringLiteral("%1: %2 行目: 三つの数ではありません").arg(path).arg(i + 1);
+        damaged = true;
+      }
       continue;
     }
     // Lines outside the table are not the program's: skip them.
@@ -93,10 +99,16 @@ void Problems::ReadCounters() {
     if (n < 0 || n > kMaxSavedAnswer) {
       fileProblems_ << QStringLiteral("%1: %2 行目: 数 %3 は大きすぎます").arg(path).arg(i + 1).arg(n);
       SavedAnswerCount[f][p] = p == kProblemPage ? newestSavedAnswerFound(static_cast<int>(f)) : 0;
+      if (p == kProblemPage) set[f] = true;
       continue;
     }
     SavedAnswerCount[f][p] = static_cast<int>(n);
+    if (p == kProblemPage) set[f] = true;
   }
+  // Fields whose line was lost continue after their newest saved answer.
+  if (damaged)
+    for (int f = 0; f <= editor_.LastField[kProblemPage]; ++f)
+      if (!set[f]) SavedAnswerCount[f][kProblemPage] = newestSavedAnswerFound(f);
 }
 
 FileResult Problems::WriteCounters(bool createFolder) {
