@@ -16,6 +16,7 @@ class TestExpression : public QObject {
   void evaluation_data();
   void evaluation();
   void rationalOverflow();
+  void anyCellsReadOrSayWhere();
 };
 
 namespace {
@@ -201,6 +202,35 @@ void TestExpression::rationalOverflow() {
   // Cross-cancelling keeps a representable result representable.
   QCOMPARE(*multiply(*Rational::of(INT64_MAX, 3), *Rational::of(3, INT64_MAX)), Rational(1));
   QCOMPARE(*add(*Rational::of(1, 6), *Rational::of(1, 3)), *Rational::of(1, 2));
+}
+
+// Random cells from the keypad's characters in random positions: every
+// sequence either reads, and then has a text, a reading and an evaluation,
+// or says which cell is wrong.
+void TestExpression::anyCellsReadOrSayWhere() {
+  const QStringList chars = {"0", "1", "2", ".", "x", "y", "+", "-", "×", "÷", "(", ")", "=",
+                             "≦", "|", "±", "π", " ", "{", ""};
+  const QString kinds[] = {kind::kNormal, kind::kNormal, kind::kDenominator, kind::kNumerator};
+  QRandomGenerator random(12);
+  int read = 0;
+  for (int round = 0; round < 20000; ++round) {
+    QList<CellContent> cells;
+    const int n = random.bounded(12);
+    for (int i = 0; i < n; ++i)
+      cells.append({chars[random.bounded(chars.size())], kinds[random.bounded(4)], random.bounded(5) == 0});
+    const ReadResult r = readAnswer(cells);
+    if (r.ok()) {
+      ++read;
+      QVERIFY(!plainText(*r.expression).isEmpty());
+      QVERIFY(!japaneseReading(*r.expression).isEmpty());
+      evaluate(*r.expression, {{QStringLiteral("x"), Rational(0)}, {QStringLiteral("y"), Rational(-1)}});
+      equalAsFunctions(*r.expression, *r.expression);
+    } else {
+      QVERIFY2(r.error.cellIndex >= 0 && r.error.cellIndex <= n, qPrintable(r.error.message));
+      QVERIFY(!r.error.message.isEmpty());
+    }
+  }
+  QVERIFY(read > 100);  // the generator makes answers, not only faults
 }
 
 QTEST_GUILESS_MAIN(TestExpression)
