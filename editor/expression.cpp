@@ -13,9 +13,9 @@ enum class Tok { Number, Letter, Symbol, Op, Open, Close, Relation, Comma, Fract
 
 struct Token {
   Tok type;
-  QChar ch;      // Op, Relation: the sign
-  int node = -1; // Number, Letter, Symbol, Fraction, Exponent: the node built
-  int cell = 0;  // first cell of the token
+  QChar ch;       // Op, Relation: the sign
+  int node = -1;  // Number, Letter, Symbol, Fraction, Exponent: the node built
+  int cell = 0;   // first cell of the token
 };
 
 struct Failure {
@@ -108,9 +108,9 @@ class Reader {
       if (c.IsExponent && !exponent) {
         int j = i;
         while (j < end && onLine(j, kind, true)) ++j;
-        if (out.empty() || !(out.back().type == Tok::Number || out.back().type == Tok::Letter ||
-                             out.back().type == Tok::Symbol || out.back().type == Tok::Fraction ||
-                             out.back().type == Tok::Close))
+        if (out.empty() ||
+            !(out.back().type == Tok::Number || out.back().type == Tok::Letter || out.back().type == Tok::Symbol ||
+              out.back().type == Tok::Fraction || out.back().type == Tok::Close))
           fail(i, QStringLiteral("指数の前に、数・文字・かっこがありません。"));
         out.push_back({Tok::Exponent, {}, parseRun(i, j, kind, true), i});
         i = j;
@@ -274,8 +274,7 @@ class Reader {
           return r.add(NodeType::Paren, {}, {inner});
         }
         case Tok::Op:
-          if (pos > 0 && (t[pos - 1].type == Tok::Op))
-            r.fail(k.cell, QStringLiteral("演算の記号が二つ続いています。"));
+          if (pos > 0 && (t[pos - 1].type == Tok::Op)) r.fail(k.cell, QStringLiteral("演算の記号が二つ続いています。"));
           r.fail(k.cell, QStringLiteral("「%1」の前に、数・文字がありません。").arg(k.ch));
         case Tok::Relation:
         case Tok::Comma:
@@ -346,8 +345,10 @@ QString plain(const Expression& e, int i) {
         const QChar op = n.text[static_cast<qsizetype>(k)];
         // Side by side stays side by side unless a digit would run into the
         // factor before it ("2" and "3/4" as "2·3/4").
-        if (op != u' ') s += op;
-        else if (!next.isEmpty() && isDigit(next[0])) s += QChar(0x00B7);
+        if (op != u' ')
+          s += op;
+        else if (!next.isEmpty() && isDigit(next[0]))
+          s += QChar(0x00B7);
         s += next;
       }
       return s;
@@ -356,8 +357,8 @@ QString plain(const Expression& e, int i) {
       return grouped(0) + QStringLiteral("/") + grouped(1);
     case NodeType::Power: {
       const NodeType base = e.node(n.kids[0]).type;
-      const bool plainBase = base == NodeType::Number || base == NodeType::Variable || base == NodeType::Symbol ||
-                             base == NodeType::Paren;
+      const bool plainBase =
+          base == NodeType::Number || base == NodeType::Variable || base == NodeType::Symbol || base == NodeType::Paren;
       const QString b = plainBase ? kid(0) : QStringLiteral("(") + kid(0) + QStringLiteral(")");
       const NodeType ex = e.node(n.kids[1]).type;
       const bool plainExp = ex == NodeType::Number || ex == NodeType::Variable || ex == NodeType::Symbol;
@@ -431,7 +432,7 @@ QString reading(const Expression& e, int i) {
       QString s = kid(0);
       for (std::size_t k = 1; k < n.kids.size(); ++k) {
         const QChar sign = n.text[static_cast<qsizetype>(k - 1)];
-        const QString word = sign == u'=' ? QStringLiteral("イコール")
+        const QString word = sign == u'='   ? QStringLiteral("イコール")
                              : sign == u'<' ? QStringLiteral("小なり")
                              : sign == u'>' ? QStringLiteral("大なり")
                              : sign == u'≦' ? QStringLiteral("小なりイコール")
@@ -458,7 +459,9 @@ struct Evaluator {
   unsigned signs = 0;                           // bit k set: the k-th "±" is a minus
 
   static Evaluation fail(EvalStatus s) { return {s, {}}; }
-  static Evaluation okay(const std::optional<Rational>& v) { return v ? Evaluation{EvalStatus::Ok, *v} : fail(EvalStatus::Overflow); }
+  static Evaluation okay(const std::optional<Rational>& v) {
+    return v ? Evaluation{EvalStatus::Ok, *v} : fail(EvalStatus::Overflow);
+  }
 
   bool minusAt(int i) const {
     const auto it = std::find(plusMinus->begin(), plusMinus->end(), i);
@@ -545,7 +548,8 @@ struct Evaluator {
 
 void collect(const Expression& e, int i, QStringList* letters, std::vector<int>* plusMinus) {
   const ExpressionNode& n = e.node(i);
-  if ((n.type == NodeType::Variable || n.type == NodeType::Symbol) && !letters->contains(n.text)) letters->append(n.text);
+  if ((n.type == NodeType::Variable || n.type == NodeType::Symbol) && !letters->contains(n.text))
+    letters->append(n.text);
   if (n.type == NodeType::PlusMinus) plusMinus->push_back(i);
   for (int k : n.kids) collect(e, k, letters, plusMinus);
 }
@@ -568,7 +572,7 @@ enum class Verdict { Equal, Unequal, Undecided };
 // The values of node i at one point, one per choice of the "±" signs,
 // sorted and without repeats; empty when some choice has no value.
 std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> valuesAt(const Expression& e, int i,
-                                                                          const Bindings& b, EvalStatus* status) {
+                                                                           const Bindings& b, EvalStatus* status) {
   QStringList letters;
   std::vector<int> pm;
   collect(e, i, &letters, &pm);
@@ -619,7 +623,7 @@ Verdict compareValues(const Expression& a, int ia, const Expression& b, int ib) 
     if (sa == EvalStatus::Overflow || sb == EvalStatus::Overflow) continue;
     if (sa == EvalStatus::NotAValue || sb == EvalStatus::NotAValue) return Verdict::Undecided;
     if (va.has_value() != vb.has_value()) return Verdict::Unequal;  // defined for one only
-    if (!va) continue;                                               // undefined for both here
+    if (!va) continue;                                              // undefined for both here
     if (*va != *vb) return Verdict::Unequal;
     ++decided;
   }

@@ -70,11 +70,11 @@ QString japaneseReading(const Expression& e);
 // Exact value at given values of the letters.
 enum class EvalStatus {
   Ok,
-  Undefined,      // division by zero, zero to a negative power
-  Overflow,       // a number or a step beyond 64-bit rationals
-  NotWhole,       // an exponent that is not a whole number
-  Unbound,        // a letter without a value
-  NotAValue,      // a relation, a list of coordinates or a "±": no single value
+  Undefined,  // division by zero, zero to a negative power
+  Overflow,   // a number or a step beyond 64-bit rationals
+  NotWhole,   // an exponent that is not a whole number
+  Unbound,    // a letter without a value
+  NotAValue,  // a relation, a list of coordinates or a "±": no single value
 };
 
 struct Evaluation {

@@ -9,7 +9,9 @@
 class Rational {
  public:
   constexpr Rational() = default;
-  constexpr Rational(std::int64_t whole) : num_(whole) {}  // NOLINT: a whole number is a rational
+  // A whole number is a rational; INT64_MIN, which has no negative, is not one
+  // (use of() for a number that may be it).
+  constexpr Rational(std::int64_t whole) : num_(whole) {}  // NOLINT(google-explicit-constructor)
 
   // p/q in lowest terms; none when q is 0 or the sign cannot be moved.
   static std::optional<Rational> of(std::int64_t p, std::int64_t q) {
@@ -54,11 +56,11 @@ class Rational {
   friend std::optional<Rational> multiply(const Rational& a, const Rational& b) {
     // Cross-cancel first so that products of lowest terms stay representable
     // whenever the result is.
+    // Denominators are at least 1, so neither divisor is 0.
     const std::int64_t g1 = std::gcd(a.num_, b.den_), g2 = std::gcd(b.num_, a.den_);
-    const std::int64_t an = g1 ? a.num_ / g1 : 0, bd = g1 ? b.den_ / g1 : b.den_;
-    const std::int64_t bn = g2 ? b.num_ / g2 : 0, ad = g2 ? a.den_ / g2 : a.den_;
     std::int64_t p, q;
-    if (__builtin_mul_overflow(an, bn, &p) || __builtin_mul_overflow(ad, bd, &q)) return std::nullopt;
+    if (__builtin_mul_overflow(a.num_ / g1, b.num_ / g2, &p) || __builtin_mul_overflow(a.den_ / g2, b.den_ / g1, &q))
+      return std::nullopt;
     return of(p, q);
   }
   friend std::optional<Rational> divide(const Rational& a, const Rational& b) {
