@@ -13,7 +13,7 @@ class Rational {
   // (use of() for a number that may be it).
   constexpr Rational(std::int64_t whole) : num_(whole) {}  // NOLINT(google-explicit-constructor)
 
-  // p/q in lowest terms; none when q is 0 or the sign cannot be moved.
+  // p/q in lowest terms; none when q is 0.
   static std::optional<Rational> of(std::int64_t p, std::int64_t q) {
     // INT64_MIN has no negative and no gcd; it is refused as overflow.
     if (q == 0 || p == INT64_MIN || q == INT64_MIN) return std::nullopt;

@@ -1,6 +1,6 @@
 // The bundled answer keys proved: every key alternative reads as an
 // expression equal to the field's first alternative, and every one of them,
-// typed through the editor's commands, is marked correct.
+// typed through the editor's commands and written, is marked correct.
 #include <QtTest>
 
 #include "expression.h"
@@ -67,8 +67,10 @@ void TestKeyProof::bundledKeysAreProved() {
       QVERIFY2(fx.messages.shown.isEmpty(), qPrintable(name + QStringLiteral(": typing ") + script +
                                                         QStringLiteral(" was refused: ") + fx.messages.last()));
       QCOMPARE(fx.editor.answer(f), key);
-      QVERIFY2(fx.problems.IsAnswerCorrect(f), qPrintable(name + QStringLiteral(" typed as ") + script +
-                                                           QStringLiteral(" is not marked correct")));
+      fx.problems.CommitAnswer();  // "書き込み"
+      QVERIFY2(fx.page.marks[f], qPrintable(name + QStringLiteral(" typed as ") + script +
+                                            QStringLiteral(" is not marked correct")));
+      QVERIFY(fx.messages.shown.isEmpty());
     }
   }
 }
