@@ -89,15 +89,25 @@ void TestProblems::bundledKeys_data() {
   QTest::addColumn<int>("field");
   QTest::addColumn<QString>("answer");
   QTest::addColumn<bool>("correct");
+  // Every form a student rightly writes, and wrong values refused.
   QTest::newRow("(1) stacked") << 0 << "-[D]2[N]3[n]x+3" << true;
+  QTest::newRow("(1) constant first") << 0 << "3-[D]2[N]3[n]x" << true;
   QTest::newRow("(1) decimal") << 0 << "-1.5x+3" << true;
+  QTest::newRow("(1) decimal, constant first") << 0 << "3-1.5x" << true;
+  QTest::newRow("(1) sign in the numerator") << 0 << "[D]2[N]-3[n]x+3" << true;
   QTest::newRow("(1) wrong sign") << 0 << "[D]2[N]3[n]x+3" << false;
+  QTest::newRow("(1) wrong slope") << 0 << "3-1.6x" << false;
   QTest::newRow("(2)") << 1 << "0" << true;
+  QTest::newRow("(2) wrong") << 1 << "1" << false;
   QTest::newRow("(3) low") << 2 << "1" << true;
   QTest::newRow("(3) high") << 3 << "7" << true;
+  QTest::newRow("(3) high wrong") << 3 << "6" << false;
   QTest::newRow("(4a)") << 4 << "x+1" << true;
-  QTest::newRow("(4a) reordered is another answer") << 4 << "1+x" << false;
+  QTest::newRow("(4a) constant first") << 4 << "1+x" << true;
+  QTest::newRow("(4a) other line") << 4 << "x-1" << false;
   QTest::newRow("(4b)") << 5 << "-[D]3[N]5[n]x+5" << true;
+  QTest::newRow("(4b) constant first") << 5 << "5-[D]3[N]5[n]x" << true;
+  QTest::newRow("(4b) no ending decimal") << 5 << "5-1.66x" << false;
   QTest::newRow("P x stacked") << 6 << "[D]2[N]3" << true;
   QTest::newRow("P x decimal") << 6 << "1.5" << true;
   QTest::newRow("P y stacked") << 7 << "[D]2[N]5" << true;
