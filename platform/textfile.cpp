@@ -32,7 +32,7 @@ void syncFolder(const QByteArray& file) {
 // folder.  (QSaveFile was seen to report success on a full tmpfs while
 // leaving an empty file.)  times: the modification time to give the file
 // (a copy keeps its original's), or null for now.
-FileResult writeBytesImpl(const QString& path, const QByteArray& bytes, const struct timespec* mtime) {
+FileResult writeBytesImpl(const QString& path, const QByteArray& bytes, const struct timespec* mtime, bool flush = true) {
   if (path.isEmpty()) return failure(QStringLiteral("（名前のないファイル）"), QStringLiteral("保存先がありません"));
   const QByteArray target = QFile::encodeName(path);
   QByteArray temp = target + ".XXXXXX";
@@ -54,7 +54,7 @@ FileResult writeBytesImpl(const QString& path, const QByteArray& bytes, const st
     data += n;
     left -= n;
   }
-  if (::fsync(fd) != 0) return fail(errno);
+  if (flush && ::fsync(fd) != 0) return fail(errno);
   ::fchmod(fd, 0644);
   if (mtime) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
@@ -70,7 +70,7 @@ FileResult writeBytesImpl(const QString& path, const QByteArray& bytes, const st
     ::unlink(temp.constData());
     return failure(path, QString::fromLocal8Bit(std::strerror(err)));
   }
-  syncFolder(target);
+  if (flush) syncFolder(target);
   return FileResult{true, {}};
 }
 
@@ -140,11 +140,21 @@ FileResult writeTextFile(const QString& path, const QStringList& lines) {
   return writeBytesImpl(path, cp932::encode(joinCrLf(lines)), nullptr);
 }
 
-FileResult copyFileSafely(const QString& from, const QString& to) {
+FileResult copyFileSafely(const QString& from, const QString& to, Flush flush) {
   QByteArray bytes;
   FileResult r = readFileBytes(from, &bytes, -1);
   if (!r) return r;
   struct stat st {};
   const bool known = ::stat(QFile::encodeName(from).constData(), &st) == 0;
-  return writeBytesImpl(to, bytes, known ? &st.st_mtim : nullptr);
+  return writeBytesImpl(to, bytes, known ? &st.st_mtim : nullptr, flush == Flush::Now);
+}
+
+FileResult flushFileSystemOf(const QString& folder) {
+  int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return failure(folder, QString::fromLocal8Bit(std::strerror(errno)));
+  const int rc = ::syncfs(fd);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0) return failure(folder, QString::fromLocal8Bit(std::strerror(err)));
+  return FileResult{true, {}};
 }

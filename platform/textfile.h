@@ -33,4 +33,10 @@ FileResult writeTextFile(const QString& path, const QStringList& lines);
 // Copies a file the same safe way (a temporary file in the target folder,
 // then an atomic rename over the target); the copy keeps the original's
 // modification time, so that newer and older copies can be told apart.
-FileResult copyFileSafely(const QString& from, const QString& to);
+// Flush::Later leaves the flush to one flushFileSystemOf() after a batch
+// of copies (the original must be kept until then).
+enum class Flush { Now, Later };
+FileResult copyFileSafely(const QString& from, const QString& to, Flush flush = Flush::Now);
+
+// Flushes everything written to the file system that holds the folder.
+FileResult flushFileSystemOf(const QString& folder);

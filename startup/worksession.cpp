@@ -190,7 +190,7 @@ CopyResult copyWorkFiles(const WorkFiles& files, const QString& dataFolder,
   for (const QString& f : files.listed) {
     if (files.data.contains(f)) {
       const QString target = dataFolder + QStringLiteral("/data/") + QFileInfo(f).fileName();
-      if (!dataFolder.isEmpty() && copyFileSafely(f, target)) out.copied << target;
+      if (!dataFolder.isEmpty() && copyFileSafely(f, target, Flush::Later)) out.copied << target;
       else out.failedData << f;
       ++done;
     }
@@ -198,12 +198,18 @@ CopyResult copyWorkFiles(const WorkFiles& files, const QString& dataFolder,
   }
   for (const QString& f : files.records) {
     const QString target = dataFolder + QStringLiteral("/kaitou/") + QFileInfo(f).fileName();
-    if (!dataFolder.isEmpty() && copyFileSafely(f, target)) out.copied << target;
+    if (!dataFolder.isEmpty() && copyFileSafely(f, target, Flush::Later)) out.copied << target;
     else out.failedRecords << f;
     if (progress && total > 0) progress((done + 1) * 100 / total);
     ++done;
   }
-  // Only what is safely in the student's folder leaves the work folders.
+  // Only what is safely in the student's folder leaves the work folders:
+  // the copies reach the disk in one flush, before any original goes.
+  if (!out.copied.isEmpty() && !flushFileSystemOf(dataFolder)) {
+    out.failedData = files.data;
+    out.failedRecords = files.records;
+    out.copied.clear();
+  }
   for (const QString& f : files.data)
     if (!out.failedData.contains(f)) QFile::remove(f);
   for (const QString& f : files.records)
