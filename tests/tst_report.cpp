@@ -260,6 +260,8 @@ void TestReport::commandLine_data() {
   QTest::newRow("damaged files") << QStringList{"@class"} << 1 << "Yk242_5_5_1.dat";
   QTest::newRow("one sound student") << QStringList{"@class/d101"} << 0 << "";
   QTest::newRow("kaitou not a folder") << QStringList{"@broken"} << 1 << "d99/kaitou";
+  // A program folder without its data: nothing is counted solved, and it is said.
+  QTest::newRow("no answer keys") << QStringList{"@class/d101", "@nokeys"} << 1 << "答えのファイル";
 }
 
 void TestReport::commandLine() {
@@ -272,15 +274,18 @@ void TestReport::commandLine() {
   QDir().mkpath(broken + QStringLiteral("/d99/data"));
   QVERIFY(writeTextFile(broken + QStringLiteral("/d99/kaitou"), {}));
   QDir().mkpath(broken + QStringLiteral("/d5/kaitou"));
+  report::Environment env = env_;
+  if (args.removeAll(QStringLiteral("@nokeys"))) env.programFolder = fx.dir.filePath(QStringLiteral("empty"));
   for (QString& a : args) a.replace(QStringLiteral("@class"), fx.root()).replace(QStringLiteral("@broken"), broken);
   const QByteArray before = fingerprint(fx.dir.path());
   QString out, err;
   QTextStream o(&out), e(&err);
-  QCOMPARE(report::run(args, env_, o, e), status);
+  QCOMPARE(report::run(args, env, o, e), status);
   if (said.isEmpty()) QVERIFY2(err.isEmpty(), qPrintable(err));
   else QVERIFY2(err.contains(said), qPrintable(err));
   if (status == 2) QVERIFY(out.isEmpty());
   if (said == u"d99/kaitou") QVERIFY(out.contains(QStringLiteral("\n5\t0/8")));
+  if (env.programFolder != env_.programFolder) QVERIFY(out.contains(QStringLiteral("\n101\t0/8\t8/8\t10")));
   QCOMPARE(fingerprint(fx.dir.path()), before);
 }
 
