@@ -6,7 +6,7 @@
 #include "drawsurface.h"
 
 void AnswerEditor::DeleteChar() {
-  if (!view_ || !view_->pageVisible()) return;
+  if (!view_ || !view_->pageVisible() || !indexesInTable()) return;
   FieldPage& fp = field();
   const int N = fp.CharCount;
   const int C = cursor();

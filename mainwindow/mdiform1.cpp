@@ -138,7 +138,11 @@ void MDIForm1::buildKeypad() {
   addButton(mainPanel, QStringLiteral("Command65"), {}, 5760, 60, 1095, 435, 14.25)->setEnabled(false);
   QPushButton* history = addButton(mainPanel, QStringLiteral("Command5"), QStringLiteral("経過"), 6900, 60, 1215, 420, 14.25);
   history->setToolTip(QStringLiteral("今までの解答の経過を表示します。"));
-  connect(history, &QPushButton::clicked, this, [this] { program_.problems.ShowAnswerHistory(); });
+  connect(history, &QPushButton::clicked, this, [this] {
+    // An earlier answer would replace the field while a blank waits in it.
+    if (program_.editor.refuseWhileBlank()) return;
+    program_.problems.ShowAnswerHistory();
+  });
   QPushButton* quit = addButton(mainPanel, QStringLiteral("Command6"), QStringLiteral("終了"), 8160, 60, 1215, 420, 14.25);
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
 
@@ -312,6 +316,10 @@ void MDIForm1::load() {
   setButtonColour(QStringLiteral("Command64"), rgb::kLightYellow);
   timer1_.start();
   show();
+  // The window's outer height, its frame included, leaves 400 twips of the
+  // screen free: the frame is known once the window is shown.
+  const int frame = frameGeometry().height() - height();
+  if (frame > 0) resize(width(), area.height() - ui::px(400) - frame);
   page_->show();
   button(QStringLiteral("Command64"))->click();
 }

@@ -192,6 +192,22 @@ void TestEditor::positions_data() {
   QTest::newRow("exponent of a numerator") << "[D]3[N]1[E]" << "3b 1n" << "44,-62,32" << "";
   QTest::newRow("blank pending refuses") << "x[E]2[L][B][D]" << "_ 2^" << "18,-24,50"
                                          << AnswerEditor::kBlankPendingMessage;
+  // The blank stays in its field: another field is not chosen, and what is
+  // typed next fills the blank instead of landing elsewhere.
+  QTest::newRow("blank pending keeps the field") << "x[E]2[L][B]{field 1}" << "_ 2^" << "18,-24,50"
+                                                 << AnswerEditor::kBlankPendingMessage;
+  QTest::newRow("blank pending, then typed") << "x[E]2[L][B]{field 2}y" << "y 2^" << "44,-24,32"
+                                             << AnswerEditor::kBlankPendingMessage;
+  // A double quote could not be saved and read back.
+  QTest::newRow("typed double quote refused") << "x{key \"}" << "x" << "44,-24,50"
+                                              << AnswerEditor::kHalfWidthOnlyMessage;
+  QTest::newRow("double quote refused at any insertion") << "x\"" << "x" << "44,-24,50"
+                                                         << AnswerEditor::kHalfWidthOnlyMessage;
+  // Shift+Down makes a denominator whichever key is let go first.
+  QTest::newRow("shift let go before the arrow") << "x{+Shift}{+Down}{-Shift}{-Down}3" << "x 3b" << "70,12,50" << "";
+  QTest::newRow("shift pressed after the arrow") << "x{+Down}{+Shift}{-Down}{-Shift}3" << "x 3b" << "70,12,50" << "";
+  QTest::newRow("the chord ends with the arrow") << "x{+Shift}{+Down}{-Shift}{-Down}3{+Left}{-Left}" << "x 3b"
+                                                 << "44,12,50" << "";
 }
 
 void TestEditor::positions() {
@@ -202,6 +218,7 @@ void TestEditor::positions() {
   QTEST(fx.content(), "content");
   QTEST(fx.caretText(), "caret");
   QCOMPARE(fx.messages.last(), message);
+  if (!message.isEmpty()) QCOMPARE(fx.editor.currentField(), 0);
   if (message.startsWith(QStringLiteral("注意！")))
     QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
   else if (!message.isEmpty())
