@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "exitsequence.h"
@@ -319,7 +320,7 @@ void MDIForm1::load() {
   // The window's outer height, its frame included, leaves 400 twips of the
   // screen free: the frame is known once the window is shown.
   const int frame = frameGeometry().height() - height();
-  if (frame > 0) resize(width(), area.height() - ui::px(400) - frame);
+  if (frame > 0) resize(width, area.height() - ui::px(400) - frame);
   page_->show();
   button(QStringLiteral("Command64"))->click();
 }
@@ -365,6 +366,23 @@ void MDIForm1::setExponentPicture(bool exponent) {
   // Without the picture the button still tells the position in words.
   b->setText(pm.isNull() ? (exponent ? QStringLiteral("指数中") : QStringLiteral("指数")) : QString());
   b->setProperty("exponentPicture", exponent ? QStringLiteral("sisuu2.bmp") : QStringLiteral("sisuu.bmp"));
+}
+
+void MDIForm1::bringIntoSight(const QRect& must, const QRect& wanted) {
+  // One axis at a time: the smallest scroll that shows [lo, hi] in a view
+  // `size` long, its start first when it cannot show all of it.
+  auto scroll = [](QScrollBar* bar, int size, int mustLo, int mustHi, int wantLo, int wantHi) {
+    const bool all = wantHi - wantLo <= size;
+    const int lo = all ? wantLo : mustLo, hi = all ? wantHi : mustHi;
+    int v = bar->value();
+    if (hi > v + size) v = hi - size;
+    if (lo < v) v = lo;
+    bar->setValue(v);
+  };
+  const QSize view = scroll_->viewport()->size();
+  scroll(scroll_->verticalScrollBar(), view.height(), must.top(), must.bottom() + 1, wanted.top(), wanted.bottom() + 1);
+  scroll(scroll_->horizontalScrollBar(), view.width(), must.left(), must.right() + 1, wanted.left(),
+         wanted.right() + 1);
 }
 
 void MDIForm1::changeEvent(QEvent* e) {

@@ -31,6 +31,9 @@ class MDIForm1 : public QMainWindow {
   void setFractionButtonsVisible(bool visible);
   void setButtonColour(const QString& name, quint32 rgb);
   void setExponentPicture(bool exponent);
+  // Scrolls the page so that `wanted` (page coordinates) is in sight where
+  // the window is large enough, else at least `must`.
+  void bringIntoSight(const QRect& must, const QRect& wanted);
 
   void toggleMainStrip();
   void toggleLetterStrip();

@@ -25,6 +25,8 @@ constexpr FieldPlace kFieldPlaces[Form5::kFields] = {
     {2700, 9240, 2355, true, 2040, 9360},  {2700, 10260, 2355, true, 2040, 10380},
     {3180, 11880, 1515, false, 960, -60},  {5040, 11880, 1515, false, 900, -60}};
 constexpr int kFieldHeight = 855;
+// The top of each field's row with its answer label ("答　直線ＣＰの式" stands above field 0).
+constexpr int kRowTop[Form5::kFields] = {2820, 4680, 7440, 7440, 9240, 10260, 11880, 11880};
 
 struct Area {
   int left, top, width, height;
@@ -250,7 +252,14 @@ bool Form5::pageVisible() const { return isVisible(); }
 bool Form5::fieldVisible(int field) const { return field >= 0 && field < kFields && fields_[field]->isVisible(); }
 DrawSurface* Form5::surface(int field) { return field >= 0 && field < kFields ? fields_[field] : nullptr; }
 void Form5::focusField(int field) {
-  if (field >= 0 && field < kFields) fields_[field]->setFocus(Qt::OtherFocusReason);
+  if (field < 0 || field >= kFields) return;
+  fields_[field]->setFocus(Qt::OtherFocusReason);
+  if (!main_) return;
+  // The field the student types into is always in sight, with the answer's
+  // label left of it or above it where the window is tall enough.
+  const QRect f = fields_[field]->geometry();
+  const QRect row(QPoint(0, std::min(f.top(), ui::px(kRowTop[field]))), f.bottomRight());
+  main_->bringIntoSight(f, row);
 }
 void Form5::hideMark(int field) {
   if (field >= 0 && field < kFields) marks_[field]->hide();
