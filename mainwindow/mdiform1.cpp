@@ -317,10 +317,7 @@ void MDIForm1::load() {
   setButtonColour(QStringLiteral("Command64"), rgb::kLightYellow);
   timer1_.start();
   show();
-  // The window's outer height, its frame included, leaves 400 twips of the
-  // screen free: the frame is known once the window is shown.
-  const int frame = frameGeometry().height() - height();
-  if (frame > 0) resize(width, area.height() - ui::px(400) - frame);
+  fitOuterHeight();
   page_->show();
   button(QStringLiteral("Command64"))->click();
 }
@@ -383,6 +380,23 @@ void MDIForm1::bringIntoSight(const QRect& must, const QRect& wanted) {
   scroll(scroll_->verticalScrollBar(), view.height(), must.top(), must.bottom() + 1, wanted.top(), wanted.bottom() + 1);
   scroll(scroll_->horizontalScrollBar(), view.width(), must.left(), must.right() + 1, wanted.left(),
          wanted.right() + 1);
+}
+
+void MDIForm1::fitOuterHeight() {
+  // The window's outer height, its frame included, leaves 400 twips of the
+  // screen free.  The frame is known once the window is shown, on some
+  // desktops only when the window manager has framed it (a move follows).
+  if (heightFitted_ || !isVisible()) return;
+  const int frame = frameGeometry().height() - height();
+  if (frame <= 0) return;
+  const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+  resize(width(), area.height() - ui::px(400) - frame);
+  heightFitted_ = true;
+}
+
+void MDIForm1::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  fitOuterHeight();
 }
 
 void MDIForm1::changeEvent(QEvent* e) {

@@ -42,6 +42,7 @@ class MDIForm1 : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -53,6 +54,7 @@ class MDIForm1 : public QMainWindow {
   void buildMenus();
   void buildKeypad();
   void typeChar(const QString& keyChar);
+  void fitOuterHeight();
 
   Program& program_;
   Form5* page_ = nullptr;
@@ -60,4 +62,5 @@ class MDIForm1 : public QMainWindow {
   QWidget* strips_[3] = {nullptr, nullptr, nullptr};
   QTimer timer1_;
   bool closing_ = false;
+  bool heightFitted_ = false;
 };
