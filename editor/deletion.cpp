@@ -56,7 +56,7 @@ void AnswerEditor::DeleteChar() {
 }
 
 void AnswerEditor::ClearField() {
-  if (!view_ || !view_->pageVisible()) {
+  if (!view_ || !view_->pageVisible() || !indexesInTable()) {
     if (view_) view_->setClearButtonGrey();
     return;
   }

@@ -16,6 +16,7 @@ class TestEditor : public QObject {
   void insert_data();
   void insert();
   void refusesBeyondTables();
+  void badIndexDoesNothing();
   void positions_data();
   void positions();
   void rightLeftWalk();
@@ -168,6 +169,31 @@ void TestEditor::refusesBeyondTables() {
   fractions.run(QStringLiteral("[D]3"));
   QCOMPARE(fractions.field().CharCount, 48);
   QCOMPARE(fractions.messages.last(), AnswerEditor::kTooManyFractionsMessage);
+}
+
+void TestEditor::badIndexDoesNothing() {
+#ifndef QT_NO_DEBUG
+  QSKIP("a build with assertions stops on a bad index instead");
+#else
+  EditorFixture fx;
+  fx.run(QStringLiteral("x[E]2[L][B]"));  // a blank waits in field 0
+  const FieldPage before = fx.editor.fieldOf(0);
+  // States no command reaches: the blank pending in field 1 with its
+  // cursor at 0, then a cursor beyond the table.
+  fx.editor.CurrentField[kProblemPage] = 1;
+  fx.run(QStringLiteral("y"));
+  QCOMPARE(fx.content(), QString());
+  fx.editor.ReplacePending = false;
+  fx.editor.CursorIndex[1] = 60;
+  fx.run(QStringLiteral("z[L][R][B][D][C]"));
+  fx.editor.CursorIndex[1] = 0;
+  QCOMPARE(fx.content(), QString());
+  fx.editor.CurrentField[kProblemPage] = 0;
+  QCOMPARE(fx.content(), QStringLiteral("_ 2^"));
+  QVERIFY(fx.editor.fieldOf(0).DenominatorWidth == before.DenominatorWidth);
+  QVERIFY(fx.editor.fieldOf(0).NumeratorWidth == before.NumeratorWidth);
+  QVERIFY(fx.editor.fieldOf(0).caret == before.caret);
+#endif
 }
 
 void TestEditor::positions_data() {
