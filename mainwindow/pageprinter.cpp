@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QPushButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -11,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -73,9 +73,11 @@ int PagePrinter::copiesToPlay() const {
 
 bool PagePrinter::startJob(Program&, const QString& what) {
   lastPdf_.clear();
-  // The file named in the set-up takes every print, each over the last.
+  // The file named in the set-up takes every print, each over the last
+  // (removed first, so that a print that writes nothing is seen).
   toChosenFile_ = !chosenFile_.isEmpty();
   if (toChosenFile_) {
+    QFile::remove(chosenFile_);
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(chosenFile_);
     lastPdf_ = chosenFile_;
