@@ -6,7 +6,7 @@
 #include "drawsurface.h"
 
 void AnswerEditor::DeleteChar() {
-  if (!view_ || !view_->pageVisible()) return;
+  if (!view_ || !view_->pageVisible() || !indexesInTable()) return;
   FieldPage& fp = field();
   const int N = fp.CharCount;
   const int C = cursor();
@@ -56,7 +56,7 @@ void AnswerEditor::DeleteChar() {
 }
 
 void AnswerEditor::ClearField() {
-  if (!view_ || !view_->pageVisible()) {
+  if (!view_ || !view_->pageVisible() || !indexesInTable()) {
     if (view_) view_->setClearButtonGrey();
     return;
   }
