@@ -7,7 +7,7 @@
 #include "drawsurface.h"
 #include "explanationindex.h"
 #include "fileops.h"
-#include "pageprinter.h"
+#include "printer.h"
 #include "program.h"
 #include "ui.h"
 
@@ -78,7 +78,7 @@ KenSa::KenSa(Program& program) : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixe
       list_->setCurrentRow(i);
       lines << list_->item(i)->text();
     }
-    PagePrinter::instance().printLines(program_, lines, QStringLiteral("項目リスト"));
+    program_.printer.printLines(lines, QStringLiteral("項目リスト"));
     if (list_->count() > 0) list_->setCurrentRow(0);
     ui::setBackground(print_, rgb::kGrey);
     program_.hooks().processEvents();

@@ -7,7 +7,7 @@
 
 #include "drawsurface.h"
 #include "linkword.h"
-#include "pageprinter.h"
+#include "printer.h"
 #include "program.h"
 #include "rtfreader.h"
 #include "ui.h"
@@ -351,5 +351,5 @@ void ExplanationViewers::followFromLinked(const QString& path) {
 }
 
 void ExplanationViewers::printDocument(RichTextView* view) {
-  PagePrinter::instance().printDocument(program_, view, QStringLiteral("説明"));
+  program_.printer.printDocument(view, QStringLiteral("説明"));
 }

@@ -13,7 +13,7 @@
 #include "exitsequence.h"
 #include "form5.h"
 #include "frmdatalsave.h"
-#include "pageprinter.h"
+#include "printer.h"
 #include "program.h"
 #include "ui.h"
 
@@ -272,9 +272,11 @@ void MDIForm1::buildMenus() {
 
   QMenu* print = menu("pri0", "印刷");
   print->addSeparator();
-  item(print, "setprinter", "プリンターの設定", [this] { PagePrinter::instance().setUpPrinter(this, program_); });
+  item(print, "setprinter", "プリンターの設定", [this] { program_.printer.setUpPrinter(this); });
   print->addSeparator();
-  item(print, "pri1", "ページ印刷", [this] { PagePrinter::instance().printPage(program_, page_); });
+  item(print, "pri1", "ページ印刷", [this] {
+    if (page_) page_->print(program_.printer);
+  });
   print->addSeparator();
   spacer("space3");
 

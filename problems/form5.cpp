@@ -1,5 +1,10 @@
 #include "form5.h"
 
+#include <QPainter>
+#include <QPicture>
+
+#include "printer.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
@@ -385,4 +390,30 @@ bool Form5::eventFilter(QObject* watched, QEvent* e) {
     default: break;
   }
   return QWidget::eventFilter(watched, e);
+}
+
+void Form5::print(Printer& printer) {
+  if (!isVisible()) return;
+  const int last = program_.editor.LastField[program_.editor.CurrentPage];
+  for (int i = 0; i <= last; ++i) {
+    FieldSurface* f = field(i);
+    if (!f->isVisible()) continue;
+    QLabel* drawn = overlay(i);
+    QPixmap image = QPixmap::fromImage(f->image());
+    drawn->setPixmap(image);
+    drawn->resize(image.deviceIndependentSize().toSize());
+    drawn->show();
+    f->setBorder(false);
+  }
+  // Recorded as drawing calls, so text stays text on paper.
+  QPicture picture;
+  {
+    QPainter recorder(&picture);
+    render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+  }
+  printer.printPicture(picture, size(), QStringLiteral("ページ"));
+  for (int i = 0; i <= last; ++i) {
+    overlay(i)->hide();
+    field(i)->setBorder(true);
+  }
 }

@@ -8,6 +8,7 @@
 #include "fieldsurface.h"
 #include "problems.h"
 
+class Printer;
 class Program;
 class MDIForm1;
 
@@ -29,6 +30,8 @@ class Form5 : public QWidget, public EditorView, public ProblemView {
 
   FieldSurface* field(int i) const { return fields_[i]; }
   QLabel* overlay(int i) const { return overlays_[i]; }
+  // Prints the page as it looks, answers in thin frames and marks included.
+  void print(Printer& printer);
   QLabel* mark(int i) const { return marks_[i]; }
   QLabel* area(int i) const { return areas_[i]; }
   QLabel* titleLabel() const { return title_; }

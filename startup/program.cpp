@@ -14,6 +14,7 @@
 Program::Program(Platform platform)
     : storage(Storage::Services{platform.messages, platform.end, platform.drives, platform.hooks,
                                 platform.documentsFolder}),
+      printer(*platform.messages),
       editor(*platform.messages),
       problems(editor, storage, *platform.messages, *platform.end, platform.hooks),
       platform_(std::move(platform)) {

@@ -8,6 +8,7 @@
 #include "explanationindex.h"
 #include "problems.h"
 #include "services.h"
+#include "printer.h"
 #include "storage.h"
 
 #include "frmabout.h"
@@ -36,6 +37,7 @@ class Program {
   DesktopHooks& hooks() { return *platform_.hooks; }
 
   Storage storage;
+  Printer printer;
   AnswerEditor editor;
   Problems problems;
   ExplanationIndex index;

@@ -15,7 +15,7 @@
 
 #include "itemlist.h"
 #include "linkword.h"
-#include "pageprinter.h"
+#include "printer.h"
 #include "textfile.h"
 #include "ui.h"
 #include "viewers.h"
@@ -313,11 +313,11 @@ void TestExplainWindows::printsDocumentsAndLists() {
   if (!havePoppler()) QSKIP("pdftotext is not installed");
   WindowFixture fx;
   QTemporaryDir pdfs;
-  PagePrinter::instance().setPdfFolder(pdfs.path());
+  fx.program->printer.setPdfFolder(pdfs.path());
   ExplanationViewers& v = openExplanation(fx, QStringLiteral("F242_5_2.rtf"));
   RichTextView* view = v.mainViewer()->view();
   v.mainViewer()->printButton()->click();
-  QString whole = PagePrinter::instance().lastPdf();
+  QString whole = fx.program->printer.lastPdf();
   QVERIFY(QFile::exists(whole));
   QVERIFY(fx.messages.last().contains(whole));
   QVERIFY(pdfText(whole).contains(QStringLiteral("一直線上")));
@@ -328,16 +328,16 @@ void TestExplainWindows::printsDocumentsAndLists() {
   c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 10);
   view->setTextCursor(c);
   v.mainViewer()->printButton()->click();
-  const QString part = pdfText(PagePrinter::instance().lastPdf());
+  const QString part = pdfText(fx.program->printer.lastPdf());
   QVERIFY(part.contains(QStringLiteral("まず")));
   QVERIFY(!part.contains(QStringLiteral("考え方")));
-  QVERIFY(PagePrinter::instance().lastPdf() != whole);  // never over an older one
+  QVERIFY(fx.program->printer.lastPdf() != whole);  // never over an older one
 
   fx.program->showItemList();
   KenSa* list = fx.program->itemList();
   list->list()->setCurrentRow(3);
   list->printButton()->released();
-  QStringList lines = pdfText(PagePrinter::instance().lastPdf()).split(u'\n', Qt::SkipEmptyParts);
+  QStringList lines = pdfText(fx.program->printer.lastPdf()).split(u'\n', Qt::SkipEmptyParts);
   for (QString& l : lines) l = l.trimmed();
   lines.removeAll(QString());
   QStringList items;
@@ -350,11 +350,11 @@ void TestExplainWindows::printsThePage() {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) QSKIP("pdftoppm is not installed");
   WindowFixture fx;
   QTemporaryDir pdfs;
-  PagePrinter::instance().setPdfFolder(pdfs.path());
+  fx.program->printer.setPdfFolder(pdfs.path());
   fx.main()->button(QStringLiteral("Command26"))->click();  // "1" in field 0
   fx.page()->setMark(0, true);
   fx.main()->menuItem(QStringLiteral("pri1"))->trigger();
-  const QString pdf = PagePrinter::instance().lastPdf();
+  const QString pdf = fx.program->printer.lastPdf();
   QVERIFY(QFile::exists(pdf));
   for (int i = 0; i < 8; ++i) {
     QVERIFY(fx.page()->field(i)->hasBorder());
@@ -383,9 +383,9 @@ void TestExplainWindows::printsThePage() {
 
   // A hidden page prints nothing.
   fx.page()->hide();
-  const QString before = PagePrinter::instance().lastPdf();
-  PagePrinter::instance().printPage(*fx.program, fx.page());
-  QCOMPARE(PagePrinter::instance().lastPdf(), before);
+  const QString before = fx.program->printer.lastPdf();
+  fx.page()->print(fx.program->printer);
+  QCOMPARE(fx.program->printer.lastPdf(), before);
   QCOMPARE(QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
 }
 
@@ -396,7 +396,7 @@ void TestExplainWindows::printThatCannotStartSaysSo() {
   QFile blocker(tmp.filePath(QStringLiteral("file")));
   QVERIFY(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  PagePrinter::instance().setPdfFolder(tmp.filePath(QStringLiteral("file/pdf")));
+  fx.program->printer.setPdfFolder(tmp.filePath(QStringLiteral("file/pdf")));
   ExplanationViewers& v = openExplanation(fx, QStringLiteral("F242_5_2.rtf"));
   fx.program->showItemList();
   const QList<std::pair<const char*, std::function<void()>>> prints = {
@@ -409,14 +409,14 @@ void TestExplainWindows::printThatCannotStartSaysSo() {
     print();
     QVERIFY2(fx.messages.shown.size() == 1, what);
     QVERIFY2(fx.messages.last() == QStringLiteral("印刷失敗です。Err no=484"), what);
-    QVERIFY2(PagePrinter::instance().lastPdf().isEmpty(), what);
+    QVERIFY2(fx.program->printer.lastPdf().isEmpty(), what);
   }
   for (int i = 0; i < 8; ++i) QVERIFY(fx.page()->field(i)->hasBorder());
 }
 
 void TestExplainWindows::printerSetUpCancelled() {
   WindowFixture fx;
-  QPrinter& printer = PagePrinter::instance().printer();
+  QPrinter& printer = fx.program->printer.printer();
   const QString name = printer.printerName();
   const QPrinter::OutputFormat format = printer.outputFormat();
   bool sawDialog = false;
@@ -437,8 +437,8 @@ void TestExplainWindows::printerSetUpHoldsForLaterPrints() {
   if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) QSKIP("pdfinfo is not installed");
   WindowFixture fx;
   QTemporaryDir tmp;
-  PagePrinter::instance().setPdfFolder(tmp.filePath(QStringLiteral("folder")));
-  auto forget = qScopeGuard([] { PagePrinter::instance().forgetSetUp(); });
+  fx.program->printer.setPdfFolder(tmp.filePath(QStringLiteral("folder")));
+  auto forget = qScopeGuard([&] { fx.program->printer.forgetSetUp(); });
   const QString named = tmp.filePath(QStringLiteral("named.pdf"));
   QString accept;
   // In the set-up: print to a named file, landscape, two copies; then OK.
@@ -483,7 +483,7 @@ void TestExplainWindows::printerSetUpHoldsForLaterPrints() {
     QFile::remove(named);
     fx.main()->menuItem(QStringLiteral("pri1"))->trigger();
     QVERIFY2(QFile::exists(named), qPrintable(info(named)));
-    QCOMPARE(PagePrinter::instance().lastPdf(), named);
+    QCOMPARE(fx.program->printer.lastPdf(), named);
     QCOMPARE(pages(named), 2);
     QVERIFY2(landscape(named), qPrintable(info(named)));
     QVERIFY(fx.messages.shown.isEmpty());
@@ -491,7 +491,7 @@ void TestExplainWindows::printerSetUpHoldsForLaterPrints() {
   }
   fx.program->showItemList();
   fx.program->itemList()->printButton()->released();
-  QCOMPARE(PagePrinter::instance().lastPdf(), named);
+  QCOMPARE(fx.program->printer.lastPdf(), named);
   QVERIFY(pages(named) >= 2);
   // The set-up opens again with the choices made.
   int copies = 0;
@@ -503,13 +503,13 @@ void TestExplainWindows::printerSetUpHoldsForLaterPrints() {
   });
   fx.main()->menuItem(QStringLiteral("setprinter"))->trigger();
   QCOMPARE(copies, 2);
-  QCOMPARE(PagePrinter::instance().printer().copyCount(), 2);
+  QCOMPARE(fx.program->printer.printer().copyCount(), 2);
 }
 
 void TestExplainWindows::linkViewerPrintTimer() {
   WindowFixture fx;
   QTemporaryDir pdfs;
-  PagePrinter::instance().setPdfFolder(pdfs.path());
+  fx.program->printer.setPdfFolder(pdfs.path());
   ExplanationViewers& v = fx.program->viewers();
   v.followFromMain(fx.program->storage.ProgramFolder + QStringLiteral("/Kwofile/kwo_chuuten.rtf"));
   frmRtf2* w = v.baseViewer();

@@ -28,6 +28,7 @@ inline void copyTree(const QString& from, const QString& to) {
 // A program on a copy of the bundled content, its main window open.
 struct WindowFixture : FakeServices {
   QTemporaryDir dir;
+  QTemporaryDir pdfs;  // every print of a test becomes a PDF here, never paper
   std::unique_ptr<Program> program;
 
   explicit WindowFixture(bool open = true) {
@@ -35,6 +36,7 @@ struct WindowFixture : FakeServices {
     copyTree(QStringLiteral(KWO_CONTENT_DIR), programFolder);
     program = std::make_unique<Program>(
         Program::Platform{&messages, &end, &drives, &hooks, [this] { return dir.filePath(QStringLiteral("docs")); }});
+    program->printer.setPdfFolder(pdfs.path());
     Storage& s = program->storage;
     s.ProgramFolder = programFolder;
     QDir().mkpath(dir.filePath(QStringLiteral("docs")));

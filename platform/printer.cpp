@@ -1,10 +1,9 @@
-#include "pageprinter.h"
+#include "printer.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPainter>
 #include <QPicture>
 #include <QPrintDialog>
@@ -15,19 +14,14 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 
-#include "form5.h"
-#include "program.h"
+Printer::Printer(MessageService& messages)
+    : messages_(messages), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
 
-PagePrinter& PagePrinter::instance() {
-  static PagePrinter p;
-  return p;
-}
+Printer::~Printer() = default;
 
-PagePrinter::PagePrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+QPrinter& Printer::printer() { return *printer_; }
 
-QPrinter& PagePrinter::printer() { return *printer_; }
-
-bool PagePrinter::hasPrinter() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+bool Printer::hasPrinter() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 namespace {
 // Every choice of the set-up dialog, from one printer to another.
@@ -44,7 +38,7 @@ void copyChoices(const QPrinter& from, QPrinter& to) {
 }
 }  // namespace
 
-void PagePrinter::setUpPrinter(QWidget* parent, Program&) {
+void Printer::setUpPrinter(QWidget* parent) {
   // The dialog works on a copy: cancelling leaves every choice as it was.
   QPrinter candidate(QPrinter::HighResolution);
   if (chosen_) copyChoices(*printer_, candidate);
@@ -61,17 +55,17 @@ void PagePrinter::setUpPrinter(QWidget* parent, Program&) {
   chosen_ = true;
 }
 
-void PagePrinter::forgetSetUp() {
+void Printer::forgetSetUp() {
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   chosen_ = false;
   chosenFile_.clear();
 }
 
-int PagePrinter::copiesToPlay() const {
+int Printer::copiesToPlay() const {
   return printer_->supportsMultipleCopies() ? 1 : std::max(1, printer_->copyCount());
 }
 
-bool PagePrinter::startJob(Program&, const QString& what) {
+bool Printer::startJob(const QString& what) {
   lastPdf_.clear();
   // The file named in the set-up takes every print, each over the last
   // (removed first, so that a print that writes nothing is seen).
@@ -100,7 +94,7 @@ bool PagePrinter::startJob(Program&, const QString& what) {
   return true;
 }
 
-void PagePrinter::finishJob(Program& program, bool ok) {
+void Printer::finishJob(bool ok) {
   if (toChosenFile_) {
     if (!ok) lastPdf_.clear();
     return;
@@ -109,32 +103,14 @@ void PagePrinter::finishJob(Program& program, bool ok) {
     const QString pdf = lastPdf_;
     printer_->setOutputFormat(hasPrinter() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
     if (ok)
-      program.messages().show(QStringLiteral("プリンターがないので、ＰＤＦファイルにしました。\n") + pdf);
+      messages_.show(QStringLiteral("プリンターがないので、ＰＤＦファイルにしました。\n") + pdf);
     else
       lastPdf_.clear();
   }
 }
 
-void PagePrinter::printPage(Program& program, Form5* page) {
-  if (!page || !page->isVisible()) return;
-  const int last = program.editor.LastField[program.editor.CurrentPage];
-  for (int i = 0; i <= last; ++i) {
-    FieldSurface* f = page->field(i);
-    if (!f->isVisible()) continue;
-    QLabel* overlay = page->overlay(i);
-    QPixmap drawn = QPixmap::fromImage(f->image());
-    overlay->setPixmap(drawn);
-    overlay->resize(drawn.deviceIndependentSize().toSize());
-    overlay->show();
-    f->setBorder(false);
-  }
-  // Recorded as drawing calls, so text stays text on paper.
-  QPicture picture;
-  {
-    QPainter recorder(&picture);
-    page->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
-  }
-  bool ok = startJob(program, QStringLiteral("ページ"));
+bool Printer::printPicture(const QPicture& picture, const QSize& size, const QString& what) {
+  bool ok = startJob(what);
   // The recording keeps the screen's units; fonts in it are sized for the
   // screen's resolution, so the page is played at that resolution.
   const int resolution = printer_->resolution();
@@ -143,7 +119,7 @@ void PagePrinter::printPage(Program& program, Form5* page) {
   ok = ok && painter.begin(printer_.get());
   if (ok) {
     const QRectF area = printer_->pageLayout().paintRectPixels(printer_->resolution());
-    const double scale = std::min(area.width() / page->width(), area.height() / page->height());
+    const double scale = std::min(area.width() / size.width(), area.height() / size.height());
     painter.scale(scale, scale);
     for (int copy = 0, copies = copiesToPlay(); copy < copies && ok; ++copy) {
       if (copy > 0) ok = printer_->newPage();
@@ -152,16 +128,12 @@ void PagePrinter::printPage(Program& program, Form5* page) {
     ok = painter.end() && ok;
   }
   printer_->setResolution(resolution);
-  for (int i = 0; i <= last; ++i) {
-    page->overlay(i)->hide();
-    page->field(i)->setBorder(true);
-  }
-  finishJob(program, ok);
-  if (!ok)
-    program.messages().show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart), MsgButtons::Ok, MsgIcon::Warning);
+  finishJob(ok);
+  if (!ok) messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart), MsgButtons::Ok, MsgIcon::Warning);
+  return ok;
 }
 
-int PagePrinter::printDocument(Program& program, QTextEdit* view, const QString& what) {
+int Printer::printDocument(QTextEdit* view, const QString& what) {
   const QTextCursor c = view->textCursor();
   std::unique_ptr<QTextDocument> selection;
   QTextDocument* doc = view->document();
@@ -172,19 +144,19 @@ int PagePrinter::printDocument(Program& program, QTextEdit* view, const QString&
   }
   // QTextDocument::print reports nothing; whether the job started is read
   // off afterwards (a trial QPainter on the printer would send a blank job).
-  bool ok = startJob(program, what);
+  bool ok = startJob(what);
   if (ok) {
     doc->print(printer_.get());
     ok = lastPdf_.isEmpty() ? printer_->printerState() != QPrinter::Error : QFileInfo(lastPdf_).size() > 0;
   }
-  finishJob(program, ok);
+  finishJob(ok);
   if (ok) return 0;
-  program.messages().show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart));
+  messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart));
   return kCannotStart;
 }
 
-int PagePrinter::printLines(Program& program, const QStringList& lines, const QString& what) {
-  bool ok = startJob(program, what);
+int Printer::printLines(const QStringList& lines, const QString& what) {
+  bool ok = startJob(what);
   QPainter painter;
   ok = ok && painter.begin(printer_.get());
   if (ok) {
@@ -204,8 +176,8 @@ int PagePrinter::printLines(Program& program, const QStringList& lines, const QS
     }
     ok = painter.end();
   }
-  finishJob(program, ok);
+  finishJob(ok);
   if (ok) return 0;
-  program.messages().show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart));
+  messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart));
   return kCannotStart;
 }
