@@ -307,7 +307,7 @@ void MDIForm1::load() {
   move(area.x() + (area.width() - width) / 2, area.y());
   program_.hooks().processEvents();
 
-  page_ = new Form5(program_, this);
+  page_ = new Form5(program_, this, this);
   scroll_->setWidget(page_);
   page_->SetUpPage();
   program_.hooks().processEvents();
@@ -438,3 +438,23 @@ void MDIForm1::closeEvent(QCloseEvent* e) {
   e->accept();
   QCoreApplication::quit();
 }
+
+void MDIForm1::lightPageButton() {
+  setButtonColour(QStringLiteral("Command64"), rgb::kLightYellow);
+  for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command65"})
+    setButtonColour(QString::fromLatin1(name), rgb::kGrey);
+}
+
+void MDIForm1::enableHistory() { button(QStringLiteral("Command5"))->setEnabled(true); }
+
+void MDIForm1::lightPosition(Position p) {
+  setButtonColour(QStringLiteral("Command39"), p == Position::Normal ? rgb::kLightYellow : rgb::kGrey);
+  setButtonColour(QStringLiteral("Command40"), p == Position::Denominator ? rgb::kLightYellow : rgb::kGrey);
+  setButtonColour(QStringLiteral("Command41"), p == Position::Numerator ? rgb::kLightYellow : rgb::kGrey);
+}
+
+void MDIForm1::setClearButtonGrey() { setButtonColour(QStringLiteral("Command46"), rgb::kGrey); }
+
+void MDIForm1::setHistoryCaption(const QString& caption) { button(QStringLiteral("Command5"))->setText(caption); }
+
+void MDIForm1::setHistoryColour(quint32 rgb) { setButtonColour(QStringLiteral("Command5"), rgb); }

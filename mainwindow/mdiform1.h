@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "keypad.h"
+
 class Program;
 class Form5;
 class QScrollArea;
@@ -12,7 +14,7 @@ class QScrollArea;
 // The frame of the program: menus, the three keypad strips and the
 // problem page as its child.  Its buttons hand a character to insertion or
 // call one operation; closing it runs the exit sequence.
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow, public Keypad {
   Q_OBJECT
  public:
   explicit MDIForm1(Program& program);
@@ -24,16 +26,23 @@ class MDIForm1 : public QMainWindow {
   QPushButton* button(const QString& name) const;
   QWidget* strip(int n) const;  // 1 main, 2 letters and digits, 3 symbols
   QAction* menuItem(const QString& name) const;
-  QTimer* caretTimer() { return &timer1_; }
+  QTimer* caretTimer() override { return &timer1_; }
 
   // Places and shows the strips as the "表示" ticks say.
-  void applyStripTicks();
-  void setFractionButtonsVisible(bool visible);
+  // What the problem page asks of the keypad around it.
+  void applyStripTicks() override;
+  void lightPageButton() override;
+  void enableHistory() override;
+  void lightPosition(Position position) override;
+  void setClearButtonGrey() override;
+  void setHistoryCaption(const QString& caption) override;
+  void setHistoryColour(quint32 rgb) override;
+  void setFractionButtonsVisible(bool visible) override;
   void setButtonColour(const QString& name, quint32 rgb);
-  void setExponentPicture(bool exponent);
+  void setExponentPicture(bool exponent) override;
   // Scrolls the page so that `wanted` (page coordinates) is in sight where
   // the window is large enough, else at least `must`.
-  void bringIntoSight(const QRect& must, const QRect& wanted);
+  void bringIntoSight(const QRect& must, const QRect& wanted) override;
 
   void toggleMainStrip();
   void toggleLetterStrip();

@@ -13,7 +13,6 @@
 
 #include "figures.h"
 #include "frmmsg.h"
-#include "mdiform1.h"
 #include "program.h"
 #include "ui.h"
 
@@ -70,7 +69,8 @@ constexpr Text kTexts[] = {
 
 QSize Form5::fieldSizeTwips(int i) { return QSize(kFieldPlaces[i].width, kFieldHeight); }
 
-Form5::Form5(Program& program, MDIForm1* main) : QWidget(main), program_(program), main_(main) {
+Form5::Form5(Program& program, Keypad* keypad, QWidget* parent)
+    : QWidget(parent), program_(program), keypad_(keypad) {
   setObjectName(QStringLiteral("Form5"));
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -135,8 +135,8 @@ Form5::Form5(Program& program, MDIForm1* main) : QWidget(main), program_(program
   timer1_.setSingleShot(true);
   connect(&timer1_, &QTimer::timeout, this, [this] { timerTick(); });
 
-  if (main_) {
-    caretTimer_ = main_->caretTimer();
+  if (keypad_) {
+    caretTimer_ = keypad_->caretTimer();
   } else {
     ownCaretTimer_.setInterval(500);
     connect(&ownCaretTimer_, &QTimer::timeout, this, [this] { program_.editor.CaretTick(); });
@@ -218,12 +218,10 @@ void Form5::OpenProblemPage() {
   program_.hooks().setBusy(true);
   ed.CaretEnabled = false;
   program_.hooks().processEvents();
-  if (main_) {
-    main_->applyStripTicks();
+  if (keypad_) {
+    keypad_->applyStripTicks();
     program_.hooks().processEvents();
-    main_->setButtonColour(QStringLiteral("Command64"), rgb::kLightYellow);
-    for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command65"})
-      main_->setButtonColour(QString::fromLatin1(name), rgb::kGrey);
+    keypad_->lightPageButton();
   }
   show();
   ed.CurrentPage = kProblemPage;
@@ -235,7 +233,7 @@ void Form5::OpenProblemPage() {
   program_.problems.RestoreAnswers();
   program_.hooks().setBusy(false);
   ed.CaretEnabled = true;
-  if (main_) main_->button(QStringLiteral("Command5"))->setEnabled(true);
+  if (keypad_) keypad_->enableHistory();
 }
 
 void Form5::Picture1_Click(int index) {
@@ -243,7 +241,7 @@ void Form5::Picture1_Click(int index) {
   if (!ed.SelectField(index)) return;
   program_.problems.HistoryStep[index][kProblemPage] = 1;
   setHistoryButton(QStringLiteral("経過 0"));
-  if (main_) main_->setFractionButtonsVisible(ed.fieldOf(index).FractionsAllowed);
+  if (keypad_) keypad_->setFractionButtonsVisible(ed.fieldOf(index).FractionsAllowed);
   if (fieldVisible(index)) focusField(index);
 }
 
@@ -259,27 +257,25 @@ DrawSurface* Form5::surface(int field) { return field >= 0 && field < kFields ? 
 void Form5::focusField(int field) {
   if (field < 0 || field >= kFields) return;
   fields_[field]->setFocus(Qt::OtherFocusReason);
-  if (!main_) return;
+  if (!keypad_) return;
   // The field the student types into is always in sight, with the answer's
   // label left of it or above it where the window is tall enough.
   const QRect f = fields_[field]->geometry();
   const QRect row(QPoint(0, std::min(f.top(), ui::px(kRowTop[field]))), f.bottomRight());
-  main_->bringIntoSight(f, row);
+  keypad_->bringIntoSight(f, row);
 }
 void Form5::hideMark(int field) {
   if (field >= 0 && field < kFields) marks_[field]->hide();
 }
 void Form5::setClearButtonGrey() {
-  if (main_) main_->setButtonColour(QStringLiteral("Command46"), rgb::kGrey);
+  if (keypad_) keypad_->setClearButtonGrey();
 }
 void Form5::lightPosition(Position p) {
-  if (!main_) return;
-  main_->setButtonColour(QStringLiteral("Command39"), p == Position::Normal ? rgb::kLightYellow : rgb::kGrey);
-  main_->setButtonColour(QStringLiteral("Command40"), p == Position::Denominator ? rgb::kLightYellow : rgb::kGrey);
-  main_->setButtonColour(QStringLiteral("Command41"), p == Position::Numerator ? rgb::kLightYellow : rgb::kGrey);
+  if (!keypad_) return;
+  keypad_->lightPosition(p);
 }
 void Form5::setExponentPicture(bool exponent) {
-  if (main_) main_->setExponentPicture(exponent);
+  if (keypad_) keypad_->setExponentPicture(exponent);
 }
 void Form5::setCaretTimerEnabled(bool on) {
   if (on && !caretTimer_->isActive()) caretTimer_->start();
@@ -305,10 +301,10 @@ void Form5::showAllCorrect() {
   allCorrectOpen_ = false;
 }
 void Form5::setHistoryButton(const QString& caption) {
-  if (main_) main_->button(QStringLiteral("Command5"))->setText(caption);
+  if (keypad_) keypad_->setHistoryCaption(caption);
 }
 void Form5::setHistoryButtonColour(quint32 rgb) {
-  if (main_) main_->setButtonColour(QStringLiteral("Command5"), rgb);
+  if (keypad_) keypad_->setHistoryColour(rgb);
 }
 
 int Form5::fieldIndex(QObject* o) const {
@@ -379,7 +375,7 @@ bool Form5::eventFilter(QObject* watched, QEvent* e) {
       return true;
     }
     case QEvent::FocusIn:
-      if (main_) main_->setFractionButtonsVisible(ed.fieldOf(i).FractionsAllowed);
+      if (keypad_) keypad_->setFractionButtonsVisible(ed.fieldOf(i).FractionsAllowed);
       break;
     case QEvent::Enter:
     case QEvent::MouseMove:

@@ -6,11 +6,11 @@
 
 #include "editorview.h"
 #include "fieldsurface.h"
+#include "keypad.h"
 #include "problems.h"
 
 class Printer;
 class Program;
-class MDIForm1;
 
 // The problem page (page 5): four questions with three figures, eight
 // answer fields Picture1(0..7) with their hidden print overlays Image1,
@@ -20,7 +20,8 @@ class Form5 : public QWidget, public EditorView, public ProblemView {
   Q_OBJECT
  public:
   static constexpr int kFields = 8;
-  Form5(Program& program, MDIForm1* main);
+  // keypad: the main window around the page (none in some tests).
+  Form5(Program& program, Keypad* keypad, QWidget* parent);
   ~Form5() override;
 
   void SetUpPage();
@@ -75,7 +76,7 @@ class Form5 : public QWidget, public EditorView, public ProblemView {
   int fieldIndex(QObject* o) const;
 
   Program& program_;
-  QPointer<MDIForm1> main_;
+  Keypad* keypad_ = nullptr;
   FieldSurface* fields_[kFields] = {};
   QLabel* overlays_[kFields] = {};
   QLabel* marks_[kFields] = {};
