@@ -307,7 +307,11 @@ void MDIForm1::load() {
   move(area.x() + (area.width() - width) / 2, area.y());
   program_.hooks().processEvents();
 
-  page_ = new Form5(program_, this, this);
+  page_ = new Form5(PageServices{program_.editor, program_.problems, program_.hooks(), program_.storage.ProgramFolder,
+                                 [this] { program_.closeSplash(); },
+                                 [this](int area) { program_.showQuestionExplanation(area); },
+                                 [this] { program_.returnFocusToPage(); }},
+                    this, this);
   scroll_->setWidget(page_);
   page_->SetUpPage();
   program_.hooks().processEvents();

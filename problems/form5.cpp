@@ -13,7 +13,6 @@
 
 #include "figures.h"
 #include "frmmsg.h"
-#include "program.h"
 #include "ui.h"
 
 namespace {
@@ -69,8 +68,8 @@ constexpr Text kTexts[] = {
 
 QSize Form5::fieldSizeTwips(int i) { return QSize(kFieldPlaces[i].width, kFieldHeight); }
 
-Form5::Form5(Program& program, Keypad* keypad, QWidget* parent)
-    : QWidget(parent), program_(program), keypad_(keypad) {
+Form5::Form5(PageServices services, Keypad* keypad, QWidget* parent)
+    : QWidget(parent), s_(std::move(services)), keypad_(keypad) {
   setObjectName(QStringLiteral("Form5"));
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -139,16 +138,16 @@ Form5::Form5(Program& program, Keypad* keypad, QWidget* parent)
     caretTimer_ = keypad_->caretTimer();
   } else {
     ownCaretTimer_.setInterval(500);
-    connect(&ownCaretTimer_, &QTimer::timeout, this, [this] { program_.editor.CaretTick(); });
+    connect(&ownCaretTimer_, &QTimer::timeout, this, [this] { s_.editor.CaretTick(); });
     caretTimer_ = &ownCaretTimer_;
   }
-  program_.editor.setView(this);
-  program_.problems.setView(this);
+  s_.editor.setView(this);
+  s_.problems.setView(this);
 }
 
 Form5::~Form5() {
-  if (program_.editor.view() == this) program_.editor.setView(nullptr);
-  program_.problems.setView(nullptr);
+  if (s_.editor.view() == this) s_.editor.setView(nullptr);
+  s_.problems.setView(nullptr);
 }
 
 void Form5::buildTexts() {
@@ -182,21 +181,21 @@ void Form5::buildFigures() {
 }
 
 void Form5::SetUpPage() {
-  AnswerEditor& ed = program_.editor;
+  AnswerEditor& ed = s_.editor;
   move(0, 0);
   setFixedHeight(ui::px(11880 + 855 + 400));
   for (FieldSurface* f : fields_) f->hide();
   QCursor hand(Qt::PointingHandCursor);
-  ui::loadCursorFile(program_.storage.ProgramFolder + QStringLiteral("/H_point.cur"), &hand);
+  ui::loadCursorFile(s_.programFolder + QStringLiteral("/H_point.cur"), &hand);
   for (QLabel* a : areas_) a->setCursor(hand);
   ed.CurrentPage = kProblemPage;
   ed.LastField[kProblemPage] = kFields - 1;
   ed.CurrentField[kProblemPage] = 0;
   ed.CaretEnabled = true;
   PrepareFields();
-  program_.problems.ReadAnswerStates();
+  s_.problems.ReadAnswerStates();
   title_->setText(kApplicationTitle + QStringLiteral("   %1").arg(kProblemPage));
-  program_.closeSplash();
+  if (s_.loaded) s_.loaded();
   timer1_.setInterval(2000);
   timer1_.start();
 }
@@ -205,7 +204,7 @@ void Form5::PrepareFields() {
   setFixedWidth(ui::px(640 * ui::kTwipsPerPixel - 410));
   QList<QSize> sizes;
   for (int i = 0; i < kFields; ++i) sizes << fieldSizeTwips(i);
-  program_.editor.PrepareFields(sizes);
+  s_.editor.PrepareFields(sizes);
   for (int i = 0; i < kFields; ++i) {
     FieldGeometry g = fieldGeometry(sizes[i].width(), sizes[i].height());
     fields_[i]->setUserScale(0, g.scaleTop, g.scaleWidth, g.scaleHeight);
@@ -214,13 +213,13 @@ void Form5::PrepareFields() {
 }
 
 void Form5::OpenProblemPage() {
-  AnswerEditor& ed = program_.editor;
-  program_.hooks().setBusy(true);
+  AnswerEditor& ed = s_.editor;
+  s_.hooks.setBusy(true);
   ed.CaretEnabled = false;
-  program_.hooks().processEvents();
+  s_.hooks.processEvents();
   if (keypad_) {
     keypad_->applyStripTicks();
-    program_.hooks().processEvents();
+    s_.hooks.processEvents();
     keypad_->lightPageButton();
   }
   show();
@@ -228,18 +227,18 @@ void Form5::OpenProblemPage() {
   move(x(), 0);
   ed.LastField[kProblemPage] = kFields - 1;
   ed.CurrentField[kProblemPage] = 0;
-  program_.problems.LoadAnswerKeys();
+  s_.problems.LoadAnswerKeys();
   for (FieldSurface* f : fields_) f->show();
-  program_.problems.RestoreAnswers();
-  program_.hooks().setBusy(false);
+  s_.problems.RestoreAnswers();
+  s_.hooks.setBusy(false);
   ed.CaretEnabled = true;
   if (keypad_) keypad_->enableHistory();
 }
 
 void Form5::Picture1_Click(int index) {
-  AnswerEditor& ed = program_.editor;
+  AnswerEditor& ed = s_.editor;
   if (!ed.SelectField(index)) return;
-  program_.problems.HistoryStep[index][kProblemPage] = 1;
+  s_.problems.HistoryStep[index][kProblemPage] = 1;
   setHistoryButton(QStringLiteral("経過 0"));
   if (keypad_) keypad_->setFractionButtonsVisible(ed.fieldOf(index).FractionsAllowed);
   if (fieldVisible(index)) focusField(index);
@@ -282,7 +281,7 @@ void Form5::setCaretTimerEnabled(bool on) {
   if (!on) caretTimer_->stop();
 }
 bool Form5::caretTimerEnabled() const { return caretTimer_->isActive(); }
-void Form5::commitAnswer() { program_.problems.CommitAnswer(); }
+void Form5::commitAnswer() { s_.problems.CommitAnswer(); }
 
 void Form5::setMark(int field, bool shown) {
   if (field >= 0 && field < kFields) marks_[field]->setVisible(shown);
@@ -329,7 +328,7 @@ void Form5::mouseMoveEvent(QMouseEvent* e) {
 
 void Form5::focusInEvent(QFocusEvent* e) {
   QWidget::focusInEvent(e);
-  program_.returnFocusToPage();
+  if (s_.returnFocus) s_.returnFocus();
 }
 
 namespace {
@@ -351,12 +350,14 @@ bool Form5::eventFilter(QObject* watched, QEvent* e) {
   for (int k = 0; k < 4; ++k) {
     if (watched != areas_[k]) continue;
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) setAreaBorder(k);
-    if (e->type() == QEvent::MouseButtonRelease) program_.showQuestionExplanation(k);
+    if (e->type() == QEvent::MouseButtonRelease) {
+      if (s_.explain) s_.explain(k);
+    }
     return false;
   }
   const int i = fieldIndex(watched);
   if (i < 0) return QWidget::eventFilter(watched, e);
-  AnswerEditor& ed = program_.editor;
+  AnswerEditor& ed = s_.editor;
   switch (e->type()) {
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(e);
@@ -390,7 +391,7 @@ bool Form5::eventFilter(QObject* watched, QEvent* e) {
 
 void Form5::print(Printer& printer) {
   if (!isVisible()) return;
-  const int last = program_.editor.LastField[program_.editor.CurrentPage];
+  const int last = s_.editor.LastField[s_.editor.CurrentPage];
   for (int i = 0; i <= last; ++i) {
     FieldSurface* f = field(i);
     if (!f->isVisible()) continue;

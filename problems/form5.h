@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "editorview.h"
 #include "fieldsurface.h"
@@ -10,7 +11,20 @@
 #include "problems.h"
 
 class Printer;
-class Program;
+
+// What the page works with: the editor and the problems it forwards to,
+// the desktop's hooks, the program folder (its pointer file), and what the
+// program does when the page has loaded, when a question area asks for its
+// explanation and when the focus should come back to the page.
+struct PageServices {
+  AnswerEditor& editor;
+  Problems& problems;
+  DesktopHooks& hooks;
+  QString programFolder;
+  std::function<void()> loaded;
+  std::function<void(int area)> explain;
+  std::function<void()> returnFocus;
+};
 
 // The problem page (page 5): four questions with three figures, eight
 // answer fields Picture1(0..7) with their hidden print overlays Image1,
@@ -21,7 +35,7 @@ class Form5 : public QWidget, public EditorView, public ProblemView {
  public:
   static constexpr int kFields = 8;
   // keypad: the main window around the page (none in some tests).
-  Form5(Program& program, Keypad* keypad, QWidget* parent);
+  Form5(PageServices services, Keypad* keypad, QWidget* parent);
   ~Form5() override;
 
   void SetUpPage();
@@ -75,7 +89,7 @@ class Form5 : public QWidget, public EditorView, public ProblemView {
   void setAreaBorder(int lit);
   int fieldIndex(QObject* o) const;
 
-  Program& program_;
+  PageServices s_;
   Keypad* keypad_ = nullptr;
   FieldSurface* fields_[kFields] = {};
   QLabel* overlays_[kFields] = {};
