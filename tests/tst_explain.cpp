@@ -77,6 +77,7 @@ class TestExplain : public QObject {
  private slots:
   void indexLimits();
   void indexLookups();
+  void locateDocument_data();
   void locateDocument();
   void rtfText_data();
   void rtfText();
@@ -88,6 +89,8 @@ class TestExplain : public QObject {
   void bundledDocumentsRead();
   void linkWords_data();
   void linkWords();
+  void linkWordsInDocuments_data();
+  void linkWordsInDocuments();
   void pointerProbes();
 };
 
@@ -116,33 +119,61 @@ void TestExplain::indexLookups() {
   // An empty key hides every later record from the key lookup only.
   QCOMPARE(index.FindDocumentFile(QStringLiteral("c.rtf")), QString());
   QCOMPARE(index.FindDocumentKey(QStringLiteral("c1.rtf")), QStringLiteral("c.rtf"));
+  // File names as found on disk match without regard to letter case.
+  QCOMPARE(index.FindDocumentKey(QStringLiteral("UPPER.RTF")), QStringLiteral("Abc.rtf"));
+  // A missing index file says so, and every request then finds nothing.
+  ScriptedMessages messages;
+  ExplanationIndex empty;
+  QTemporaryDir dir;
+  empty.LoadExplanationIndex(dir.filePath(QStringLiteral("nowhere")), messages);
+  QCOMPARE(messages.last(), QStringLiteral("KwoData2 のファイルが有りません。"));
+}
+
+void TestExplain::locateDocument_data() {
+  QTest::addColumn<QString>("file");   // the file name the index gives
+  QTest::addColumn<QString>("found");  // below the temporary folder; "": the missing-document message
+  QTest::newRow("beside the program first") << "both.rtf" << "program/Kwofile/both.rtf";
+  QTest::newRow("on the medium") << "cd.rtf" << "cd/KWOFILE/cd.rtf";
+  QTest::newRow("hidden") << ".hidden.rtf" << "";
+  QTest::newRow("absent") << "gone.rtf" << "";
+  QTest::newRow("letter case differs") << "kwo_upper.rtf" << "program/Kwofile/KWO_UPPER.RTF";
+  QTest::newRow("exact case first") << "Twin.rtf" << "program/Kwofile/Twin.rtf";
+  QTest::newRow("parent folders") << "../../outside.txt" << "";
+  QTest::newRow("from the medium up") << "../../program/Kwofile/both.rtf" << "";
+  QTest::newRow("absolute path") << "/etc/hostname" << "";
+  QTest::newRow("sub folder") << "sub/x.rtf" << "";
+  QTest::newRow("backslash separator") << "sub\\x.rtf" << "";
+  QTest::newRow("the folder itself") << "." << "";
+  QTest::newRow("link to outside") << "link.rtf" << "";
+  QTest::newRow("link to another document") << "inner.rtf" << "program/Kwofile/inner.rtf";
 }
 
 void TestExplain::locateDocument() {
+  QFETCH(QString, file);
+  QFETCH(QString, found);
   QTemporaryDir dir;
   const QString program = dir.filePath(QStringLiteral("program"));
   const QString content = dir.filePath(QStringLiteral("cd"));
-  QDir().mkpath(program + QStringLiteral("/Kwofile"));
+  QDir().mkpath(program + QStringLiteral("/Kwofile/sub"));
   QDir().mkpath(content + QStringLiteral("/KWOFILE"));
-  for (const QString& f : {program + "/Kwofile/both.rtf", content + "/KWOFILE/both.rtf", content + "/KWOFILE/cd.rtf",
-                           program + "/Kwofile/.hidden.rtf", content + "/KWOFILE/.hidden.rtf"})
-    writeTextFile(f, {QStringLiteral("{\\rtf1 x}")});
+  for (const char* f : {"program/Kwofile/both.rtf", "cd/KWOFILE/both.rtf", "cd/KWOFILE/cd.rtf",
+                        "program/Kwofile/.hidden.rtf", "cd/KWOFILE/.hidden.rtf", "program/Kwofile/KWO_UPPER.RTF",
+                        "program/Kwofile/twin.rtf", "program/Kwofile/Twin.rtf", "program/Kwofile/sub/x.rtf",
+                        "program/Kwofile/sub\\x.rtf", "outside.txt"})
+    writeTextFile(dir.filePath(QString::fromLatin1(f)), {QStringLiteral("{\\rtf1 x}")});
+  QVERIFY(QFile::link(QStringLiteral("../../outside.txt"), program + QStringLiteral("/Kwofile/link.rtf")));
+  QVERIFY(QFile::link(QStringLiteral("both.rtf"), program + QStringLiteral("/Kwofile/inner.rtf")));
   ExplanationIndex index;
-  index.loadFromText(QStringLiteral("both.rtf,both.rtf\r\ncd.rtf,cd.rtf\r\nh.rtf,.hidden.rtf\r\ngone.rtf,gone.rtf\r\n"));
+  index.loadFromText(QStringLiteral("\"doc.rtf\",\"%1\"\r\n").arg(file));
   ScriptedMessages messages;
-  QCOMPARE(index.LocateDocument(QStringLiteral("both.rtf"), program, content, messages),
-           program + QStringLiteral("/Kwofile/both.rtf"));
-  QCOMPARE(index.LocateDocument(QStringLiteral("cd.rtf"), program, content, messages),
-           content + QStringLiteral("/KWOFILE/cd.rtf"));
-  QVERIFY(messages.shown.isEmpty());
-  for (const char* key : {"h.rtf", "gone.rtf", "unknown.rtf"}) {
-    QCOMPARE(index.LocateDocument(QString::fromLatin1(key), program, content, messages), QString());
+  const QString path = index.LocateDocument(QStringLiteral("doc.rtf"), program, content, messages);
+  if (found.isEmpty()) {
+    QCOMPARE(path, QString());
     QCOMPARE(messages.last(), ExplanationIndex::kMissingDocument);
+  } else {
+    QCOMPARE(path, dir.filePath(found));
+    QVERIFY(messages.shown.isEmpty());
   }
-  // A missing index file says so, and every request then finds nothing.
-  ExplanationIndex empty;
-  empty.LoadExplanationIndex(dir.filePath(QStringLiteral("nowhere")), messages);
-  QCOMPARE(messages.last(), QStringLiteral("KwoData2 のファイルが有りません。"));
 }
 
 void TestExplain::rtfText_data() {
@@ -316,6 +347,7 @@ void TestExplain::linkWords_data() {
   QTest::newRow("at position 0 loses a character") << "ABc" << "LL." << 2 << false << "B";
   QTest::newRow("count of 0 in a link viewer") << "AB" << "L." << 1 << false << "";
   QTest::newRow("count of 0 goes on in the main viewer") << "ABc" << "L.." << 1 << true << "B";
+  QTest::newRow("a line break ends the count") << u"xAB\u2028CD."_qs << ".LLLLL." << 3 << true << "AB";
 }
 
 void TestExplain::linkWords() {
@@ -325,6 +357,45 @@ void TestExplain::linkWords() {
   QFETCH(bool, inMain);
   QFETCH(QString, word);
   const std::optional<QString> got = linkWordAt(FakeText(text, mask), caret, inMain);
+  QCOMPARE(got.has_value() ? *got : QStringLiteral("-"), word);
+}
+
+// Link words as the reader builds them, where paragraphs and lines meet.
+void TestExplain::linkWordsInDocuments_data() {
+  QTest::addColumn<QByteArray>("rtf");
+  QTest::addColumn<QString>("before");  // the caret goes just after this text
+  QTest::addColumn<bool>("inMain");
+  QTest::addColumn<QString>("word");    // "-": no link
+  const QByteArray chuuten = "\\uc0\\u20013\\u28857";  // 中点
+  QTest::newRow("word opening a paragraph") << kHead + "abc\\par{\\cf1 " + chuuten + "}xyz}" << u"中点"_qs << false
+                                            << u"中点"_qs;
+  QTest::newRow("same in the main viewer") << kHead + "abc\\par{\\cf1 " + chuuten + "}xyz}" << u"中点"_qs << true
+                                           << u"中点"_qs;
+  QTest::newRow("linked paragraphs, caret at the second's start")
+      << kHead + "{\\cf1 AB\\par CD}xy}" << u"AB\u2029"_qs << true << "-";
+  QTest::newRow("walk back stops at a linked paragraph mark")
+      << kHead + "{\\cf1 AB\\par CD}xy}" << u"AB\u2029CD"_qs << false << "CD";
+  QTest::newRow("walk back stops at a linked line break")
+      << kHead + "ab{\\cf1 x\\line " + chuuten + "}yz}" << u"中点"_qs << false << u"中点"_qs;
+  QTest::newRow("count stops at a linked line break")
+      << kHead + "ab{\\cf1 x\\line " + chuuten + "}yz}" << "abx" << false << "x";
+  QTest::newRow("word in a table cell")
+      << kHead + "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell{\\cf1 " + chuuten + "}\\cell\\row\\pard z}"
+      << u"中点"_qs << false << u"中点"_qs;
+}
+
+void TestExplain::linkWordsInDocuments() {
+  QFETCH(QByteArray, rtf);
+  QFETCH(QString, before);
+  QFETCH(bool, inMain);
+  QFETCH(QString, word);
+  QTextDocument doc;
+  readRtf(rtf, &doc);
+  // Plain text positions: blocks are joined by U+2029, as in the document.
+  const QString text = doc.toRawText();
+  const int at = text.indexOf(before);
+  QVERIFY(at >= 0);
+  const std::optional<QString> got = linkWordAt(DocumentColours(&doc), at + before.size(), inMain);
   QCOMPARE(got.has_value() ? *got : QStringLiteral("-"), word);
 }
 
