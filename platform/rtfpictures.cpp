@@ -70,13 +70,13 @@ bool countsFit(const QByteArray& b, qsizetype pos, quint32 words, quint16 functi
   const qsizetype p = pos + 6;
   if (params < 1) return false;
   switch (function) {
-    case 0x0521: return 1 + (le16(b, p) + 1) / 2 + 2 <= params;  // TEXTOUT: count, string, y, x
+    case 0x0521: return 1u + (le16(b, p) + 1u) / 2 + 2u <= params;  // TEXTOUT: count, string, y, x
     case 0x0324:
     case 0x0325: return 1 + 2 * quint32(le16(b, p)) <= params;  // POLYGON, POLYLINE
     case 0x0A32: {  // EXTTEXTOUT: y, x, count, options, [rectangle], string
       if (params < 4) return false;
       const quint32 rect = (le16(b, p + 6) & 0x0006) ? 4 : 0;
-      return 4 + rect + (le16(b, p + 4) + 1) / 2 <= params;
+      return 4u + rect + (le16(b, p + 4) + 1u) / 2 <= params;
     }
     case 0x0538: {  // POLYPOLYGON: polygons, their point counts, the points
       const quint32 polygons = le16(b, p);

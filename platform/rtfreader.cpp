@@ -23,6 +23,7 @@ namespace {
 // Text raised (1) or lowered (-1) by \up or \dn rather than set as a
 // superscript or subscript.
 constexpr int kRaisedProperty = QTextFormat::UserProperty + 1;
+constexpr int kMaxColumns = 64;
 
 enum class Dest { Text, Skip, FontTable, ColourTable, Picture, Shape, ShapeName, ShapeValue };
 
@@ -396,7 +397,7 @@ class Builder {
     } else if (w == "trleft" && has) rowDef_.left = n;
     else if (w == "trgaph" && has) rowDef_.gap = std::clamp(n, 0, 10000);
     else if (w == "cellx") {
-      if (rowDef_.cells.size() < 64) {
+      if (rowDef_.cells.size() < kMaxColumns) {
         rowDef_.next.right = has ? n : rowDef_.next.right;
         rowDef_.cells.push_back(rowDef_.next);
       }
@@ -670,7 +671,7 @@ class Builder {
     if (st_.para.inTable) {
       if (!rowOpen_) openRow();
       if (cellMoved_) {
-        if (col_ >= table_->columns()) table_->appendColumns(col_ - table_->columns() + 1);
+        if (col_ >= table_->columns()) appendColumns(col_ - table_->columns() + 1);
         cur_ = table_->cellAt(row_, col_).firstCursorPosition();
         cellMoved_ = false;
       }
@@ -689,25 +690,49 @@ class Builder {
       format.setCellPadding(std::max(1.0, rowDef_.gap / 15.0));
       format.setAlignment(Qt::AlignLeft);
       format.setLeftMargin(std::max(0, rowDef_.left) / 15.0);
-      QList<QTextLength> widths;
-      int left = rowDef_.left;
-      for (const CellDef& c : rowDef_.cells) {
-        widths << QTextLength(QTextLength::FixedLength, std::max(1, c.right - left) / 15.0);
-        left = c.right;
-      }
+      const QList<QTextLength> widths = columnWidths(columns);
       if (!widths.isEmpty()) format.setColumnWidthConstraints(widths);
       table_ = cur_.insertTable(1, columns, format);
       row_ = 0;
     } else {
       table_->appendRows(1);
       ++row_;
-      if (columns > table_->columns()) table_->appendColumns(columns - table_->columns());
+      if (columns > table_->columns()) appendColumns(columns - table_->columns());
     }
     col_ = 0;
     rowOpen_ = true;
     cellMoved_ = false;
     applyRowFormat();
     cur_ = table_->cellAt(row_, 0).firstCursorPosition();
+  }
+
+  // Column widths from the row definition's cell edges, one per column:
+  // columns the definition does not reach take what room is left.
+  QList<QTextLength> columnWidths(int columns) const {
+    QList<QTextLength> widths;
+    int left = rowDef_.left;
+    for (const CellDef& c : rowDef_.cells) {
+      if (widths.size() == columns) break;
+      widths << QTextLength(QTextLength::FixedLength, std::max(1, c.right - left) / 15.0);
+      left = c.right;
+    }
+    if (widths.isEmpty()) return widths;
+    while (widths.size() < columns) widths << QTextLength();
+    return widths;
+  }
+
+  // Columns added at the right.  Qt inserts into the width list at the new
+  // column's index and writes past its end when the list is shorter than the
+  // table, so the list is first made as long as the table.
+  void appendColumns(int count) {
+    QTextTableFormat format = table_->format();
+    QList<QTextLength> widths = format.columnWidthConstraints();
+    if (!widths.isEmpty() && widths.size() < table_->columns()) {
+      while (widths.size() < table_->columns()) widths << QTextLength();
+      format.setColumnWidthConstraints(widths);
+      table_->setFormat(format);
+    }
+    table_->appendColumns(count);
   }
 
   // Borders and shading of the open row's cells, as its definition says.
@@ -752,7 +777,7 @@ class Builder {
       ensurePlace();
       st_.para.inTable = inTable;
     }
-    ++col_;
+    if (col_ < kMaxColumns - 1) ++col_;  // beyond that, cells run together in the last column
     cellMoved_ = true;
   }
 
@@ -761,16 +786,10 @@ class Builder {
     if (!rowOpen_) return;
     if (row_ == 0 && table_->format().columnWidthConstraints().isEmpty() && !rowDef_.cells.empty()) {
       // The first row was defined only at its end.
-      QTextTableFormat format = table_->format();
-      QList<QTextLength> widths;
-      int left = rowDef_.left;
-      for (const CellDef& c : rowDef_.cells) {
-        widths << QTextLength(QTextLength::FixedLength, std::max(1, c.right - left) / 15.0);
-        left = c.right;
-      }
       if (static_cast<int>(rowDef_.cells.size()) > table_->columns())
-        table_->appendColumns(static_cast<int>(rowDef_.cells.size()) - table_->columns());
-      format.setColumnWidthConstraints(widths);
+        appendColumns(static_cast<int>(rowDef_.cells.size()) - table_->columns());
+      QTextTableFormat format = table_->format();
+      format.setColumnWidthConstraints(columnWidths(table_->columns()));
       table_->setFormat(format);
     }
     applyRowFormat();  // a definition may come again just before the row's end

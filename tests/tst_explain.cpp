@@ -371,6 +371,10 @@ void TestExplain::rtfDocumentText_data() {
       << u"\tb\tc\na\t\tc\na\tb\t\nafter"_qs;
   QTest::newRow("row defined at its end")
       << kHead + "\\pard\\intbl\\cell x\\cell{\\trowd\\cellx1000\\cellx2000\\row}\\pard after}" << u"\tx\nafter"_qs;
+  QTest::newRow("more cells than the definition")
+      << kHead + "\\pard\\intbl a\\cell b\\cell c\\cell{\\trowd\\cellx1000\\row}\\pard\\intbl d\\cell e\\cell f\\cell g\\cell\\row"
+                 "\\pard z}"
+      << u"a\tb\tc\t\nd\te\tf\tg\nz"_qs;
 }
 
 void TestExplain::rtfDocumentText() {
