@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
@@ -52,10 +54,39 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
 bool RichTextView::loadFile(const QString& path) {
   RtfOptions options;
   options.noAntialias = true;  // link colours reach the screen exactly
+  options.pictureDensity = devicePixelRatioF();  // metafiles sharp on a dense screen
+  path_ = path;
   RtfResult r = readRtfFile(path, document(), options);
   moveCursor(QTextCursor::Start);
   dirty_ = true;
   return r.ok;
+}
+
+QList<std::pair<QUrl, QImage>> RichTextView::redrawPictures(double density) {
+  QList<std::pair<QUrl, QImage>> replaced;
+  QFile file(path_);
+  if (path_.isEmpty() || !file.open(QIODevice::ReadOnly)) return replaced;
+  const QByteArray data = file.readAll();
+  if (!data.contains("\\wmetafile")) return replaced;  // nothing the reader draws itself
+  QTextDocument again;
+  RtfOptions options;
+  options.pictureDensity = density;
+  readRtf(data, &again, options);
+  // The reader names pictures in document order, so the names match.
+  for (int i = 1;; ++i) {
+    const QUrl name(QStringLiteral("rtfpict%1").arg(i));
+    const QVariant shown = document()->resource(QTextDocument::ImageResource, name);
+    const QVariant sharp = again.resource(QTextDocument::ImageResource, name);
+    if (!shown.isValid() || !sharp.isValid()) break;
+    replaced.append({name, shown.value<QImage>()});
+    document()->addResource(QTextDocument::ImageResource, name, sharp);
+  }
+  return replaced;
+}
+
+void RichTextView::restorePictures(const QList<std::pair<QUrl, QImage>>& pictures) {
+  for (const auto& [name, image] : pictures) document()->addResource(QTextDocument::ImageResource, name, image);
+  if (!pictures.isEmpty()) viewport()->update();
 }
 
 const QImage& RichTextView::shownImage() {
@@ -383,5 +414,9 @@ void ExplanationViewers::followFromLinked(const QString& path) {
 }
 
 void ExplanationViewers::printDocument(RichTextView* view) {
+  // Metafile pictures are drawn again at the printer's resolution for the job.
+  const double density = std::clamp(PagePrinter::instance().printer().resolution() / 96.0, 1.0, 8.0);
+  const auto shown = view->redrawPictures(density);
   PagePrinter::instance().printDocument(program_, view, QStringLiteral("説明"));
+  view->restorePictures(shown);
 }

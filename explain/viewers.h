@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 class Program;
@@ -20,6 +21,10 @@ class RichTextView : public QTextEdit {
   bool loadFile(const QString& path);
   const QImage& shownImage();  // the viewport as drawn
   int caretPosition() const { return textCursor().position(); }
+  // Pictures the reader draws itself (metafiles) drawn again at another
+  // density, for the printer; gives back the pictures they replace.
+  QList<std::pair<QUrl, QImage>> redrawPictures(double density);
+  void restorePictures(const QList<std::pair<QUrl, QImage>>& pictures);
 
  signals:
   void pointerMoved(QPoint pos);
@@ -34,6 +39,7 @@ class RichTextView : public QTextEdit {
  private:
   QImage image_;
   bool dirty_ = true;
+  QString path_;  // the file shown
 };
 
 // What both viewer windows share: a dark strip of buttons at the top, the

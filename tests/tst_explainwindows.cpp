@@ -9,6 +9,7 @@
 #include "itemlist.h"
 #include "linkword.h"
 #include "pageprinter.h"
+#include "rtfpictures.h"
 #include "textfile.h"
 #include "ui.h"
 #include "viewers.h"
@@ -69,6 +70,7 @@ class TestExplainWindows : public QObject {
   void printThatCannotStartSaysSo();
   void printerSetUpCancelled();
   void linkViewerPrintTimer();
+  void metafilesDrawnAtTheDensityAsked();
 };
 
 void TestExplainWindows::initTestCase() {
@@ -504,6 +506,24 @@ void TestExplainWindows::linkViewerPrintTimer() {
   QCOMPARE(ui::background(w->printButton()), rgb::kGrey);
   QCOMPARE(ui::background(w->backOneButton()), rgb::kGrey);
   QVERIFY(!w->timer()->isActive());
+}
+
+void TestExplainWindows::metafilesDrawnAtTheDensityAsked() {
+  if (!metafilesSupported()) QSKIP("built without a metafile reader");
+  WindowFixture fx;
+  ExplanationViewers& v = fx.program->viewers();
+  // 100 x 100 logical pixels, scaled to half its width.
+  v.followFromMain(QStringLiteral(KWO_CONTENT_DIR "/../tests/fuzz/seeds/metafile.rtf"));
+  RichTextView* view = v.baseViewer()->view();
+  const QUrl name(QStringLiteral("rtfpict1"));
+  auto picture = [&] { return view->document()->resource(QTextDocument::ImageResource, name).value<QImage>(); };
+  const double dpr = view->devicePixelRatioF();
+  QCOMPARE(picture().size(), QSize(qCeil(50 * dpr), qCeil(100 * dpr)));
+  // For the printer, drawn again at its density, and put back afterwards.
+  const auto shown = view->redrawPictures(3.0);
+  QCOMPARE(picture().size(), QSize(150, 300));
+  view->restorePictures(shown);
+  QCOMPARE(picture().size(), QSize(qCeil(50 * dpr), qCeil(100 * dpr)));
 }
 
 QTEST_MAIN(TestExplainWindows)
