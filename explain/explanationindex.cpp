@@ -1,5 +1,8 @@
 #include "explanationindex.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "fileops.h"
 #include "freelist.h"
 #include "textfile.h"
@@ -11,6 +14,25 @@ QString explanationFolder(const QString& root) {
   if (root.isEmpty()) return {};
   QString folder = fileops::findNoCase(root, QStringLiteral("Kwofile"));
   return fileops::folderExists(folder) ? folder : QString();
+}
+
+namespace {
+// One plain file name: no folder part and not a name for a folder itself.
+bool isPlainFileName(const QString& name) {
+  return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\') &&
+         !name.contains(QChar(0));
+}
+}  // namespace
+
+bool resolvesInside(const QString& path, const QStringList& folders) {
+  const QString resolved = QFileInfo(path).canonicalFilePath();
+  if (resolved.isEmpty()) return false;
+  const QString parent = QFileInfo(resolved).absolutePath();
+  for (const QString& folder : folders) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty() && parent == canonical) return true;
+  }
+  return false;
 }
 
 void ExplanationIndex::loadFromText(const QString& text) {
@@ -41,9 +63,11 @@ QString ExplanationIndex::FindDocumentFile(const QString& key) const {
 }
 
 QString ExplanationIndex::FindDocumentKey(const QString& file) const {
-  for (const IndexEntry& e : entries_) {
-    if (e.FileName.isEmpty()) return {};
-    if (e.FileName == file) return e.Key;
+  for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+    for (const IndexEntry& e : entries_) {
+      if (e.FileName.isEmpty()) break;
+      if (e.FileName.compare(file, cs) == 0) return e.Key;
+    }
   }
   return {};
 }
@@ -51,13 +75,13 @@ QString ExplanationIndex::FindDocumentKey(const QString& file) const {
 QString ExplanationIndex::LocateDocument(const QString& key, const QString& programFolder,
                                          const QString& contentRoot, MessageService& messages) const {
   const QString file = FindDocumentFile(key);
-  if (!file.isEmpty()) {
-    for (const QString& root : {programFolder, contentRoot}) {
-      QString folder = explanationFolder(root);
+  if (isPlainFileName(file)) {
+    const QStringList folders = {explanationFolder(programFolder), explanationFolder(contentRoot)};
+    for (const QString& folder : folders) {
       if (folder.isEmpty()) continue;
-      QString path = fileops::join(folder, file);
-      fileops::Attributes a = fileops::attributes(path);
-      if (a.exists && !a.isFolder && !a.hidden && !a.system) return path;
+      const QString path = fileops::findNoCase(folder, file);
+      const fileops::Attributes a = fileops::attributes(path);
+      if (a.exists && !a.isFolder && !a.hidden && !a.system && resolvesInside(path, folders)) return path;
     }
   }
   messages.show(kMissingDocument);

@@ -20,9 +20,13 @@ class ExplanationIndex {
   void loadFromText(const QString& text);
 
   QString FindDocumentFile(const QString& key) const;
+  // The key of a file name; names on disk are matched without regard to
+  // letter case, an exact match first.
   QString FindDocumentKey(const QString& file) const;
   // The full path of the document, the program's own folder before the
-  // content medium; "" (after the message) when there is none.
+  // content medium; "" (after the message) when there is none.  The file
+  // name is matched without regard to letter case, and must name one
+  // ordinary file that lies, links followed, inside an explanation folder.
   QString LocateDocument(const QString& key, const QString& programFolder, const QString& contentRoot,
                          MessageService& messages) const;
 
@@ -36,3 +40,7 @@ class ExplanationIndex {
 
 // The explanation folder below a root ("Kwofile", any letter case); "" when none.
 QString explanationFolder(const QString& root);
+
+// Does the file, symbolic links followed, lie directly inside one of the
+// folders (also resolved)?  A document may never open anything else.
+bool resolvesInside(const QString& path, const QStringList& folders);

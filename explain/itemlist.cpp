@@ -18,19 +18,26 @@ bool itemPasses(const QString& key) {
 }
 
 namespace {
+// A button that Enter presses when it has the focus, as Space does.
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
                         double pt = 14.25) {
-  return ui::wrappingButton(parent, name, caption, x, y, w, h, pt);
+  QPushButton* b = ui::wrappingButton(parent, name, caption, x, y, w, h, pt);
+  b->setAutoDefault(true);
+  return b;
 }
+
+// A fixed dialog frame: a title and a close button, no minimise or maximise.
+constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 }  // namespace
 
 // ---------------------------------------------------------------- KenSa
 
-KenSa::KenSa(Program& program) : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), program_(program) {
+KenSa::KenSa(Program& program) : QWidget(nullptr, kFixedDialog), program_(program) {
   setObjectName(QStringLiteral("KenSa"));
   setWindowTitle(QStringLiteral("検索"));
   setFont(ui::font(ui::kPMincho, 9));
-  resize(ui::px(6015), ui::px(7575));
+  setFixedSize(ui::px(6015), ui::px(7575));
   strip_ = new QWidget(this);
   strip_->setObjectName(QStringLiteral("Picture1"));
   strip_->setGeometry(ui::rect(60, 60, 5835, 735));
@@ -88,7 +95,10 @@ KenSa::KenSa(Program& program) : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixe
 
 void KenSa::addFolder(const QString& folder, bool local, int& n) {
   if (folder.isEmpty()) return;
+  const QStringList folders = {explanationFolder(program_.storage.ProgramFolder),
+                               explanationFolder(program_.storage.ContentRoot)};
   for (const QString& path : fileops::listFiles(folder, QStringLiteral(".rtf"))) {
+    if (!resolvesInside(path, folders)) continue;  // a link to elsewhere never opens
     const QString key = program_.index.FindDocumentKey(QFileInfo(path).fileName());
     if (itemPasses(key)) {
       const QString name = key.left(key.indexOf(QStringLiteral(".rtf")));
@@ -148,8 +158,10 @@ void KenSa::showFromMenu() {
 
 bool KenSa::eventFilter(QObject* o, QEvent* e) {
   if (o == list_->viewport() && e->type() == QEvent::MouseButtonRelease) FileLoad();
-  if (o == list_ && e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return)
-    FileLoad();
+  if (o == list_ && e->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) FileLoad();  // Enter on the main keys or the keypad
+  }
   return QWidget::eventFilter(o, e);
 }
 
@@ -163,12 +175,12 @@ void KenSa::resizeEvent(QResizeEvent* e) {
 // ---------------------------------------------------------------- Kensa2
 
 Kensa2::Kensa2(Program& program, KenSa& list)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), program_(program), list_(list) {
+    : QWidget(nullptr, kFixedDialog), program_(program), list_(list) {
   setObjectName(QStringLiteral("Kensa2"));
   setWindowTitle(QStringLiteral("検索指定"));
   setFont(ui::font(ui::kPMincho, 9));
   ui::setBackground(this, rgb::kGrey);
-  resize(ui::px(6750), ui::px(2550));
+  setFixedSize(ui::px(6750), ui::px(2550));
   auto* strip = new QWidget(this);
   strip->setObjectName(QStringLiteral("Picture1"));
   strip->setGeometry(ui::rect(240, 180, 6255, 615));

@@ -2,6 +2,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 int pack(const QColor& c) { return packColour(c.red(), c.green(), c.blue()); }
@@ -15,8 +16,13 @@ QChar DocumentColours::charAt(int i) const {
 }
 
 int DocumentColours::colourBefore(int pos) const {
+  pos = std::clamp(pos, 0, length());
+  // A cursor at the start of a block reports the format of the character
+  // after it; the character before is a break (or nothing).
+  if (pos == 0 || isBreak(doc_->characterAt(pos - 1))) return kNoColour;
   QTextCursor c(const_cast<QTextDocument*>(doc_));
-  c.setPosition(std::clamp(pos, 0, length()));
+  c.setPosition(pos);
+  if (c.atBlockStart()) return kNoColour;
   return pack(c.charFormat().foreground().color());
 }
 
@@ -26,28 +32,46 @@ int DocumentColours::selectionColour(int start, int end) const {
   for (int p = std::min(start, end) + 1; p <= std::max(start, end); ++p) {
     int c = colourBefore(p);
     if (colour == -2) colour = c;
-    else if (c != colour) return -1;
+    else if (c != colour) return kNoColour;
   }
   return colour;
 }
 
+bool isBreak(QChar c) {
+  switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case 0x000B:
+    case 0x000C:
+    case 0x2028:  // line separator
+    case 0x2029:  // paragraph separator
+    case 0xFDD0:  // beginning of a table or frame
+    case 0xFDD1:  // end of a table or frame
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::optional<QString> linkWordAt(const TextColours& text, int caret, bool mainViewer) {
+  // The character before `pos` is in the link colour and is not a break.
+  auto linkBefore = [&](int pos) { return text.colourBefore(pos) == kLinkColour && !isBreak(text.charAt(pos - 1)); };
   if (text.colourBefore(caret) != kLinkColour) return std::nullopt;
   int s = caret;
   for (int step = 0; step < 20; ++step) {
     if (s <= 1) break;
     --s;
     const QChar ch = text.charAt(s);
-    if (ch == u' ' || ch == QChar(0x3000)) {
+    if (ch == u' ' || ch == QChar(0x3000) || isBreak(ch)) {
       ++s;
       break;
     }
-    if (text.colourBefore(s) != kLinkColour) break;
+    if (!linkBefore(s)) break;
   }
   int length = 0;
   bool found = false;
   for (int j = 1; j <= 20; ++j) {
-    if (text.colourBefore(s + j) != kLinkColour) {
+    if (!linkBefore(s + j)) {
       length = j - 1;
       if (length == 0 && mainViewer) continue;
       found = true;
@@ -56,7 +80,7 @@ std::optional<QString> linkWordAt(const TextColours& text, int caret, bool mainV
   }
   if (!found) length = 0;
   QString word;
-  for (int i = s; i < s + length && i < text.length(); ++i) word += text.charAt(i);
+  for (int i = s; i < s + length && i < text.length() && !isBreak(text.charAt(i)); ++i) word += text.charAt(i);
   return word;
 }
 

@@ -8,13 +8,21 @@
 
 class QTextDocument;
 
+// Line and paragraph breaks, and the marks that begin and end a table.
+bool isBreak(QChar c);
+
 // Colours are packed as blue * 65536 + green * 256 + red; a link word is
 // drawn in dark red, 128.
 constexpr int kLinkColour = 128;
+// No single character colour: before the first character, after a line or
+// paragraph break, or a selection of mixed colours.
+constexpr int kNoColour = -1;
 inline int packColour(int r, int g, int b) { return b * 65536 + g * 256 + r; }
 
 // What link finding reads of a document view.  colourBefore(p) is the
-// colour an empty selection at p reports: that of character p - 1.
+// colour an empty selection at p reports: that of character p - 1, or
+// kNoColour when there is none (at the start of the document) or it is a
+// line or paragraph break, which is never part of a link.
 class TextColours {
  public:
   virtual ~TextColours() = default;
@@ -39,9 +47,10 @@ class DocumentColours : public TextColours {
 
 // The link word around a click that left the caret at `caret`: nullopt
 // when the character before the caret is not in the link colour.  The word
-// is found by walking back (at most 20 steps, stopping at a space or before
-// position 1) and counting forward (at most 20).  In the main viewer a
-// count of 0 does not end the count.
+// is found by walking back (at most 20 steps, stopping at a space, a line
+// or paragraph break, or before position 1) and counting forward (at most
+// 20).  In the main viewer a count of 0 does not end the count.  A word
+// never holds a line or paragraph break.
 std::optional<QString> linkWordAt(const TextColours& text, int caret, bool mainViewer);
 
 // The link pointer's probes on an image of the view: a pixel within 8 of

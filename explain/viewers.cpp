@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 
 #include "drawsurface.h"
 #include "linkword.h"
@@ -18,6 +21,20 @@ constexpr quint32 kStripColour = 0x004040;
 QRect screenTwips() {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+// The thickness of a window's frame: its own once shown, else that of a
+// shown window with an ordinary frame (the window manager gives them all
+// the same), else none.
+QMargins frameMarginsOf(QWidget* w) {
+  if (w->isVisible() && w->windowHandle()) return w->windowHandle()->frameMargins();
+  for (QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == w || !other->isVisible() || !other->windowHandle() || other->windowType() != Qt::Window ||
+        (other->windowFlags() & Qt::FramelessWindowHint))
+      continue;
+    return other->windowHandle()->frameMargins();
+  }
+  return {};
 }
 }  // namespace
 
@@ -37,10 +54,39 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
 bool RichTextView::loadFile(const QString& path) {
   RtfOptions options;
   options.noAntialias = true;  // link colours reach the screen exactly
+  options.pictureDensity = devicePixelRatioF();  // metafiles sharp on a dense screen
+  path_ = path;
   RtfResult r = readRtfFile(path, document(), options);
   moveCursor(QTextCursor::Start);
   dirty_ = true;
   return r.ok;
+}
+
+QList<std::pair<QUrl, QImage>> RichTextView::redrawPictures(double density) {
+  QList<std::pair<QUrl, QImage>> replaced;
+  QFile file(path_);
+  if (path_.isEmpty() || !file.open(QIODevice::ReadOnly)) return replaced;
+  const QByteArray data = file.readAll();
+  if (!data.contains("\\wmetafile")) return replaced;  // nothing the reader draws itself
+  QTextDocument again;
+  RtfOptions options;
+  options.pictureDensity = density;
+  readRtf(data, &again, options);
+  // The reader names pictures in document order, so the names match.
+  for (int i = 1;; ++i) {
+    const QUrl name(QStringLiteral("rtfpict%1").arg(i));
+    const QVariant shown = document()->resource(QTextDocument::ImageResource, name);
+    const QVariant sharp = again.resource(QTextDocument::ImageResource, name);
+    if (!shown.isValid() || !sharp.isValid()) break;
+    replaced.append({name, shown.value<QImage>()});
+    document()->addResource(QTextDocument::ImageResource, name, sharp);
+  }
+  return replaced;
+}
+
+void RichTextView::restorePictures(const QList<std::pair<QUrl, QImage>>& pictures) {
+  for (const auto& [name, image] : pictures) document()->addResource(QTextDocument::ImageResource, name, image);
+  if (!pictures.isEmpty()) viewport()->update();
 }
 
 const QImage& RichTextView::shownImage() {
@@ -98,6 +144,21 @@ QPushButton* ViewerWindow::stripButton(const QString& name, const QString& capti
   QPushButton* b = ui::pushButton(strip_, name, caption, x, y, w, h, 14.25);
   b->setFocusPolicy(Qt::NoFocus);  // the document keeps the keyboard
   return b;
+}
+
+void ViewerWindow::placeFrame(const QRect& frame) {
+  frame_ = frame;
+  margins_ = frameMarginsOf(this);
+  move(frame.topLeft());  // a top-level window moves by its frame
+  resize(frame.width() - margins_.left() - margins_.right(), frame.height() - margins_.top() - margins_.bottom());
+}
+
+void ViewerWindow::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // The window manager may frame the window only after it is shown.
+  QTimer::singleShot(0, this, [this] {
+    if (!frame_.isNull() && frameMarginsOf(this) != margins_ && pos() == frame_.topLeft()) placeFrame(frame_);
+  });
 }
 
 void ViewerWindow::resizeEvent(QResizeEvent* e) {
@@ -223,10 +284,11 @@ frmRtf2* ExplanationViewers::topViewer() const {
 
 // Places a viewer in twips; a negative left counts from the screen's right
 // edge, and the height is the screen's less the given amount.
-void ExplanationViewers::place(QWidget* w, int leftTwips, int topTwips, int widthTwips, int heightFromScreenTwips) {
+void ExplanationViewers::place(ViewerWindow* w, int leftTwips, int topTwips, int widthTwips,
+                               int heightFromScreenTwips) {
   const QRect screen = screenTwips();
-  w->setGeometry(ui::px(leftTwips < 0 ? screen.width() * 15 + leftTwips : leftTwips), ui::px(topTwips),
-                 ui::px(widthTwips), screen.height() - ui::px(heightFromScreenTwips));
+  w->placeFrame(QRect(ui::px(leftTwips < 0 ? screen.width() * 15 + leftTwips : leftTwips), ui::px(topTwips),
+                      ui::px(widthTwips), screen.height() - ui::px(heightFromScreenTwips)));
 }
 
 void ExplanationViewers::ShowExplanation() {
@@ -272,7 +334,8 @@ void ExplanationViewers::pointerMoved(RichTextView* view, QPoint pos, bool inMai
   if (LoadingDocument) return;
   if (inMain && main_) {
     const QRect screen = screenTwips();
-    if (main_->x() + main_->width() > screen.width()) main_->move(screen.width() - main_->width(), main_->y());
+    const int frameWidth = main_->frameGeometry().width();
+    if (main_->x() + frameWidth > screen.width()) main_->move(screen.width() - frameWidth, main_->y());
     // The swatch as the display draws it: the link colour of this screen.
     const int sampled = pixelColour(main_->swatchImage(), QPoint(roundEvenPixel(250), roundEvenPixel(170)));
     LinkColour = sampled < 0 ? kLinkColour : sampled;
@@ -351,5 +414,9 @@ void ExplanationViewers::followFromLinked(const QString& path) {
 }
 
 void ExplanationViewers::printDocument(RichTextView* view) {
+  // Metafile pictures are drawn again at the printer's resolution for the job.
+  const double density = std::clamp(program_.printer.printer().resolution() / 96.0, 1.0, 8.0);
+  const auto shown = view->redrawPictures(density);
   program_.printer.printDocument(view, QStringLiteral("説明"));
+  view->restorePictures(shown);
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 class Program;
@@ -20,6 +21,10 @@ class RichTextView : public QTextEdit {
   bool loadFile(const QString& path);
   const QImage& shownImage();  // the viewport as drawn
   int caretPosition() const { return textCursor().position(); }
+  // Pictures the reader draws itself (metafiles) drawn again at another
+  // density, for the printer; gives back the pictures they replace.
+  QList<std::pair<QUrl, QImage>> redrawPictures(double density);
+  void restorePictures(const QList<std::pair<QUrl, QImage>>& pictures);
 
  signals:
   void pointerMoved(QPoint pos);
@@ -34,6 +39,7 @@ class RichTextView : public QTextEdit {
  private:
   QImage image_;
   bool dirty_ = true;
+  QString path_;  // the file shown
 };
 
 // What both viewer windows share: a dark strip of buttons at the top, the
@@ -44,18 +50,27 @@ class ViewerWindow : public QWidget {
   Q_OBJECT
  public:
   RichTextView* view() const { return view_; }
+  // Places the window so that its frame, title bar included, covers the
+  // rectangle (logical pixels).  The frame's thickness is known only once
+  // the window is shown, so it is placed again then if it differs.
+  void placeFrame(const QRect& frame);
 
  protected:
   // Sizes and places in twips: window, strip, view.
   ViewerWindow(ExplanationViewers& viewers, Program& program, const QString& name, bool isMain, QSize window,
                QRect strip, QRect view);
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   QPushButton* stripButton(const QString& name, const QString& caption, int x, int y, int w, int h);
 
   ExplanationViewers& viewers_;
   Program& program_;
   QWidget* strip_;
   RichTextView* view_;
+
+ private:
+  QRect frame_;        // where placeFrame put the frame
+  QMargins margins_;   // the frame's thickness it assumed
 };
 
 // The main explanation viewer.
@@ -130,7 +145,7 @@ class ExplanationViewers : public QObject {
   static const QString kLimitMessage;
 
  private:
-  void place(QWidget* w, int leftTwips, int topTwips, int widthTwips, int heightFromScreenTwips);
+  void place(ViewerWindow* w, int leftTwips, int topTwips, int widthTwips, int heightFromScreenTwips);
   void loadInto(RichTextView* view, const QString& path);
   Program& program_;
   QPointer<frmRtf1> main_;

@@ -19,3 +19,21 @@ QString decode(const QByteArray& bytes, bool* ok = nullptr);
 QByteArray encode(const QString& text, bool* ok = nullptr);
 
 }  // namespace cp932
+
+// Windows code pages by number, for documents that name theirs (1252,
+// 1251, 936, 10000 and the others glibc's iconv knows).
+namespace codepage {
+
+// True when bytes in that code page can be decoded here.
+bool known(int codePage);
+
+// Decodes bytes in a Windows code page; an unknown code page is read as
+// 1252.  Invalid bytes come out as U+FFFD.  42 is the Symbol font's own
+// encoding (Greek letters and mathematical signs).
+QString decode(int codePage, const QByteArray& bytes);
+
+// The code page of an RTF font character set (\fcharset); 0 when the
+// character set names none (the document's default then applies).
+int ofCharset(int charset);
+
+}  // namespace codepage

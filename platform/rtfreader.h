@@ -4,12 +4,13 @@
 
 class QTextDocument;
 
-// Reads RTF as the word processors of the Japanese desktop write it into a
-// QTextDocument, built through one QTextCursor with explicit formats (so a
-// paragraph's leading U+3000 survives).  Bytes in \'hh escapes and plain
-// text are collected per run and decoded with the run's code page (932 for
-// \fcharset128 and \ansicpg932), so a double-byte character may be split
-// across escapes.  Malformed or hostile input never crashes, hangs or
+// Reads RTF as word processors write it into a QTextDocument, built
+// through one QTextCursor with explicit formats (so a paragraph's leading
+// U+3000 survives).  Bytes in \'hh escapes and plain text are collected per
+// run and decoded with the code page of the run's font (\cpg or \fcharset,
+// else \ansicpg), so a double-byte character may be split across escapes.
+// The tokenizer (rtftokenizer.h) and the pictures (rtfpictures.h) live
+// apart; this file builds the document.  Malformed or hostile input never crashes, hangs or
 // exhausts memory: the document holds what could be read.
 struct RtfOptions {
   // Draw text without antialiasing, so link colours reach the screen
@@ -18,6 +19,9 @@ struct RtfOptions {
   int maxGroupDepth = 512;             // deeper groups are read as plain text of their parent
   qsizetype maxPictureBytes = 16 << 20;  // larger pictures are shown as an empty frame
   int maxPicturePixels = 4096;         // per side
+  // Device pixels per logical pixel for pictures drawn by the reader
+  // (metafiles): the screen's ratio, or the printer's when printing.
+  double pictureDensity = 1.0;
 };
 
 struct RtfResult {
@@ -27,3 +31,8 @@ struct RtfResult {
 
 RtfResult readRtf(const QByteArray& data, QTextDocument* doc, const RtfOptions& options = {});
 RtfResult readRtfFile(const QString& path, QTextDocument* doc, const RtfOptions& options = {});
+
+// The text a document holds, for tools: one line per paragraph, a table
+// row per line with its cells separated by tabs, a picture as "[図 W×H]"
+// (logical pixels), superscript as "^{…}" and subscript as "_{…}".
+QString documentText(const QTextDocument* doc);

@@ -1,6 +1,9 @@
 // The program's entry: the desktop services, then the start-up sequence.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
+#include <QTextStream>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QSessionManager>
@@ -15,9 +18,36 @@
 #include "qtservices.h"
 #include "reportcommand.h"
 #include "systemend.h"
+#include "rtfreader.h"
 #include "ui.h"
 
 namespace {
+// ichiji --print-text FILE.rtf: the text the explanation reader builds
+// from the file, without a window.  0 when read, 2 when it cannot be.
+int printText(int argc, char* argv[]) {
+  const QString path = QString::fromLocal8Bit(argv[2]);
+  QTextStream err(stderr);
+  if (!QFileInfo(path).isFile()) {
+    err << "ichiji: " << path << (QFileInfo(path).exists() ? ": not a file\n" : ": no such file\n");
+    return 2;
+  }
+  // No window: the offscreen platform, and the toolkit's diagnostics kept
+  // out of the one-line error.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  QGuiApplication app(argc, argv);
+  QTextDocument doc;
+  const RtfResult r = readRtfFile(path, &doc);
+  if (!r.ok) {
+    err << "ichiji: " << path << ": " << (r.warning.isEmpty() ? QStringLiteral("not an RTF document") : r.warning)
+        << "\n";
+    return 2;
+  }
+  QTextStream out(stdout);
+  out << documentText(&doc) << "\n";
+  return 0;
+}
+
 QString documentsFolder() {
   QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!docs.isEmpty()) QDir().mkpath(docs);  // a fresh account may not have it yet
@@ -51,6 +81,7 @@ int runReport(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   if (argc > 1 && qstrcmp(argv[1], "--report") == 0) return runReport(argc, argv);
+  if (argc == 3 && qstrcmp(argv[1], "--print-text") == 0) return printText(argc, argv);
   QApplication app(argc, argv);
   app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QTranslator qtJapanese;

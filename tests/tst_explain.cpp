@@ -1,5 +1,6 @@
 // The explanation index, the RTF reader and link-word finding.
 #include <QDir>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -11,6 +12,7 @@
 #include "explanationindex.h"
 #include "fakes.h"
 #include "linkword.h"
+#include "rtfpictures.h"
 #include "rtfreader.h"
 #include "textfile.h"
 
@@ -77,17 +79,27 @@ class TestExplain : public QObject {
  private slots:
   void indexLimits();
   void indexLookups();
+  void locateDocument_data();
   void locateDocument();
   void rtfText_data();
   void rtfText();
   void rtfColours();
   void rtfParagraphs();
   void rtfTableAndPictures();
+  void rtfDocumentText_data();
+  void rtfDocumentText();
+  void rtfFormats_data();
+  void rtfFormats();
+  void rtfTableWidthsAndBorders();
+  void rtfMetafileDrawn();
+  void printTextCommand();
   void rtfMalformedNeverCrashes_data();
   void rtfMalformedNeverCrashes();
   void bundledDocumentsRead();
   void linkWords_data();
   void linkWords();
+  void linkWordsInDocuments_data();
+  void linkWordsInDocuments();
   void pointerProbes();
 };
 
@@ -116,33 +128,61 @@ void TestExplain::indexLookups() {
   // An empty key hides every later record from the key lookup only.
   QCOMPARE(index.FindDocumentFile(QStringLiteral("c.rtf")), QString());
   QCOMPARE(index.FindDocumentKey(QStringLiteral("c1.rtf")), QStringLiteral("c.rtf"));
+  // File names as found on disk match without regard to letter case.
+  QCOMPARE(index.FindDocumentKey(QStringLiteral("UPPER.RTF")), QStringLiteral("Abc.rtf"));
+  // A missing index file says so, and every request then finds nothing.
+  ScriptedMessages messages;
+  ExplanationIndex empty;
+  QTemporaryDir dir;
+  empty.LoadExplanationIndex(dir.filePath(QStringLiteral("nowhere")), messages);
+  QCOMPARE(messages.last(), QStringLiteral("KwoData2 のファイルが有りません。"));
+}
+
+void TestExplain::locateDocument_data() {
+  QTest::addColumn<QString>("file");   // the file name the index gives
+  QTest::addColumn<QString>("found");  // below the temporary folder; "": the missing-document message
+  QTest::newRow("beside the program first") << "both.rtf" << "program/Kwofile/both.rtf";
+  QTest::newRow("on the medium") << "cd.rtf" << "cd/KWOFILE/cd.rtf";
+  QTest::newRow("hidden") << ".hidden.rtf" << "";
+  QTest::newRow("absent") << "gone.rtf" << "";
+  QTest::newRow("letter case differs") << "kwo_upper.rtf" << "program/Kwofile/KWO_UPPER.RTF";
+  QTest::newRow("exact case first") << "Twin.rtf" << "program/Kwofile/Twin.rtf";
+  QTest::newRow("parent folders") << "../../outside.txt" << "";
+  QTest::newRow("from the medium up") << "../../program/Kwofile/both.rtf" << "";
+  QTest::newRow("absolute path") << "/etc/hostname" << "";
+  QTest::newRow("sub folder") << "sub/x.rtf" << "";
+  QTest::newRow("backslash separator") << "sub\\x.rtf" << "";
+  QTest::newRow("the folder itself") << "." << "";
+  QTest::newRow("link to outside") << "link.rtf" << "";
+  QTest::newRow("link to another document") << "inner.rtf" << "program/Kwofile/inner.rtf";
 }
 
 void TestExplain::locateDocument() {
+  QFETCH(QString, file);
+  QFETCH(QString, found);
   QTemporaryDir dir;
   const QString program = dir.filePath(QStringLiteral("program"));
   const QString content = dir.filePath(QStringLiteral("cd"));
-  QDir().mkpath(program + QStringLiteral("/Kwofile"));
+  QDir().mkpath(program + QStringLiteral("/Kwofile/sub"));
   QDir().mkpath(content + QStringLiteral("/KWOFILE"));
-  for (const QString& f : {program + "/Kwofile/both.rtf", content + "/KWOFILE/both.rtf", content + "/KWOFILE/cd.rtf",
-                           program + "/Kwofile/.hidden.rtf", content + "/KWOFILE/.hidden.rtf"})
-    writeTextFile(f, {QStringLiteral("{\\rtf1 x}")});
+  for (const char* f : {"program/Kwofile/both.rtf", "cd/KWOFILE/both.rtf", "cd/KWOFILE/cd.rtf",
+                        "program/Kwofile/.hidden.rtf", "cd/KWOFILE/.hidden.rtf", "program/Kwofile/KWO_UPPER.RTF",
+                        "program/Kwofile/twin.rtf", "program/Kwofile/Twin.rtf", "program/Kwofile/sub/x.rtf",
+                        "program/Kwofile/sub\\x.rtf", "outside.txt"})
+    writeTextFile(dir.filePath(QString::fromLatin1(f)), {QStringLiteral("{\\rtf1 x}")});
+  QVERIFY(QFile::link(QStringLiteral("../../outside.txt"), program + QStringLiteral("/Kwofile/link.rtf")));
+  QVERIFY(QFile::link(QStringLiteral("both.rtf"), program + QStringLiteral("/Kwofile/inner.rtf")));
   ExplanationIndex index;
-  index.loadFromText(QStringLiteral("both.rtf,both.rtf\r\ncd.rtf,cd.rtf\r\nh.rtf,.hidden.rtf\r\ngone.rtf,gone.rtf\r\n"));
+  index.loadFromText(QStringLiteral("\"doc.rtf\",\"%1\"\r\n").arg(file));
   ScriptedMessages messages;
-  QCOMPARE(index.LocateDocument(QStringLiteral("both.rtf"), program, content, messages),
-           program + QStringLiteral("/Kwofile/both.rtf"));
-  QCOMPARE(index.LocateDocument(QStringLiteral("cd.rtf"), program, content, messages),
-           content + QStringLiteral("/KWOFILE/cd.rtf"));
-  QVERIFY(messages.shown.isEmpty());
-  for (const char* key : {"h.rtf", "gone.rtf", "unknown.rtf"}) {
-    QCOMPARE(index.LocateDocument(QString::fromLatin1(key), program, content, messages), QString());
+  const QString path = index.LocateDocument(QStringLiteral("doc.rtf"), program, content, messages);
+  if (found.isEmpty()) {
+    QCOMPARE(path, QString());
     QCOMPARE(messages.last(), ExplanationIndex::kMissingDocument);
+  } else {
+    QCOMPARE(path, dir.filePath(found));
+    QVERIFY(messages.shown.isEmpty());
   }
-  // A missing index file says so, and every request then finds nothing.
-  ExplanationIndex empty;
-  empty.LoadExplanationIndex(dir.filePath(QStringLiteral("nowhere")), messages);
-  QCOMPARE(messages.last(), QStringLiteral("KwoData2 のファイルが有りません。"));
 }
 
 void TestExplain::rtfText_data() {
@@ -246,6 +286,227 @@ void TestExplain::rtfTableAndPictures() {
   QCOMPARE(images[1].width(), 10.0);
 }
 
+// A Windows metafile drawing one line from the top left to the bottom
+// right of a 1000 x 1000 window, without the placeable header (as RTF
+// holds it).
+QByteArray diagonalMetafile() {
+  QByteArray records;
+  auto word = [](QByteArray& b, int v) {
+    b += char(v & 0xFF);
+    b += char((v >> 8) & 0xFF);
+  };
+  auto record = [&](int function, std::initializer_list<int> params) {
+    const int words = 3 + int(params.size());
+    word(records, words & 0xFFFF);
+    word(records, words >> 16);
+    word(records, function);
+    for (int p : params) word(records, p);
+  };
+  record(0x0103, {8});            // SETMAPMODE anisotropic
+  record(0x020B, {0, 0});         // SETWINDOWORG y, x
+  record(0x020C, {1000, 1000});   // SETWINDOWEXT y, x
+  record(0x02FA, {0, 40, 0, 0, 0});  // CREATEPENINDIRECT solid, 40 wide, black
+  record(0x012D, {0});            // SELECTOBJECT 0
+  record(0x0214, {0, 0});         // MOVETO y, x
+  record(0x0213, {1000, 1000});   // LINETO y, x
+  record(0x0000, {});             // EOF
+  QByteArray header;
+  const int total = (18 + records.size()) / 2;
+  word(header, 1);       // in memory
+  word(header, 9);       // header words
+  word(header, 0x0300);  // version
+  word(header, total & 0xFFFF);
+  word(header, total >> 16);
+  word(header, 1);  // objects
+  word(header, 8);  // largest record, words
+  word(header, 0);
+  word(header, 0);  // no members
+  return header + records;
+}
+
+void TestExplain::rtfDocumentText_data() {
+  QTest::addColumn<QByteArray>("rtf");
+  QTest::addColumn<QString>("text");
+  const QByteArray png = encodedImage(QSize(4, 3), Qt::red, "PNG").toHex();
+  QTest::newRow("superscript and subscript") << kHead + "ax{\\super 2} + b{\\sub 1}}" << u"ax^{2} + b_{1}"_qs;
+  QTest::newRow("raised and lowered") << kHead + "a{\\up6 n}{\\dn4 k}}" << u"a^{n}_{k}"_qs;
+  QTest::newRow("no more super") << kHead + "{\\super a\\nosupersub b}}" << u"^{a}b"_qs;
+  QTest::newRow("hidden text") << kHead + "a{\\v secret}b\\v x\\v0 c}" << u"abc"_qs;
+  QTest::newRow("western font under 932") << kHead + "\\f1 3\\'d74\\'f72\\'b1 x\\'b2 10\\'b0}" << u"3×4÷2± x² 10°"_qs;
+  QTest::newRow("Cyrillic font") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cf\\'f0\\'e8}")
+                                 << u"При"_qs;
+  QTest::newRow("Greek font") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 Arial;}}\\f0 \\'e1\\'e2\\'e3}")
+                              << u"αβγ"_qs;
+  QTest::newRow("code page of the font") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg1250 Arial;}}\\f0 \\'9a\\'e8}")
+                                         << u"šč"_qs;
+  QTest::newRow("document code page 1250") << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fnil Arial;}}\\f0 \\'9a\\'e8}")
+                                           << u"šč"_qs;
+  QTest::newRow("Symbol font") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 \\'b4\\'70\\'b3}")
+                               << u"×π≥"_qs;
+  QTest::newRow("double-byte font of a Western run")
+      << QByteArray("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\froman\\fcharset0 Times;}{\\f1\\fnil\\fcharset128 M;}}"
+                    "\\f0 a{\\dbch\\af1 \\'82\\'a0}\\'b2}")
+      << u"aあ²"_qs;
+  QTest::newRow("list numbers kept") << kHead + "{\\listtext\\pard\\plain 1.\\tab}item\\par{\\pntext\\f1 2.\\tab}next}"
+                                     << u"1.\titem\n2.\tnext"_qs;
+  QTest::newRow("picture for shapes preferred")
+      << kHead + "{\\*\\shppict{\\pict\\pngblip\\picwgoal600\\pichgoal300 " + png +
+             "}}{\\nonshppict{\\pict\\wmetafile8\\picwgoal150\\pichgoal150 0102}}}"
+      << u"[図 40×20]"_qs;
+  QTest::newRow("picture scaled") << kHead + "{\\pict\\pngblip\\picscalex50\\picscaley200\\picwgoal600\\pichgoal300 " + png + "}}"
+                                  << u"[図 20×40]"_qs;
+  QTest::newRow("floating picture inline")
+      << kHead + "a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"
+                 "\\picwgoal300\\pichgoal300 " + png + "}}}}{\\shprslt fallback}}b}"
+      << u"a[図 20×20]b"_qs;
+  QTest::newRow("text box inline")
+      << kHead + "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt boxed}}{\\shprslt fallback}}}"
+      << u"boxed"_qs;
+  QTest::newRow("shape without picture shows its fallback")
+      << kHead + "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 20}}}{\\shprslt fallback}}}" << u"fallback"_qs;
+  const QByteArray row3 = "\\trowd\\cellx1000\\cellx2000\\cellx3000";
+  QTest::newRow("empty cells keep their column")
+      << kHead + row3 + "\\intbl\\cell b\\cell c\\cell\\row" + row3 + "\\intbl a\\cell\\cell c\\cell\\row" + row3 +
+             "\\intbl a\\cell b\\cell\\cell\\row\\pard after}"
+      << u"\tb\tc\na\t\tc\na\tb\t\nafter"_qs;
+  QTest::newRow("row defined at its end")
+      << kHead + "\\pard\\intbl\\cell x\\cell{\\trowd\\cellx1000\\cellx2000\\row}\\pard after}" << u"\tx\nafter"_qs;
+  QTest::newRow("more cells than the definition")
+      << kHead + "\\pard\\intbl a\\cell b\\cell c\\cell{\\trowd\\cellx1000\\row}\\pard\\intbl d\\cell e\\cell f\\cell g\\cell\\row"
+                 "\\pard z}"
+      << u"a\tb\tc\t\nd\te\tf\tg\nz"_qs;
+}
+
+void TestExplain::rtfDocumentText() {
+  QFETCH(QByteArray, rtf);
+  QTextDocument doc;
+  readRtf(rtf, &doc);
+  QTEST(documentText(&doc), "text");
+}
+
+void TestExplain::rtfFormats_data() {
+  QTest::addColumn<QByteArray>("rtf");
+  QTest::addColumn<QString>("at");  // the character whose format is looked at
+  QTest::addColumn<QString>("what");
+  QTest::addColumn<QVariant>("value");
+  QTest::newRow("bold for double-byte runs") << kHead + "x{\\dbch\\ab \\'82\\'a0}}" << u"あ"_qs << "bold" << QVariant(true);
+  QTest::newRow("bold only for them") << kHead + "{\\loch y\\dbch\\ab}}" << "y" << "bold" << QVariant(false);
+  QTest::newRow("associated size") << kHead + "{\\dbch\\afs40 \\'82\\'a0}}" << u"あ"_qs << "size" << QVariant(20.0);
+  QTest::newRow("superscript") << kHead + "a{\\super 2}}" << "2" << "valign" << QVariant(int(QTextCharFormat::AlignSuperScript));
+  QTest::newRow("double underline") << kHead + "{\\uldb d}}" << "d" << "underline" << QVariant(int(QTextCharFormat::SingleUnderline));
+  QTest::newRow("dotted underline") << kHead + "{\\uld d}}" << "d" << "underline" << QVariant(int(QTextCharFormat::DotLine));
+  QTest::newRow("word underline, word") << kHead + "{\\ulw a b}}" << "a" << "underline" << QVariant(int(QTextCharFormat::SingleUnderline));
+  QTest::newRow("word underline, space") << kHead + "{\\ulw a b}}" << " " << "underline" << QVariant(int(QTextCharFormat::NoUnderline));
+  QTest::newRow("capitals") << kHead + "{\\caps c}}" << "c" << "caps" << QVariant(int(QFont::AllUppercase));
+  QTest::newRow("small capitals") << kHead + "{\\scaps c}}" << "c" << "caps" << QVariant(int(QFont::SmallCaps));
+  QTest::newRow("character background") << kHead + "{\\chcbpat2 s}}" << "s" << "background" << QVariant(QColor(0, 0, 255));
+  QTest::newRow("character shading") << kHead + "{\\chshdng5000\\chcfpat2 t}}" << "t" << "background"
+                                     << QVariant(QColor(128, 128, 255));
+  QTest::newRow("paragraph background") << kHead + "\\pard\\cbpat2 band\\par}" << "b" << "block background"
+                                        << QVariant(QColor(0, 0, 255));
+  QTest::newRow("white heading on a dark band")
+      << kHead + "\\pard\\shading10000\\cfpat1\\cbpat2 {\\cf3 dark}\\par}" << "d" << "block background" << QVariant(QColor(128, 0, 0));
+  QTest::newRow("tab stops") << kHead + "\\pard\\tx1500\\tqr\\tx3000 a\\tab b\\par}" << "a" << "tabs"
+                             << QVariant(QStringLiteral("100:0 200:1"));
+}
+
+void TestExplain::rtfFormats() {
+  QFETCH(QByteArray, rtf);
+  QFETCH(QString, at);
+  QFETCH(QString, what);
+  QFETCH(QVariant, value);
+  QTextDocument doc;
+  readRtf(rtf, &doc);
+  const int pos = doc.toRawText().indexOf(at);
+  QVERIFY(pos >= 0);
+  QTextCursor c(&doc);
+  c.setPosition(pos + 1);
+  const QTextCharFormat f = c.charFormat();
+  QVariant got;
+  if (what == u"bold") got = f.fontWeight() == QFont::Bold;
+  else if (what == u"size") got = f.fontPointSize();
+  else if (what == u"valign") got = int(f.verticalAlignment());
+  else if (what == u"underline") got = int(f.underlineStyle());
+  else if (what == u"caps") got = int(f.fontCapitalization());
+  else if (what == u"background") got = f.background().color();
+  else if (what == u"block background") got = c.blockFormat().background().color();
+  else if (what == u"tabs") {
+    QStringList tabs;
+    for (const QTextOption::Tab& t : c.blockFormat().tabPositions())
+      tabs << QStringLiteral("%1:%2").arg(t.position).arg(int(t.type));
+    got = tabs.join(u' ');
+  }
+  QCOMPARE(got, value);
+}
+
+void TestExplain::rtfTableWidthsAndBorders() {
+  QTextDocument doc;
+  readRtf(kHead + "\\trowd\\trgaph0\\clbrdrb\\brdrs\\brdrw30\\cellx1500\\cellx3000\\intbl a\\cell b\\cell\\row\\pard z}", &doc);
+  QTextTable* table = nullptr;
+  for (QTextFrame* f : doc.rootFrame()->childFrames())
+    if (auto* t = qobject_cast<QTextTable*>(f)) table = t;
+  QVERIFY(table);
+  const QList<QTextLength> widths = table->format().columnWidthConstraints();
+  QCOMPARE(widths.size(), 2);
+  QCOMPARE(widths[0].rawValue(), 100.0);
+  QCOMPARE(widths[1].rawValue(), 100.0);
+  QCOMPARE(table->format().border(), 0.0);
+  const QTextTableCellFormat first = table->cellAt(0, 0).format().toTableCellFormat();
+  QCOMPARE(first.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+  QCOMPARE(first.bottomBorder(), 2.0);
+  QCOMPARE(first.topBorderStyle(), QTextFrameFormat::BorderStyle_None);
+  const QTextTableCellFormat second = table->cellAt(0, 1).format().toTableCellFormat();
+  QCOMPARE(second.bottomBorderStyle(), QTextFrameFormat::BorderStyle_None);
+}
+
+void TestExplain::rtfMetafileDrawn() {
+  if (!metafilesSupported()) QSKIP("built without a metafile reader");
+  QTextDocument doc;
+  RtfOptions options;
+  options.pictureDensity = 2.0;
+  readRtf(kHead + "{\\pict\\wmetafile8\\picw2540\\pich2540\\picwgoal1500\\pichgoal1500 " + diagonalMetafile().toHex() + "}}",
+          &doc, options);
+  QTextCursor c(&doc);
+  c.setPosition(1);
+  QVERIFY(c.charFormat().isImageFormat());
+  const QTextImageFormat f = c.charFormat().toImageFormat();
+  QCOMPARE(f.width(), 100.0);
+  const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+  QCOMPARE(image.size(), QSize(200, 200));  // at twice the density
+  auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 100; };
+  QVERIFY(dark(100, 100));
+  QVERIFY(dark(40, 40));
+  QVERIFY(!dark(180, 20));
+  QVERIFY(!dark(20, 180));
+  // A metafile it cannot read keeps the empty frame of its size.
+  readRtf(kHead + "{\\pict\\wmetafile8\\picwgoal150\\pichgoal150 0102}}", &doc);
+  c = QTextCursor(&doc);
+  c.setPosition(1);
+  QCOMPARE(c.charFormat().toImageFormat().width(), 10.0);
+}
+
+void TestExplain::printTextCommand() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("doc.rtf"));
+  QFile f(file);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(kHead + "ax{\\super 2}\\par\\trowd\\cellx1000\\cellx2000\\intbl\\cell b\\cell\\row\\pard end}");
+  f.close();
+  QProcess p;
+  p.start(QStringLiteral(ICHIJI_BIN), {QStringLiteral("--print-text"), file});
+  QVERIFY(p.waitForFinished(20000));
+  QCOMPARE(p.exitCode(), 0);
+  QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), u"ax^{2}\n\tb\nend\n"_qs);
+  for (const QString& bad : {dir.filePath(QStringLiteral("none.rtf")), dir.path()}) {
+    p.start(QStringLiteral(ICHIJI_BIN), {QStringLiteral("--print-text"), bad});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 2);
+    const QString error = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(error.count(u'\n'), 1);
+    QVERIFY(error.contains(bad));
+  }
+}
+
 void TestExplain::rtfMalformedNeverCrashes_data() {
   QTest::addColumn<QByteArray>("rtf");
   QTest::newRow("empty") << QByteArray();
@@ -317,6 +578,7 @@ void TestExplain::linkWords_data() {
   QTest::newRow("at position 0 loses a character") << "ABc" << "LL." << 2 << false << "B";
   QTest::newRow("count of 0 in a link viewer") << "AB" << "L." << 1 << false << "";
   QTest::newRow("count of 0 goes on in the main viewer") << "ABc" << "L.." << 1 << true << "B";
+  QTest::newRow("a line break ends the count") << u"xAB\u2028CD."_qs << ".LLLLL." << 3 << true << "AB";
 }
 
 void TestExplain::linkWords() {
@@ -326,6 +588,45 @@ void TestExplain::linkWords() {
   QFETCH(bool, inMain);
   QFETCH(QString, word);
   const std::optional<QString> got = linkWordAt(FakeText(text, mask), caret, inMain);
+  QCOMPARE(got.has_value() ? *got : QStringLiteral("-"), word);
+}
+
+// Link words as the reader builds them, where paragraphs and lines meet.
+void TestExplain::linkWordsInDocuments_data() {
+  QTest::addColumn<QByteArray>("rtf");
+  QTest::addColumn<QString>("before");  // the caret goes just after this text
+  QTest::addColumn<bool>("inMain");
+  QTest::addColumn<QString>("word");    // "-": no link
+  const QByteArray chuuten = "\\uc0\\u20013\\u28857";  // 中点
+  QTest::newRow("word opening a paragraph") << kHead + "abc\\par{\\cf1 " + chuuten + "}xyz}" << u"中点"_qs << false
+                                            << u"中点"_qs;
+  QTest::newRow("same in the main viewer") << kHead + "abc\\par{\\cf1 " + chuuten + "}xyz}" << u"中点"_qs << true
+                                           << u"中点"_qs;
+  QTest::newRow("linked paragraphs, caret at the second's start")
+      << kHead + "{\\cf1 AB\\par CD}xy}" << u"AB\u2029"_qs << true << "-";
+  QTest::newRow("walk back stops at a linked paragraph mark")
+      << kHead + "{\\cf1 AB\\par CD}xy}" << u"AB\u2029CD"_qs << false << "CD";
+  QTest::newRow("walk back stops at a linked line break")
+      << kHead + "ab{\\cf1 x\\line " + chuuten + "}yz}" << u"中点"_qs << false << u"中点"_qs;
+  QTest::newRow("count stops at a linked line break")
+      << kHead + "ab{\\cf1 x\\line " + chuuten + "}yz}" << "abx" << false << "x";
+  QTest::newRow("word in a table cell")
+      << kHead + "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell{\\cf1 " + chuuten + "}\\cell\\row\\pard z}"
+      << u"中点"_qs << false << u"中点"_qs;
+}
+
+void TestExplain::linkWordsInDocuments() {
+  QFETCH(QByteArray, rtf);
+  QFETCH(QString, before);
+  QFETCH(bool, inMain);
+  QFETCH(QString, word);
+  QTextDocument doc;
+  readRtf(rtf, &doc);
+  // Plain text positions: blocks are joined by U+2029, as in the document.
+  const QString text = doc.toRawText();
+  const int at = text.indexOf(before);
+  QVERIFY(at >= 0);
+  const std::optional<QString> got = linkWordAt(DocumentColours(&doc), at + before.size(), inMain);
   QCOMPARE(got.has_value() ? *got : QStringLiteral("-"), word);
 }
 

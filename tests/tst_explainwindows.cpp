@@ -16,6 +16,7 @@
 #include "itemlist.h"
 #include "linkword.h"
 #include "printer.h"
+#include "rtfpictures.h"
 #include "textfile.h"
 #include "ui.h"
 #include "viewers.h"
@@ -69,12 +70,15 @@ class TestExplainWindows : public QObject {
   void itemFilter();
   void itemListFromBothFolders();
   void search();
+  void enterPressesTheFocusedButton();
+  void windowsPlacedByTheirFrame();
   void printsDocumentsAndLists();
   void printsThePage();
   void printThatCannotStartSaysSo();
   void printerSetUpCancelled();
   void printerSetUpHoldsForLaterPrints();
   void linkViewerPrintTimer();
+  void metafilesDrawnAtTheDensityAsked();
 };
 
 void TestExplainWindows::initTestCase() {
@@ -216,9 +220,15 @@ void TestExplainWindows::itemListFromBothFolders() {
   writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/two.rtf"), {QStringLiteral("{\\rtf1 two}")});
   writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/stray.rtf"), {QStringLiteral("{\\rtf1 x}")});
   writeTextFile(s.ProgramFolder + QStringLiteral("/CDROM/KWOFILE/Apple.rtf"), {QStringLiteral("{\\rtf1 x}")});
+  // A file name in capitals that the index gives in small letters, and a
+  // link that leads out of the folder.
+  writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/UPPER.RTF"), {QStringLiteral("{\\rtf1 x}")});
+  writeTextFile(fx.dir.filePath(QStringLiteral("outside.rtf")), {QStringLiteral("{\\rtf1 x}")});
+  QVERIFY(QFile::link(fx.dir.filePath(QStringLiteral("outside.rtf")), s.ProgramFolder + QStringLiteral("/Kwofile/out.rtf")));
   QString index;
   readTextFile(s.ProgramFolder + QStringLiteral("/data/KwoData2.dat"), &index);
-  fx.program->index.loadFromText(index + QStringLiteral("\"two.rtf.rtf\",\"two.rtf\"\r\n\"Apple.rtf\",\"Apple.rtf\"\r\n"));
+  fx.program->index.loadFromText(index + QStringLiteral("\"two.rtf.rtf\",\"two.rtf\"\r\n\"Apple.rtf\",\"Apple.rtf\"\r\n"
+                                                        "\"upper.rtf\",\"upper.rtf\"\r\n\"out.rtf\",\"out.rtf\"\r\n"));
   fx.program->showItemList();
   KenSa* list = fx.program->itemList();
   QVERIFY(list->isVisible());
@@ -232,18 +242,24 @@ void TestExplainWindows::itemListFromBothFolders() {
   QVERIFY(items.contains(QStringLiteral("Apple")));
   QVERIFY(items.contains(QStringLiteral("加減法")));  // from the medium only
   QVERIFY(!items.contains(QStringLiteral("F242_5_1")));
-  QCOMPARE(items.size(), 14);
-  QCOMPARE(list->ListItemCount, 14);
+  QVERIFY(items.contains(QStringLiteral("upper")));
+  QVERIFY(!items.contains(QStringLiteral("out")));
+  QCOMPARE(items.size(), 15);
+  QCOMPARE(list->ListItemCount, 15);
   QCOMPARE(list->list()->currentRow(), 0);
   QVERIFY(list->CheckSameFile(QStringLiteral("傾き")));
   QVERIFY(!list->CheckSameFile(QStringLiteral("加減法")));
-  // Choosing an item opens it; choosing it again asks first.
+  // Choosing an item opens it, by the keypad's Enter as by Return;
+  // choosing it again asks first.
   list->list()->setCurrentRow(items.indexOf(QStringLiteral("交点")));
-  list->FileLoad();
+  QTest::keyRelease(list->list(), Qt::Key_Enter, Qt::KeypadModifier);
   QCOMPARE(fx.program->viewers().LastShownDocument, QStringLiteral("交点.rtf"));
   fx.messages.answers = {MsgAnswer::No};
-  list->FileLoad();
+  QTest::keyRelease(list->list(), Qt::Key_Return);
   QCOMPARE(fx.messages.last(), QStringLiteral("今、この前に表示した説明と同じものです。再度表示しますか？"));
+  list->list()->setCurrentRow(items.indexOf(QStringLiteral("upper")));
+  list->FileLoad();
+  QCOMPARE(fx.program->viewers().LastShownDocument, QStringLiteral("upper.rtf"));
   list->endButton()->released();
   QVERIFY(!list->isVisible());
 }
@@ -307,6 +323,55 @@ void TestExplainWindows::search() {
   QVERIFY(lit("Command5"));
   k->button(QStringLiteral("Command4"))->click();
   QVERIFY(!k->isVisible());
+}
+
+void TestExplainWindows::enterPressesTheFocusedButton() {
+  WindowFixture fx;
+  fx.program->showItemList();
+  KenSa* list = fx.program->itemList();
+  list->searchButton()->released();
+  Kensa2* k = list->search();
+  QPushButton* command2 = k->button(QStringLiteral("Command2"));
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    k->pressNewText();
+    k->show();
+    k->text()->setText(QStringLiteral("ない"));
+    // "検索（続行）" runs the search on to the end.
+    QTest::keyClick(command2, key, mods);
+    QCOMPARE(command2->text(), QStringLiteral("検索（終了）"));
+    // "再文字入力" starts again.
+    QTest::keyClick(k->button(QStringLiteral("Command3")), key, mods);
+    QCOMPARE(command2->text(), QStringLiteral("検索（開始）"));
+    QVERIFY(k->RestartFromTop);
+    // "検索終了" hides the window.
+    QTest::keyClick(k->button(QStringLiteral("Command4")), key, mods);
+    QVERIFY(!k->isVisible());
+  }
+}
+
+void TestExplainWindows::windowsPlacedByTheirFrame() {
+  WindowFixture fx;
+  ExplanationViewers& v = openExplanation(fx, QStringLiteral("F242_5_1.rtf"));
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  frmRtf1* main = v.mainViewer();
+  QVERIFY(QTest::qWaitForWindowExposed(main));
+  QVERIFY(main->frameGeometry() != main->geometry());  // the platform draws a frame
+  const QRect mainFrame(ui::px(screen.width() * 15 - 9100), ui::px(200), ui::px(9000), screen.height() - ui::px(600));
+  QTRY_COMPARE(main->frameGeometry(), mainFrame);
+  clickAt(v, main->view(), afterWord(main->view(), QStringLiteral("中点")), true);
+  QVERIFY(v.baseViewer());
+  QTRY_COMPARE(v.baseViewer()->frameGeometry(),
+               QRect(ui::px(50), ui::px(400), ui::px(9000), screen.height() - ui::px(1000)));
+  // The item list and the search window are fixed dialogs.
+  fx.program->showItemList();
+  for (QWidget* w : {static_cast<QWidget*>(fx.program->itemList()), static_cast<QWidget*>(fx.program->itemList()->search())}) {
+    // Without the customising hint the window manager adds its own buttons.
+    QVERIFY2(w->windowFlags() & Qt::CustomizeWindowHint, qPrintable(w->objectName()));
+    QVERIFY2(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)), qPrintable(w->objectName()));
+    QVERIFY2(w->windowFlags() & Qt::WindowCloseButtonHint, qPrintable(w->objectName()));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+  }
 }
 
 void TestExplainWindows::printsDocumentsAndLists() {
@@ -522,6 +587,24 @@ void TestExplainWindows::linkViewerPrintTimer() {
   QCOMPARE(ui::background(w->printButton()), rgb::kGrey);
   QCOMPARE(ui::background(w->backOneButton()), rgb::kGrey);
   QVERIFY(!w->timer()->isActive());
+}
+
+void TestExplainWindows::metafilesDrawnAtTheDensityAsked() {
+  if (!metafilesSupported()) QSKIP("built without a metafile reader");
+  WindowFixture fx;
+  ExplanationViewers& v = fx.program->viewers();
+  // 100 x 100 logical pixels, scaled to half its width.
+  v.followFromMain(QStringLiteral(KWO_CONTENT_DIR "/../tests/fuzz/seeds/metafile.rtf"));
+  RichTextView* view = v.baseViewer()->view();
+  const QUrl name(QStringLiteral("rtfpict1"));
+  auto picture = [&] { return view->document()->resource(QTextDocument::ImageResource, name).value<QImage>(); };
+  const double dpr = view->devicePixelRatioF();
+  QCOMPARE(picture().size(), QSize(qCeil(50 * dpr), qCeil(100 * dpr)));
+  // For the printer, drawn again at its density, and put back afterwards.
+  const auto shown = view->redrawPictures(3.0);
+  QCOMPARE(picture().size(), QSize(150, 300));
+  view->restorePictures(shown);
+  QCOMPARE(picture().size(), QSize(qCeil(50 * dpr), qCeil(100 * dpr)));
 }
 
 QTEST_MAIN(TestExplainWindows)

@@ -1,5 +1,6 @@
 // libFuzzer target for the RTF reader: any input reads without a crash,
-// a hang, an overflow or undefined behaviour.
+// a hang, an overflow or undefined behaviour; the text for tools comes
+// out of whatever was read.
 #include <QGuiApplication>
 #include <QTextDocument>
 
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QTextDocument doc;
-  readRtf(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), &doc);
+  RtfOptions options;
+  options.pictureDensity = 2.0;  // metafiles drawn as on a 200 % screen
+  readRtf(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), &doc, options);
+  documentText(&doc);
   return 0;
 }

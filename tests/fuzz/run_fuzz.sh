@@ -7,12 +7,18 @@ src=$1
 work=$2
 seconds=${3:-20}
 mkdir -p "$work/corpus"
-cp "$src"/content/Kwofile/*.rtf "$work/corpus/" 2>/dev/null || true
+cp "$src"/content/Kwofile/*.rtf "$src"/tests/fuzz/seeds/*.rtf "$work/corpus/" 2>/dev/null || true
 flags=$(pkg-config --cflags Qt6Gui)
 libs=$(pkg-config --libs Qt6Gui)
+# Metafiles go through libwmf when it is installed, as in the program.
+if pkg-config --exists libwmf; then
+  flags="$flags -DKWO_HAVE_LIBWMF $(pkg-config --cflags libwmf)"
+  libs="$libs $(pkg-config --libs libwmf)"
+fi
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   $flags -I"$src/platform" \
-  "$src/tests/fuzz/fuzz_rtf.cpp" "$src/platform/rtfreader.cpp" "$src/platform/codepage.cpp" \
+  "$src/tests/fuzz/fuzz_rtf.cpp" "$src/platform/rtftokenizer.cpp" "$src/platform/rtfreader.cpp" \
+  "$src/platform/rtfpictures.cpp" "$src/platform/codepage.cpp" \
   $libs -o "$work/fuzz_rtf"
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
 "$work/fuzz_rtf" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=2048 -timeout=10 \
