@@ -44,6 +44,7 @@ void AnswerEditor::loadAnswer(int field, const QList<CellContent>& cells) {
     fp.cells[j].IsExponent = false;
   }
   if (field == currentField()) LeftHalfStep = RightHalfStep = false;
+  history_.clear(CurrentPage, field);
 }
 
 void AnswerEditor::resetFieldToStart(int field) {
@@ -51,6 +52,7 @@ void AnswerEditor::resetFieldToStart(int field) {
   fp.cells[0].Kind = kind::kNormal;
   fp.cells[0].IsExponent = false;
   fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
+  history_.clear(CurrentPage, field);
 }
 
 void AnswerEditor::setLayoutConstants() {
@@ -125,6 +127,7 @@ bool AnswerEditor::insertionFits(const QString& kindAt, int at) {
 }
 
 void AnswerEditor::InsertChar() {
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int C = cursor();
   LeftHalfStep = RightHalfStep = false;
@@ -194,6 +197,7 @@ void AnswerEditor::InsertChar() {
 }
 
 void AnswerEditor::SwitchToNormal() {
+  StepRecorder step(*this);
   if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();
@@ -224,6 +228,7 @@ void AnswerEditor::SwitchToNormal() {
 }
 
 void AnswerEditor::SwitchToDenominator() {
+  StepRecorder step(*this);
   if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();
@@ -250,6 +255,7 @@ void AnswerEditor::SwitchToDenominator() {
 }
 
 void AnswerEditor::SwitchToNumerator() {
+  StepRecorder step(*this);
   if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();
@@ -298,6 +304,7 @@ void AnswerEditor::SwitchToNumerator() {
 }
 
 void AnswerEditor::ToggleExponent() {
+  StepRecorder step(*this);
   if (!commandAccepted()) return;
   FieldPage& fp = field();
   const int C = cursor();

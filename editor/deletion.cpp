@@ -6,6 +6,7 @@
 #include "drawsurface.h"
 
 void AnswerEditor::DeleteChar() {
+  StepRecorder step(*this);
   if (!view_ || !view_->pageVisible()) return;
   FieldPage& fp = field();
   const int N = fp.CharCount;
@@ -56,6 +57,7 @@ void AnswerEditor::DeleteChar() {
 }
 
 void AnswerEditor::ClearField() {
+  StepRecorder step(*this);
   if (!view_ || !view_->pageVisible()) {
     if (view_) view_->setClearButtonGrey();
     return;

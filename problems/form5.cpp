@@ -360,6 +360,7 @@ bool Form5::eventFilter(QObject* watched, QEvent* e) {
       // The page sees the key first: it notes the modifiers.
       ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
       if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return true;
+      if (ed.fieldKeyDown(k->key())) return true;  // undo and redo act on the press
           if (!k->text().isEmpty() && keyOf(k->key()) == FieldKey::Other) ed.fieldKeyPress(k->text());
       return true;
     }

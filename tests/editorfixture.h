@@ -2,7 +2,7 @@
 // An answer editor on page 5 with the page's eight fields, driven by a
 // small script: characters are typed; [D] denominator, [N] numerator,
 // [n] normal, [E] exponent, [L] [R] [U] [W] left right up down,
-// [B] delete one, [C] clear.
+// [B] delete one, [C] clear, [Z] undo, [Y] redo.
 #include <QSize>
 #include <QStringList>
 
@@ -24,6 +24,8 @@ inline void runScript(AnswerEditor& e, const QString& script) {
         case 'W': e.MoveDown(); break;
         case 'B': e.DeleteChar(); break;
         case 'C': e.ClearField(); break;
+        case 'Z': e.UndoEdit(); break;
+        case 'Y': e.RedoEdit(); break;
       }
       i += 2;
       continue;
