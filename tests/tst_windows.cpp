@@ -35,6 +35,7 @@ class TestWindows : public QObject {
   void keyboard_data();
   void keyboard();
   void noFractionsNoShiftArrows();
+  void undoThenWrite();
   void drawingLandsOnTheField();
   void versionWindow();
 };
@@ -213,6 +214,9 @@ void TestWindows::keyboard_data() {
   QTest::newRow("ctrl+insert exponent") << "a" << int(Qt::Key_Insert) << ctrl << "" << "a" << 1 << 0;
   QTest::newRow("backspace") << "ab" << int(Qt::Key_Backspace) << none << "\b" << "a" << 1 << 0;
   QTest::newRow("F6") << "a" << int(Qt::Key_F6) << none << "" << "a" << 1 << 0;
+  QTest::newRow("ctrl+z undoes") << "ab" << int(Qt::Key_Z) << ctrl << "\x1a" << "a" << 1 << 0;
+  QTest::newRow("ctrl+shift+z with nothing undone") << "ab" << int(Qt::Key_Z) << ctrl + shift << "\x1a" << "ab" << 2 << 0;
+  QTest::newRow("ctrl+y with nothing undone") << "" << int(Qt::Key_Y) << ctrl << "\x19" << "" << 0 << 0;
   QTest::newRow("enter writes") << "9" << int(Qt::Key_Return) << none << "\r" << "9" << 1 << 1;
 }
 
@@ -234,6 +238,27 @@ void TestWindows::keyboard() {
   if (row.startsWith(QStringLiteral("enter"))) {
     QVERIFY(QFile::exists(fx.program->storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")));
   }
+}
+
+// Typed, undone on the key's press, written: the saved answer is the
+// undone one, and the undo steps outlive the writing.
+void TestWindows::undoThenWrite() {
+  WindowFixture fx;
+  FieldSurface* field = fx.page()->field(0);
+  for (QChar c : QStringLiteral("12")) sendKey(field, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+  QApplication::sendEvent(field, &press);
+  QCOMPARE(fx.content(0), QStringLiteral("1"));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+  QApplication::sendEvent(field, &release);
+  sendKey(field, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QFile saved(fx.program->storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat"));
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QCOMPARE(saved.readAll(), QByteArray("1,futuu,False\r\n"));
+  QCOMPARE(fx.editor().currentField(), 1);
+  fx.page()->Picture1_Click(0);
+  sendKey(field, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+  QCOMPARE(fx.content(0), QStringLiteral("12"));
 }
 
 void TestWindows::noFractionsNoShiftArrows() {
