@@ -37,6 +37,7 @@ class TestWindows : public QObject {
   void noFractionsNoShiftArrows();
   void undoThenWrite();
   void drawingLandsOnTheField();
+  void fieldRepaintsAfterEachDraw();
   void versionWindow();
 };
 
@@ -297,6 +298,25 @@ void TestWindows::drawingLandsOnTheField() {
   QVERIFY(count(18, 36, blue) < 3);
   QVERIFY(count(36, 62, blue) > 10);
   QVERIFY(count(75, 120, blue) + count(75, 120, black) < 3);  // past the caret at 70
+}
+
+// A redraw asks for one repaint; the next redraw, after that repaint, asks again.
+void TestWindows::fieldRepaintsAfterEachDraw() {
+  WindowFixture fx;
+  FieldSurface* f = fx.page()->field(0);
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  f->installEventFilter(&counter);
+  for (int typed = 1; typed <= 3; ++typed) {
+    const int before = counter.paints;
+    sendKey(f, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("7"));
+    QTRY_VERIFY(counter.paints > before);
+  }
 }
 
 void TestWindows::versionWindow() {
