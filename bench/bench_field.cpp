@@ -53,6 +53,19 @@ void BM_LayoutAndDrawFullField(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutAndDrawFullField)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Times `undo` alone in each iteration; the `redo` that follows it, which
+// gives the next undo its step back, is not timed.
+template <class Undo, class Redo>
+void timeUndo(benchmark::State& state, Undo undo, Redo redo) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    undo();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    redo();
+  }
+}
+
 // The undo of one step in a full field (the last exponent typed), the field
 // laid out and drawn again on the Qt surface; the redo between two undos
 // is not timed.
@@ -61,13 +74,7 @@ void BM_UndoFullField(benchmark::State& state) {
   EditorFixture& fx = se.fx;
   fx.run(fullField());
   if (fx.field().CharCount != 50) state.SkipWithError("field not full");
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    fx.editor.UndoEdit();
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    fx.editor.RedoEdit();
-  }
+  timeUndo(state, [&] { fx.editor.UndoEdit(); }, [&] { fx.editor.RedoEdit(); });
   if (fx.field().CharCount != 50) state.SkipWithError("redo did not fill the field again");
 }
 BENCHMARK(BM_UndoFullField)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -106,16 +113,17 @@ void BM_UndoKeyFullField(benchmark::State& state) {
     QApplication::sendEvent(field, &press);
   }
   if (fx.editor().fieldOf(0).CharCount != 50) state.SkipWithError("field not full");
-  for (auto _ : state) {
-    QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
-    QKeyEvent redo(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
-    const auto start = std::chrono::steady_clock::now();
-    QApplication::sendEvent(field, &undo);
-    benchmark::DoNotOptimize(field->image().constBits());
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    QApplication::sendEvent(field, &redo);
-  }
+  timeUndo(
+      state,
+      [&] {
+        QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+        QApplication::sendEvent(field, &undo);
+        benchmark::DoNotOptimize(field->image().constBits());
+      },
+      [&] {
+        QKeyEvent redo(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+        QApplication::sendEvent(field, &redo);
+      });
   if (fx.editor().fieldOf(0).CharCount != 50) state.SkipWithError("redo did not fill the field again");
 }
 BENCHMARK(BM_UndoKeyFullField)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -4,6 +4,8 @@
 // out and draws the field as the commands do.
 #include "edithistory.h"
 
+#include <algorithm>
+
 #include "answereditor.h"
 
 void EditHistory::record(int page, int field, FieldState before) {
@@ -13,24 +15,27 @@ void EditHistory::record(int page, int field, FieldState before) {
   while (static_cast<int>(s.undo.size()) > kMaxSteps) s.undo.pop_front();
 }
 
+// Moves the last state of `from` out as the one to put back; `now` goes
+// onto `to`, so that the opposite move returns to it.
+std::optional<FieldState> EditHistory::take(std::deque<FieldState>& from, std::deque<FieldState>& to,
+                                            FieldState now) {
+  if (from.empty()) return std::nullopt;
+  FieldState back = std::move(from.back());
+  from.pop_back();
+  to.push_back(std::move(now));
+  return back;
+}
+
 std::optional<FieldState> EditHistory::undo(int page, int field, FieldState now) {
   auto it = fields_.find(key(page, field));
-  if (it == fields_.end() || it->second.undo.empty()) return std::nullopt;
-  Steps& s = it->second;
-  FieldState back = std::move(s.undo.back());
-  s.undo.pop_back();
-  s.redo.push_back(std::move(now));
-  return back;
+  if (it == fields_.end()) return std::nullopt;
+  return take(it->second.undo, it->second.redo, std::move(now));
 }
 
 std::optional<FieldState> EditHistory::redo(int page, int field, FieldState now) {
   auto it = fields_.find(key(page, field));
-  if (it == fields_.end() || it->second.redo.empty()) return std::nullopt;
-  Steps& s = it->second;
-  FieldState forward = std::move(s.redo.back());
-  s.redo.pop_back();
-  s.undo.push_back(std::move(now));
-  return forward;
+  if (it == fields_.end()) return std::nullopt;
+  return take(it->second.redo, it->second.undo, std::move(now));
 }
 
 void EditHistory::clear(int page, int field) { fields_.erase(key(page, field)); }
@@ -56,10 +61,11 @@ FieldState AnswerEditor::stateOf(int field) const {
   return {fieldOf(field, CurrentPage), CursorIndex[field], ReplacePending, LeftHalfStep, RightHalfStep};
 }
 
+namespace {
 // Did a command change what a step is made of: the cells up to the pending
 // cell, the count, the cursor, the place and position of the caret at the
 // cursor (where and how the next character goes), or the pending blank?
-static bool stepChanged(const FieldState& a, const FieldState& b) {
+bool stepChanged(const FieldState& a, const FieldState& b) {
   if (a.page.CharCount != b.page.CharCount || a.cursor != b.cursor || a.replacePending != b.replacePending)
     return true;
   const int n = std::min(a.page.CharCount, kMaxCell);
@@ -70,6 +76,7 @@ static bool stepChanged(const FieldState& a, const FieldState& b) {
   const int c = std::clamp(a.cursor, 0, kMaxCell);
   return !(a.page.caret[c] == b.page.caret[c]);
 }
+}  // namespace
 
 AnswerEditor::StepRecorder::StepRecorder(AnswerEditor& e) : e_(e), outermost_(e.stepDepth_++ == 0) {
   if (!outermost_) return;  // a command run by another belongs to its step

@@ -2,7 +2,6 @@
 #include <deque>
 #include <map>
 #include <optional>
-#include <vector>
 
 #include "answermodel.h"
 
@@ -41,8 +40,9 @@ class EditHistory {
  private:
   struct Steps {
     std::deque<FieldState> undo;  // oldest first
-    std::vector<FieldState> redo;  // the next redo last
+    std::deque<FieldState> redo;  // the next redo last
   };
+  static std::optional<FieldState> take(std::deque<FieldState>& from, std::deque<FieldState>& to, FieldState now);
   static int key(int page, int field) { return page * (kMaxField + 1) + field; }
   const Steps* find(int page, int field) const;
 
