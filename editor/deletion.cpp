@@ -67,7 +67,7 @@ void AnswerEditor::ClearField() {
   const int N = fp.CharCount;
   bool clear = N > 0;
   if (N > 1)
-    clear = messages_.show(QStringLiteral("今の解答を消してもよろしいですか？"), MsgButtons::YesNo, MsgIcon::Warning) ==
+    clear = messages_.show(QStringLiteral("今の解答を消してもよろしいですか？"), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) ==
             MsgAnswer::Yes;
   if (clear) {
     ReplacePending = false;

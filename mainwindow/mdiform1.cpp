@@ -371,13 +371,20 @@ void MDIForm1::closeEvent(QCloseEvent* e) {
     e->accept();
     return;
   }
+  if (program_.exitRunning) {
+    e->ignore();
+    return;
+  }
   setButtonColour(QStringLiteral("Command6"), rgb::kLightYellow);
+  program_.exitRunning = true;
   frmDataLSave saving;
   ExitSequence::Hooks hooks;
   hooks.writeCounters = [this] { program_.problems.WriteCounters(false); };
   hooks.progress = &saving;
   ExitSequence exit(program_.storage, hooks);
   ExitOutcome outcome = exit.run();
+  program_.exitRunning = false;
+  if (program_.systemEndPending) program_.endForSystem();
   setButtonColour(QStringLiteral("Command6"), rgb::kGrey);
   if (!outcome.proceed) {
     e->ignore();

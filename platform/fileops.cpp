@@ -32,6 +32,8 @@ bool folderExists(const QString& path) {
 }
 
 QString join(const QString& folder, const QString& name) {
+  // No folder, no path: never a path from the root of the file system.
+  if (folder.isEmpty()) return {};
   if (folder.endsWith(u'/')) return folder + name;
   return folder + u'/' + name;
 }

@@ -20,7 +20,8 @@ Attributes attributes(const QString& path);
 bool fileExists(const QString& path);    // any file, hidden ones included
 bool folderExists(const QString& path);
 
-// Joins a folder and a name with the platform's separator.
+// Joins a folder and a name with the platform's separator; "" when the
+// folder is "" (a role that could not be set names no place at all).
 QString join(const QString& folder, const QString& name);
 
 // The entry of that name in the folder, matched without regard to letter

@@ -21,10 +21,20 @@ QString FreeListReader::next() {
   if (pos_ >= text_.size()) return {};
   QString value;
   if (text_[pos_] == u'"') {
-    qsizetype close = text_.indexOf(u'"', pos_ + 1);
-    if (close < 0) close = text_.size();
-    value = text_.mid(pos_ + 1, close - pos_ - 1);
-    pos_ = close + 1;
+    // A doubled quote inside a quoted value stands for one quote.
+    qsizetype p = pos_ + 1;
+    for (;;) {
+      qsizetype close = text_.indexOf(u'"', p);
+      if (close < 0) close = text_.size();
+      value += QStringView(text_).mid(p, close - p);
+      if (close + 1 < text_.size() && text_[close + 1] == u'"') {
+        value += u'"';
+        p = close + 2;
+        continue;
+      }
+      pos_ = close + 1;
+      break;
+    }
     while (pos_ < text_.size() && text_[pos_] != u',' && !isLineEnd(text_[pos_])) ++pos_;
   } else {
     qsizetype start = pos_;
@@ -58,6 +68,20 @@ long long FreeListReader::nextNumber(bool* ok) {
   long long value = text_.mid(start, pos_ - start).toLongLong(&converted);
   if (ok) *ok = converted;
   return converted ? value : 0;
+}
+
+QString FreeListReader::quoted(const QString& value) {
+  QString out = value;
+  out.replace(u'"', QLatin1String("\"\""));
+  return u'"' + out + u'"';
+}
+
+QStringList splitLines(const QString& text) {
+  QStringList lines = text.split(u'\n');
+  for (QString& line : lines)
+    if (line.endsWith(u'\r')) line.chop(1);
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
 }
 
 QString joinCrLf(const QStringList& lines) {

@@ -22,6 +22,11 @@ MsgAnswer QtMessageService::show(const QString& text, MsgButtons buttons, MsgIco
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.setDefaultButton(QMessageBox::Yes);
       break;
+    case MsgButtons::YesNoDefaultNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      break;
     case MsgButtons::RetryCancel:
       box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
       box.setDefaultButton(QMessageBox::Retry);
@@ -40,7 +45,7 @@ MsgAnswer QtMessageService::show(const QString& text, MsgButtons buttons, MsgIco
     default: break;
   }
   // A box closed by its title bar counts as its negative answer.
-  if (buttons == MsgButtons::YesNo) return MsgAnswer::No;
+  if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo) return MsgAnswer::No;
   if (buttons == MsgButtons::RetryCancel) return MsgAnswer::Cancel;
   return MsgAnswer::Ok;
 }

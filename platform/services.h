@@ -4,7 +4,8 @@
 // The small services the program's logic asks of the desktop.  Each has a
 // real implementation (platform/qtservices.h) and a scripted one for tests.
 
-enum class MsgButtons { Ok, YesNo, RetryCancel };
+// YesNoDefaultNo: a question whose Yes destroys something; Enter answers No.
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo, RetryCancel };
 enum class MsgIcon { None, Warning, Question };
 enum class MsgAnswer { Ok, Yes, No, Retry, Cancel };
 
@@ -31,6 +32,17 @@ class DesktopHooks {
   virtual void setBusy(bool busy) = 0;
   virtual void processEvents() = 0;
 };
+
+// The answer Enter gives to a box with these buttons.
+constexpr MsgAnswer defaultAnswer(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::YesNo: return MsgAnswer::Yes;
+    case MsgButtons::YesNoDefaultNo: return MsgAnswer::No;
+    case MsgButtons::RetryCancel: return MsgAnswer::Retry;
+    case MsgButtons::Ok: break;
+  }
+  return MsgAnswer::Ok;
+}
 
 // The title of every message box that names no title of its own.
 inline const QString kApplicationTitle = QStringLiteral("１次関数　問題");

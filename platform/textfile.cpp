@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,10 +18,22 @@ FileResult failure(const QString& path, const QString& why) {
   return FileResult{false, path + QLatin1String(": ") + why};
 }
 
+// Flushes a folder's entries, so that a rename into it survives a power cut.
+void syncFolder(const QByteArray& file) {
+  QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
+  int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 // Writes a temporary file beside the target, checks every write, flushes
-// it to the disk and only then renames it over the target.  (QSaveFile was
-// seen to report success on a full tmpfs while leaving an empty file.)
-FileResult writeBytes(const QString& path, const QByteArray& bytes) {
+// it to the disk and only then renames it over the target, then flushes the
+// folder.  (QSaveFile was seen to report success on a full tmpfs while
+// leaving an empty file.)  times: the modification time to give the file
+// (a copy keeps its original's), or null for now.
+FileResult writeBytesImpl(const QString& path, const QByteArray& bytes, const struct timespec* mtime, bool flush = true) {
+  if (path.isEmpty()) return failure(QStringLiteral("（名前のないファイル）"), QStringLiteral("保存先がありません"));
   const QByteArray target = QFile::encodeName(path);
   QByteArray temp = target + ".XXXXXX";
   int fd = ::mkstemp(temp.data());
@@ -41,8 +54,12 @@ FileResult writeBytes(const QString& path, const QByteArray& bytes) {
     data += n;
     left -= n;
   }
-  if (::fsync(fd) != 0) return fail(errno);
+  if (flush && ::fsync(fd) != 0) return fail(errno);
   ::fchmod(fd, 0644);
+  if (mtime) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
+    ::futimens(fd, times);
+  }
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(temp.constData());
@@ -53,27 +70,91 @@ FileResult writeBytes(const QString& path, const QByteArray& bytes) {
     ::unlink(temp.constData());
     return failure(path, QString::fromLocal8Bit(std::strerror(err)));
   }
+  if (flush) syncFolder(target);
   return FileResult{true, {}};
+}
+
+// Opens a regular file for reading; a FIFO, a device or a folder is refused
+// before anything could block on it.  -1 with the reason when it cannot.
+int openRegular(const QString& path, qint64 maxBytes, QString* why, struct stat* st) {
+  const QByteArray native = QFile::encodeName(path);
+  int fd = path.isEmpty() ? -1 : ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *why = path.isEmpty() ? QStringLiteral("ファイル名がありません") : QString::fromLocal8Bit(std::strerror(errno));
+    return -1;
+  }
+  if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    *why = S_ISDIR(st->st_mode) ? QStringLiteral("ファイルではなくフォルダーです")
+                                : QStringLiteral("普通のファイルではありません");
+    ::close(fd);
+    return -1;
+  }
+  if (maxBytes >= 0 && st->st_size > maxBytes) {
+    *why = QStringLiteral("大きすぎます（%1 バイト）").arg(st->st_size);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 }  // namespace
 
-FileResult readTextFile(const QString& path, QString* text) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return failure(path, file.errorString());
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return failure(path, file.errorString());
+FileResult readFileBytes(const QString& path, QByteArray* bytes, qint64 maxBytes) {
+  QString why;
+  struct stat st {};
+  int fd = openRegular(path, maxBytes, &why, &st);
+  if (fd < 0) return failure(path, why);
+  QByteArray out;
+  out.reserve(static_cast<qsizetype>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      int err = errno;
+      ::close(fd);
+      return failure(path, QString::fromLocal8Bit(std::strerror(err)));
+    }
+    if (n == 0) break;
+    out.append(buffer, n);
+    if (maxBytes >= 0 && out.size() > maxBytes) {
+      ::close(fd);
+      return failure(path, QStringLiteral("大きすぎます"));
+    }
+  }
+  ::close(fd);
+  *bytes = std::move(out);
+  return FileResult{true, {}};
+}
+
+FileResult writeFileSafely(const QString& path, const QByteArray& bytes) { return writeBytesImpl(path, bytes, nullptr); }
+
+FileResult readTextFile(const QString& path, QString* text, qint64 maxBytes) {
+  QByteArray bytes;
+  FileResult r = readFileBytes(path, &bytes, maxBytes);
+  if (!r) return r;
   *text = cp932::decode(bytes);
   return FileResult{true, {}};
 }
 
 FileResult writeTextFile(const QString& path, const QStringList& lines) {
-  return writeBytes(path, cp932::encode(joinCrLf(lines)));
+  return writeBytesImpl(path, cp932::encode(joinCrLf(lines)), nullptr);
 }
 
-FileResult copyFileSafely(const QString& from, const QString& to) {
-  QFile source(from);
-  if (!source.open(QIODevice::ReadOnly)) return failure(from, source.errorString());
-  QByteArray bytes = source.readAll();
-  if (source.error() != QFileDevice::NoError) return failure(from, source.errorString());
-  return writeBytes(to, bytes);
+FileResult copyFileSafely(const QString& from, const QString& to, Flush flush) {
+  QByteArray bytes;
+  FileResult r = readFileBytes(from, &bytes, -1);
+  if (!r) return r;
+  struct stat st {};
+  const bool known = ::stat(QFile::encodeName(from).constData(), &st) == 0;
+  return writeBytesImpl(to, bytes, known ? &st.st_mtim : nullptr, flush == Flush::Now);
+}
+
+FileResult flushFileSystemOf(const QString& folder) {
+  int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return failure(folder, QString::fromLocal8Bit(std::strerror(errno)));
+  const int rc = ::syncfs(fd);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0) return failure(folder, QString::fromLocal8Bit(std::strerror(err)));
+  return FileResult{true, {}};
 }

@@ -10,8 +10,20 @@ struct FileResult {
   explicit operator bool() const { return ok; }
 };
 
-// Reads and decodes a whole file.
-FileResult readTextFile(const QString& path, QString* text);
+// The largest data file the program reads: every one of its own is far
+// smaller, so anything larger is damaged.
+constexpr qint64 kMaxDataFileBytes = 1 << 20;
+
+// Reads a whole regular file (a FIFO, device or folder is refused at once,
+// never waited on) of at most maxBytes (-1: any size).
+FileResult readFileBytes(const QString& path, QByteArray* bytes, qint64 maxBytes = kMaxDataFileBytes);
+
+// Reads and decodes a whole data file.
+FileResult readTextFile(const QString& path, QString* text, qint64 maxBytes = kMaxDataFileBytes);
+
+// Writes bytes so that the old file is replaced only once the new one is
+// completely on disk, the folder flushed after the rename.
+FileResult writeFileSafely(const QString& path, const QByteArray& bytes);
 
 // Writes the lines (each ended with CR LF) so that the old file is replaced
 // only once the new one is completely on disk: a crash or a full disk never
@@ -19,5 +31,12 @@ FileResult readTextFile(const QString& path, QString* text);
 FileResult writeTextFile(const QString& path, const QStringList& lines);
 
 // Copies a file the same safe way (a temporary file in the target folder,
-// then an atomic rename over the target).
-FileResult copyFileSafely(const QString& from, const QString& to);
+// then an atomic rename over the target); the copy keeps the original's
+// modification time, so that newer and older copies can be told apart.
+// Flush::Later leaves the flush to one flushFileSystemOf() after a batch
+// of copies (the original must be kept until then).
+enum class Flush { Now, Later };
+FileResult copyFileSafely(const QString& from, const QString& to, Flush flush = Flush::Now);
+
+// Flushes everything written to the file system that holds the folder.
+FileResult flushFileSystemOf(const QString& folder);

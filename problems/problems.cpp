@@ -1,6 +1,8 @@
 // Answer keys and states, marking and committing.
 #include "problems.h"
 
+#include <climits>
+
 #include "fileops.h"
 #include "freelist.h"
 
@@ -15,7 +17,6 @@ QString locate(const QString& root, const QString& sub, const QString& name) {
   return fileops::fileExists(file) ? file : QString();
 }
 
-int toInt(const QString& v) { return v.trimmed().toInt(); }
 }  // namespace
 
 Problems::Problems(AnswerEditor& editor, Storage& storage, MessageService& messages, ProgramEnd& end,
@@ -49,47 +50,188 @@ QString Problems::keyFileName(int page, int field, int alternative, int keyCount
   return name + QStringLiteral(".dat");
 }
 
-QString Problems::findAnswerStateFile() const {
+QStringList Problems::answerStateFiles() const {
   const QString name = answerStateFileName(editor_.CurrentPage);
+  QStringList out;
   QString work = fileops::join(storage_.WorkFolder(), name);
-  if (fileops::fileExists(work)) return work;
+  if (fileops::attributes(work).exists) out << work;
   QString program = locate(storage_.ProgramFolder, QStringLiteral("data"), name);
-  if (!program.isEmpty()) return program;
-  return locate(storage_.ContentRoot, QStringLiteral("data"), name);
+  if (!program.isEmpty()) out << program;
+  QString content = locate(storage_.ContentRoot, QStringLiteral("data"), name);
+  if (!content.isEmpty()) out << content;
+  return out;
+}
+
+QString Problems::findAnswerStateFile() const {
+  const QStringList places = answerStateFiles();
+  return places.isEmpty() ? QString() : places.first();
+}
+
+namespace {
+// A line of a data file that is not what the program writes.
+QString badLine(const QString& path, int line, const QString& what) {
+  return QStringLiteral("%1: %2 行目: %3").arg(path).arg(line).arg(what);
+}
+
+bool isKind(const QString& k) { return k == kind::kNormal || k == kind::kDenominator || k == kind::kNumerator; }
+
+bool parseInt(const QString& v, int* out) {
+  bool ok = false;
+  const long long n = v.trimmed().toLongLong(&ok);
+  if (!ok || n < INT_MIN || n > INT_MAX) return false;
+  *out = static_cast<int>(n);
+  return true;
+}
+}  // namespace
+
+namespace {
+// The values of one line; the line must hold exactly `count` of them.
+bool lineValues(const QString& line, int count, QStringList* values, QString* why) {
+  FreeListReader r(line);
+  while (!r.atEnd() && values->size() <= count) *values << r.next();
+  if (values->size() != count) {
+    *why = QStringLiteral("値が %1 個あります（%2 個のはずです）").arg(values->size()).arg(count);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::optional<CellContent> Problems::parseCellLine(const QString& line, QString* why) {
+  QStringList v;
+  if (!lineValues(line, 3, &v, why)) return std::nullopt;
+  CellContent c;
+  c.Char = v[0];
+  c.Kind = v[1];
+  const QString flag = v[2];
+  if (c.Char.size() > 2 || c.Char.contains(u'"')) {
+    *why = QStringLiteral("一つの文字ではありません");
+    return std::nullopt;
+  }
+  if (!isKind(c.Kind)) {
+    *why = QStringLiteral("位置「%1」がわかりません").arg(c.Kind.left(20));
+    return std::nullopt;
+  }
+  if (flag.size() > 5) {
+    *why = QStringLiteral("指数の印が読めません");
+    return std::nullopt;
+  }
+  c.IsExponent = FreeListReader::isTrue(flag);
+  return c;
+}
+
+std::optional<AnswerState> Problems::parseStateLine(const QString& line, QString* why) {
+  QStringList all;
+  if (!lineValues(line, 8, &all, why)) return std::nullopt;
+  AnswerState s;
+  s.Info = all[0];
+  const QStringList v = all.mid(1);
+  if (!parseInt(v[0], &s.Info1) || !parseInt(v[1], &s.Info2) || !parseInt(v[2], &s.Info3) ||
+      !parseInt(v[3], &s.KeyCount)) {
+    *why = QStringLiteral("数が読めません");
+    return std::nullopt;
+  }
+  if (s.KeyCount < 0 || s.KeyCount > kMaxAlternative) {
+    *why = QStringLiteral("答えの数 %1 は 0 から %2 までではありません").arg(s.KeyCount).arg(kMaxAlternative);
+    return std::nullopt;
+  }
+  s.Solved = FreeListReader::isTrue(v[4]);
+  s.Tried = FreeListReader::isTrue(v[5]);
+  s.InfoFlag = FreeListReader::isTrue(v[6]);
+  return s;
+}
+
+bool Problems::readAnswerStateFile(const QString& path, QStringList* problems) {
+  QString text;
+  FileResult r = readTextFile(path, &text);
+  if (!r) {
+    *problems << r.error;
+    return false;
+  }
+  const QStringList lines = splitLines(text);
+  std::array<std::optional<AnswerState>, kMaxField + 1> read{};
+  bool whole = lines.size() > lastField();
+  if (!whole) *problems << QStringLiteral("%1: %2 行しかありません（%3 行いります）").arg(path).arg(lines.size()).arg(lastField() + 1);
+  for (int i = 0; i < std::min<qsizetype>(lines.size(), kMaxField + 1); ++i) {
+    QString why;
+    read[i] = parseStateLine(lines[i], &why);
+    if (!read[i]) {
+      *problems << badLine(path, i + 1, why);
+      whole = false;
+    }
+  }
+  if (!whole) return false;
+  for (int i = 0; i <= kMaxField; ++i)
+    if (read[i]) state(i, page()) = *read[i];
+  return true;
 }
 
 void Problems::ReadAnswerStates() {
   QString path = findAnswerStateFile();
   if (path.isEmpty()) endWith(QStringLiteral("DKファイルがありません。"));
+  // A damaged copy is passed over for the next place that has a sound one;
+  // when none is sound, the sound lines are used and every other field has
+  // no key (it is never marked correct by chance).
+  QStringList problems;
+  const QStringList places = answerStateFiles();
+  for (const QString& candidate : places)
+    if (readAnswerStateFile(candidate, &problems)) {
+      fileProblems_ << problems;
+      return;
+    }
+  fileProblems_ << problems;
+  for (int i = 0; i <= kMaxField; ++i) state(i, page()) = AnswerState{};
+  // The installed copy rather than the work copy, when there is one.
+  const QString fallback = places.size() > 1 ? places[1] : path;
   QString text;
-  if (!readTextFile(path, &text)) return;
-  FreeListReader r(text);
-  for (int i = 0; i <= kMaxField && !r.atEnd(); ++i) {
-    AnswerState& s = state(i, page());
-    s.Info = r.next();
-    s.Info1 = toInt(r.next());
-    s.Info2 = toInt(r.next());
-    s.Info3 = toInt(r.next());
-    s.KeyCount = toInt(r.next());
-    s.Solved = FreeListReader::isTrue(r.next());
-    s.Tried = FreeListReader::isTrue(r.next());
-    s.InfoFlag = FreeListReader::isTrue(r.next());
+  if (!readTextFile(fallback, &text)) return;
+  const QStringList lines = splitLines(text);
+  for (int i = 0; i < std::min<qsizetype>(lines.size(), kMaxField + 1); ++i) {
+    QString why;
+    if (auto s = parseStateLine(lines[i], &why)) state(i, page()) = *s;
   }
 }
 
 bool Problems::readKeyFile(const QString& path, int alternative, int field) {
+  keyLength(alternative, field) = 0;
+  for (CellContent& c : (*keys_)[field][alternative]) c = CellContent{};
   QString text;
-  if (!readTextFile(path, &text)) return false;
-  FreeListReader r(text);
-  int j = 0;
-  for (; j <= kMaxCell && !r.atEnd(); ++j) {
-    CellContent& c = keyCell(j, alternative, field);
-    c.Char = r.next();
-    c.Kind = r.next();
-    c.IsExponent = FreeListReader::isTrue(r.next());
+  FileResult r = readTextFile(path, &text);
+  if (!r) {
+    fileProblems_ << r.error;
+    return false;
   }
-  keyLength(alternative, field) = j;
+  const QStringList lines = splitLines(text);
+  QString why;
+  if (lines.isEmpty()) why = QStringLiteral("空です");
+  if (lines.size() > kMaxCell + 1) why = QStringLiteral("%1 行は多すぎます").arg(lines.size());
+  QList<CellContent> cells;
+  for (int j = 0; why.isEmpty() && j < lines.size(); ++j) {
+    auto c = parseCellLine(lines[j], &why);
+    if (!c) {
+      fileProblems_ << badLine(path, j + 1, why);
+      return false;
+    }
+    cells << *c;
+  }
+  if (!why.isEmpty()) {
+    fileProblems_ << QStringLiteral("%1: %2").arg(path, why);
+    return false;
+  }
+  for (int j = 0; j < cells.size(); ++j) keyCell(j, alternative, field) = cells[j];
+  keyLength(alternative, field) = static_cast<int>(cells.size());
   return true;
+}
+
+void Problems::reportFileProblems() {
+  if (fileProblems_.isEmpty()) return;
+  QStringList shown = fileProblems_.mid(0, 12);
+  if (fileProblems_.size() > shown.size()) shown << QStringLiteral("ほか %1 件").arg(fileProblems_.size() - shown.size());
+  fileProblems_.clear();
+  messages_.show(QStringLiteral("次のファイルに読めないところがありました。読めたところだけを使います。\n"
+                                "先生に知らせてください。\n\n") +
+                     shown.join(u'\n'),
+                 MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void Problems::LoadAnswerKeys() {
@@ -113,12 +255,13 @@ void Problems::LoadAnswerKeys() {
   if (view_)
     for (int f = 0; f <= lastField(); ++f) view_->setMark(f, state(f, page()).Solved);
   busy(false);
+  reportFileProblems();
 }
 
 QString Problems::stateLine(const AnswerState& s) {
   auto flag = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
-  return QStringLiteral("\"%1\",%2,%3,%4,%5,%6,%7,%8")
-      .arg(s.Info)
+  return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8")
+      .arg(FreeListReader::quoted(s.Info))
       .arg(s.Info1)
       .arg(s.Info2)
       .arg(s.Info3)
@@ -127,7 +270,8 @@ QString Problems::stateLine(const AnswerState& s) {
 }
 
 FileResult Problems::WriteAnswerStates() {
-  storage_.EnsureFolder(storage_.WorkFolder());
+  if (!storage_.canSave()) return FileResult{true, {}};  // said once at start-up
+  storage_.claimWorkFolders();
   QStringList lines;
   for (int f = 0; f <= lastField(); ++f) lines << stateLine(state(f, page()));
   QString path = fileops::join(storage_.WorkFolder(), answerStateFileName(page()));
@@ -140,8 +284,9 @@ bool Problems::IsAnswerCorrect(int f) {
   const FieldPage& fp = editor_.fieldOf(f, page());
   const int count = std::min(state(f, page()).KeyCount, kMaxAlternative);
   for (int k = 1; k <= count; ++k) {
+    // A key that could not be read (length 0) matches nothing.
+    if (keyLength(k, f) < 1) continue;
     const int n = std::max(fp.CharCount, keyLength(k, f));
-    if (n < 1) continue;
     bool all = true;
     for (int j = 0; j < n && all; ++j) {
       const AnswerCell& a = fp.cells[std::min(j, kMaxCell)];
@@ -171,14 +316,24 @@ void Problems::CommitAnswer() {
   }
   QStringList failures;
   int& count = SavedAnswerCount[f][page()];
-  count += 1;
-  storage_.EnsureFolder(storage_.WorkRecordsFolder());
-  QStringList lines;
-  for (const CellContent& c : editor_.answer(f)) lines << cellLine(c);
-  FileResult saved = writeTextFile(fileops::join(storage_.WorkRecordsFolder(), savedAnswerName(page(), f, count)), lines);
-  if (!saved) failures << saved.error;
-  FileResult counters = WriteCounters(true);
-  if (!counters) failures << counters.error;
+  if (storage_.canSave()) {
+    if (count >= kMaxSavedAnswer) {
+      failures << QStringLiteral("この欄にはもう解答を記録できません（%1 個まで）").arg(kMaxSavedAnswer);
+    } else {
+      // The saved answer first, then the counters: a crash in between leaves
+      // a file newer than the counters, which the next start counts.
+      count += 1;
+      storage_.claimWorkFolders();
+      storage_.EnsureFolder(storage_.WorkRecordsFolder());
+      QStringList lines;
+      for (const CellContent& c : editor_.answer(f)) lines << cellLine(c);
+      FileResult saved =
+          writeTextFile(fileops::join(storage_.WorkRecordsFolder(), savedAnswerName(page(), f, count)), lines);
+      if (!saved) failures << saved.error;
+      FileResult counters = WriteCounters(true);
+      if (!counters) failures << counters.error;
+    }
+  }
 
   const bool correct = IsAnswerCorrect(f);
   view_->setMark(f, correct);

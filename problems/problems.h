@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "answereditor.h"
 #include "services.h"
@@ -36,6 +37,8 @@ class ProblemView {
 };
 
 constexpr int kMaxAlternative = 10;
+// The highest number a field's saved answers reach; counters never overflow.
+constexpr int kMaxSavedAnswer = 999999;
 constexpr int kMaxStatePage = 6;
 
 // Answer keys and states, marking, committing, and the records of every
@@ -57,6 +60,7 @@ class Problems {
   static QString answerStateFileName(int page);
   static QString keyFileName(int page, int field, int alternative, int keyCount);
   QString findAnswerStateFile() const;   // "" when none of the three places has it
+  QStringList answerStateFiles() const;  // the places that have it, in search order
   // Reads the answer-state file; ends the program with its message when none exists.
   void ReadAnswerStates();
   void LoadAnswerKeys();
@@ -70,7 +74,10 @@ class Problems {
   // ---- records ----
   static QString savedAnswerName(int page, int field, int number);
   QString findSavedAnswer(int field, int number) const;  // "" when in neither folder
-  static bool readSavedAnswer(const QString& path, QList<CellContent>* cells);
+  // Reads a saved answer: the cells of its sound lines up to the first one
+  // that is not a cell.  False when nothing could be read; problem tells
+  // what was wrong ("" when the file is sound).
+  static bool readSavedAnswer(const QString& path, QList<CellContent>* cells, QString* problem = nullptr);
   void clearCounters();
   void ReadCounters();
   FileResult WriteCounters(bool createFolder);
@@ -80,6 +87,15 @@ class Problems {
 
   static QString cellLine(const CellContent& c);
   static QString stateLine(const AnswerState& s);
+  // One line of a saved-answer or key file, and of the answer-state file;
+  // nullopt with the reason when it is not what the program writes.
+  static std::optional<CellContent> parseCellLine(const QString& line, QString* why);
+  static std::optional<AnswerState> parseStateLine(const QString& line, QString* why);
+
+  // Damaged data files met since the last report, each with its place.
+  const QStringList& fileProblems() const { return fileProblems_; }
+  // Shows them to the student at once, in one message.
+  void reportFileProblems();
 
  private:
   int page() const { return editor_.CurrentPage; }
@@ -88,6 +104,8 @@ class Problems {
   void busy(bool on);
   void events();
   bool readKeyFile(const QString& path, int alternative, int field);
+  bool readAnswerStateFile(const QString& path, QStringList* problems);
+  int newestSavedAnswerFound(int field) const;
 
   AnswerEditor& editor_;
   Storage& storage_;
@@ -95,6 +113,7 @@ class Problems {
   ProgramEnd& end_;
   DesktopHooks* hooks_;
   ProblemView* view_ = nullptr;
+  QStringList fileProblems_;
   std::array<std::array<AnswerState, kMaxStatePage + 1>, kMaxField + 1> states_{};
   std::unique_ptr<std::array<std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>, kMaxField + 1>> keys_;
   std::array<std::array<int, kMaxAlternative + 1>, kMaxField + 1> keyLengths_{};

@@ -3,6 +3,7 @@
 #include "fileops.h"
 #include "freelist.h"
 #include "problems.h"
+#include "worksession.h"
 
 namespace {
 const QString kCountersName = QStringLiteral("YKNo_242.dat");
@@ -18,24 +19,38 @@ QString Problems::savedAnswerName(int page, int field, int number) {
 
 QString Problems::findSavedAnswer(int field, int number) const {
   const QString name = savedAnswerName(editor_.CurrentPage, field, number);
+  // Whatever has the name is read (and a folder or device in its place is
+  // reported by the reader), not passed over in silence.
   QString work = fileops::join(storage_.WorkRecordsFolder(), name);
-  if (fileops::fileExists(work)) return work;
+  if (fileops::attributes(work).exists) return work;
   QString mine = storage_.UserDataFolder + QStringLiteral("/kaitou/") + name;
-  if (!storage_.UserDataFolder.isEmpty() && fileops::fileExists(mine)) return mine;
+  if (!storage_.UserDataFolder.isEmpty() && fileops::attributes(mine).exists) return mine;
   return {};
 }
 
-bool Problems::readSavedAnswer(const QString& path, QList<CellContent>* cells) {
+bool Problems::readSavedAnswer(const QString& path, QList<CellContent>* cells, QString* problem) {
   QString text;
-  if (!readTextFile(path, &text)) return false;
-  FreeListReader r(text);
+  FileResult r = readTextFile(path, &text);
+  if (problem) problem->clear();
+  if (!r) {
+    if (problem) *problem = r.error;
+    return false;
+  }
   cells->clear();
-  while (!r.atEnd() && cells->size() <= kMaxCell) {
-    CellContent c;
-    c.Char = r.next();
-    c.Kind = r.next();
-    c.IsExponent = FreeListReader::isTrue(r.next());
-    cells->append(c);
+  // One line is one cell: a line that is not one never spills into the next.
+  const QStringList lines = splitLines(text);
+  for (int j = 0; j < lines.size(); ++j) {
+    if (cells->size() > kMaxCell) {
+      if (problem) *problem = QStringLiteral("%1: %2 行は多すぎます").arg(path).arg(lines.size());
+      break;
+    }
+    QString why;
+    auto c = parseCellLine(lines[j], &why);
+    if (!c) {
+      if (problem) *problem = QStringLiteral("%1: %2 行目: %3").arg(path).arg(j + 1).arg(why);
+      break;
+    }
+    cells->append(*c);
   }
   return true;
 }
@@ -45,24 +60,61 @@ void Problems::clearCounters() {
     for (int f = 0; f <= 30; ++f) SavedAnswerCount[f][p] = 0;
 }
 
+int Problems::newestSavedAnswerFound(int field) const {
+  int newest = 0;
+  for (const QString& folder : {storage_.WorkRecordsFolder(),
+                                storage_.UserDataFolder.isEmpty() ? QString() : storage_.UserDataFolder + QStringLiteral("/kaitou")})
+    newest = std::max(newest, newestSavedAnswer(folder, kProblemPage, field));
+  return newest;
+}
+
 void Problems::ReadCounters() {
   QString path = storage_.UserDataFolder + QStringLiteral("/kaitou/") + kCountersName;
-  if (storage_.UserDataFolder.isEmpty() || !fileops::fileExists(path)) return;
+  if (storage_.UserDataFolder.isEmpty() || !fileops::attributes(path).exists) return;
   QString text;
-  if (!readTextFile(path, &text)) return;
-  FreeListReader r(text);
-  while (!r.atEnd()) {
+  FileResult read = readTextFile(path, &text);
+  if (!read) {
+    fileProblems_ << read.error;
+    // Without the counters, each field continues after its newest saved
+    // answer: nothing written before is ever replaced.
+    for (int f = 0; f <= editor_.LastField[kProblemPage]; ++f) SavedAnswerCount[f][kProblemPage] = newestSavedAnswerFound(f);
+    return;
+  }
+  const QStringList lines = splitLines(text);
+  std::array<bool, kMaxField + 1> set{};
+  bool damaged = false;
+  for (int i = 0; i < lines.size(); ++i) {
+    FreeListReader r(lines[i]);
     bool okPage = false, okField = false, okCount = false;
     long long p = r.nextNumber(&okPage), f = r.nextNumber(&okField), n = r.nextNumber(&okCount);
-    if (!okPage || !okField || !okCount) break;
+    if (!okPage || !okField || !okCount || !r.atEnd()) {
+      if (!lines[i].trimmed().isEmpty()) {
+        fileProblems_ << QStringLiteral("%1: %2 行目: 三つの数ではありません").arg(path).arg(i + 1);
+        damaged = true;
+      }
+      continue;
+    }
     // Lines outside the table are not the program's: skip them.
     if (p < 0 || p > kMaxPage || f < 0 || f > kMaxField) continue;
+    if (n < 0 || n > kMaxSavedAnswer) {
+      fileProblems_ << QStringLiteral("%1: %2 行目: 数 %3 は大きすぎます").arg(path).arg(i + 1).arg(n);
+      SavedAnswerCount[f][p] = p == kProblemPage ? newestSavedAnswerFound(static_cast<int>(f)) : 0;
+      if (p == kProblemPage) set[f] = true;
+      continue;
+    }
     SavedAnswerCount[f][p] = static_cast<int>(n);
+    if (p == kProblemPage) set[f] = true;
   }
+  // Fields whose line was lost continue after their newest saved answer.
+  if (damaged)
+    for (int f = 0; f <= editor_.LastField[kProblemPage]; ++f)
+      if (!set[f]) SavedAnswerCount[f][kProblemPage] = newestSavedAnswerFound(f);
 }
 
 FileResult Problems::WriteCounters(bool createFolder) {
+  if (!storage_.canSave()) return FileResult{true, {}};  // said once at start-up
   const QString folder = storage_.WorkRecordsFolder();
+  storage_.claimWorkFolders();
   if (!fileops::folderExists(folder)) {
     if (createFolder) fileops::ensureFolder(storage_.UserRoot + QStringLiteral("/kaitou"));
     if (!fileops::folderExists(folder)) return FileResult{false, folder + QStringLiteral(": フォルダーを作れません")};
@@ -82,7 +134,10 @@ void Problems::RestoreAnswers() {
   for (int f = 0; f <= lastField(); ++f) {
     QString path = findSavedAnswer(f, SavedAnswerCount[f][page()]);
     QList<CellContent> cells;
-    if (path.isEmpty() || !readSavedAnswer(path, &cells)) {
+    QString problem;
+    const bool read = !path.isEmpty() && readSavedAnswer(path, &cells, &problem);
+    if (!problem.isEmpty()) fileProblems_ << problem;
+    if (!read) {
       if (firstOpen < 0) firstOpen = f;
       continue;
     }
@@ -99,6 +154,7 @@ void Problems::RestoreAnswers() {
   editor_.CaretEnabled = true;
   if (view_ && view_->pageVisible() && view_->fieldVisible(firstOpen)) view_->focusField(firstOpen);
   events();
+  reportFileProblems();
 }
 
 void Problems::ShowAnswerHistory() {
@@ -113,7 +169,9 @@ void Problems::ShowAnswerHistory() {
     if (SavedAnswerCount[f][page()] >= step) {
       view_->setHistoryButton(QStringLiteral("経過 %1").arg(step));
       QString path = findSavedAnswer(f, step);
-      found = !path.isEmpty() && readSavedAnswer(path, &cells);
+      QString problem;
+      found = !path.isEmpty() && readSavedAnswer(path, &cells, &problem);
+      if (!problem.isEmpty()) fileProblems_ << problem;
       if (found) editor_.loadAnswer(f, cells);
     }
     step += 1;
@@ -127,11 +185,12 @@ void Problems::ShowAnswerHistory() {
   }
   if (view_) view_->setHistoryButtonColour(0xC0C0C0);
   events();
+  reportFileProblems();
 }
 
 void Problems::ResetAnswers() {
   if (!view_ || !view_->pageVisible()) return;
-  if (messages_.show(QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"), MsgButtons::YesNo,
+  if (messages_.show(QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"), MsgButtons::YesNoDefaultNo,
                      MsgIcon::Warning) != MsgAnswer::Yes)
     return;
   const int last = lastField();
@@ -148,6 +207,9 @@ void Problems::ResetAnswers() {
     }
   }
   FileResult written = WriteAnswerStates();
+  // The counters reach the disk now, so that the reset outlives a crash and
+  // the answers saved before it are not counted again at the next start.
+  if (written) written = WriteCounters(true);
   editor_.setLayoutConstants();
   for (int f = 0; f <= 30; ++f) {
     for (int s = 0; s <= 5; ++s) {

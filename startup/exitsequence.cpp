@@ -7,116 +7,92 @@
 
 #include "fileops.h"
 #include "textfile.h"
+#include "worksession.h"
 
 const QString ExitSequence::kQuestion = QStringLiteral("「問題」を終了してもよろしいですか？");
 const QString ExitSequence::kDiskQuestion = QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？");
 const QString ExitSequence::kNotSaved = QStringLiteral("データの保存ができませんでした。終了します。");
 
-namespace {
-bool moveFile(const QString& from, const QString& to) {
-  if (QFile::rename(from, to)) return true;
-  if (!copyFileSafely(from, to)) return false;
-  return QFile::remove(from);
+QString ExitSequence::stamp() const {
+  return hooks_.timestamp ? hooks_.timestamp()
+                          : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
-}  // namespace
 
 QString ExitSequence::rescue(const QStringList& dataFiles, const QStringList& recordFiles) {
-  if (dataFiles.isEmpty() && recordFiles.isEmpty()) return {};
-  QString stamp = hooks_.timestamp ? hooks_.timestamp()
-                                   : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  QString base = fileops::join(storage_.UserRoot, QStringLiteral("KwoRescue"));
-  fileops::ensureFolder(base);
-  QString folder = fileops::join(base, QStringLiteral("d%1_%2").arg(storage_.StudentNumber, stamp));
-  for (int n = 2; fileops::attributes(folder).exists; ++n)
-    folder = fileops::join(base, QStringLiteral("d%1_%2_%3").arg(storage_.StudentNumber, stamp).arg(n));
-  fileops::ensureFolder(folder);
-  bool allMoved = true;
-  auto moveInto = [&](const QStringList& files, const QString& sub) {
-    if (files.isEmpty()) return;
-    QString target = fileops::join(folder, sub);
-    fileops::ensureFolder(target);
-    for (const QString& file : files)
-      allMoved = moveFile(file, fileops::join(target, QFileInfo(file).fileName())) && allMoved;
-  };
-  moveInto(dataFiles, QStringLiteral("data"));
-  moveInto(recordFiles, QStringLiteral("kaitou"));
-  // Files that could not even be moved stay in the work folders, where
-  // the next run of this student still finds them.
-  return allMoved ? folder : folder + QStringLiteral("\n（一部は ") + storage_.WorkFolder() + QStringLiteral(" などに残っています）");
+  std::optional<WorkOwner> owner;
+  if (!storage_.StudentNumber.isEmpty()) {
+    QString why;
+    owner = WorkOwner::readFrom(storage_.WorkFolder(), &why);
+    if (!owner) owner = WorkOwner{storage_.StudentNumber, storage_.UserDataFolder, {}, {}, 0};
+  }
+  return rescueWork(storage_, QStringLiteral("d") + storage_.StudentNumber, stamp(), dataFiles, recordFiles, owner);
 }
 
-ExitOutcome ExitSequence::run() {
+ExitOutcome ExitSequence::run() { return run(false); }
+
+ExitOutcome ExitSequence::runForSystemEnd() { return run(true); }
+
+ExitOutcome ExitSequence::run(bool quiet) {
   ExitOutcome out;
   MessageService& msg = storage_.messages();
-  if (msg.show(kQuestion, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) return out;
+  if (!quiet && msg.show(kQuestion, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) return out;
 
   if (hooks_.writeCounters) hooks_.writeCounters();
 
+  // The student's medium: asked for up to three times, or, when the system
+  // ends the run, looked for once without asking anyone.
   int count = 0;
+  bool found = false;
   for (;;) {
     storage_.RedetectMedia();
-    if (storage_.UserMediumLabel == u"KWO") break;
+    if (storage_.UserMediumLabel == u"KWO") {
+      found = true;
+      break;
+    }
+    if (quiet) break;
     if (msg.show(kDiskQuestion, MsgButtons::RetryCancel) == MsgAnswer::Cancel) return out;
     if (++count >= 3) break;
   }
   out.proceed = true;
 
-  const QStringList workFiles = fileops::listFiles(storage_.WorkFolder(), QStringLiteral(".dat"));
-  QStringList dataFiles;
-  for (const QString& f : workFiles)
-    if (fileops::attributes(f).archiveOnly()) dataFiles << f;
-  const QStringList recordFiles = fileops::listFiles(storage_.WorkRecordsFolder(), QStringLiteral(".dat"));
-
-  if (count >= 3) {
+  const WorkFiles files = WorkFiles::of(storage_);
+  if (!found) {
     // Nothing could be copied: keep the whole run's work for the student.
-    QString kept = rescue(dataFiles, recordFiles);
+    QString kept = rescue(files.data, files.records);
+    out.rescueFolder = kept;
+    releaseWorkFolders(storage_);
+    if (quiet) return out;
     QString text = kNotSaved;
     if (!kept.isEmpty())
       text += QStringLiteral("\n\n今回の解答は、次のフォルダーに残してあります。\n") + kept +
               QStringLiteral("\n先生に知らせてください。");
     msg.show(text);
-    out.rescueFolder = kept;
     return out;
   }
 
-  const int total = dataFiles.size() + recordFiles.size();
-  if (total == 0) return out;
-  if (hooks_.progress) hooks_.progress->open();
-  if (storage_.hooks()) storage_.hooks()->processEvents();
-  QStringList failedData, failedRecords;
-  int done = 0;
-  for (const QString& f : workFiles) {
-    if (dataFiles.contains(f)) {
-      QString target = storage_.UserDataFolder + QStringLiteral("/data/") + QFileInfo(f).fileName();
-      if (copyFileSafely(f, target)) out.copied << target;
-      else failedData << f;
-      ++done;
-    }
-    if (hooks_.progress) hooks_.progress->setPercent(done * 100 / total);
-    if (storage_.hooks()) storage_.hooks()->processEvents();
+  if (files.total() == 0) {
+    releaseWorkFolders(storage_);
+    return out;
   }
-  for (const QString& f : recordFiles) {
-    QString target = storage_.UserDataFolder + QStringLiteral("/kaitou/") + QFileInfo(f).fileName();
-    if (copyFileSafely(f, target)) out.copied << target;
-    else failedRecords << f;
-    if (hooks_.progress) hooks_.progress->setPercent((done + 1) * 100 / total);
-    if (storage_.hooks()) storage_.hooks()->processEvents();
-    ++done;
-  }
-  if (hooks_.progress) hooks_.progress->close();
-  if (storage_.hooks()) storage_.hooks()->processEvents();
+  SaveProgressView* progress = quiet ? nullptr : hooks_.progress;
+  if (progress) progress->open();
+  if (!quiet && storage_.hooks()) storage_.hooks()->processEvents();
+  CopyResult copied = copyWorkFiles(files, storage_.UserDataFolder, [&](int percent) {
+    if (progress) progress->setPercent(percent);
+    if (!quiet && storage_.hooks()) storage_.hooks()->processEvents();
+  });
+  out.copied = copied.copied;
+  if (progress) progress->close();
+  if (!quiet && storage_.hooks()) storage_.hooks()->processEvents();
 
-  // Only what is safely in the student's folder leaves the work folders.
-  for (const QString& f : dataFiles)
-    if (!failedData.contains(f)) QFile::remove(f);
-  for (const QString& f : recordFiles)
-    if (!failedRecords.contains(f)) QFile::remove(f);
-  QString kept = rescue(failedData, failedRecords);
+  QString kept = rescue(copied.failedData, copied.failedRecords);
+  releaseWorkFolders(storage_);
   if (!kept.isEmpty()) {
-    msg.show(QStringLiteral("保存できなかった解答があります。\n次のフォルダーに残してあります。\n") + kept +
-                 QStringLiteral("\n先生に知らせてください。"),
-             MsgButtons::Ok, MsgIcon::Warning);
     out.rescueFolder = kept;
+    if (!quiet)
+      msg.show(QStringLiteral("保存できなかった解答があります。\n次のフォルダーに残してあります。\n") + kept +
+                   QStringLiteral("\n先生に知らせてください。"),
+               MsgButtons::Ok, MsgIcon::Warning);
   }
   return out;
 }

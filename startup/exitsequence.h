@@ -37,13 +37,19 @@ class ExitSequence {
   ExitSequence(Storage& storage, Hooks hooks) : storage_(storage), hooks_(std::move(hooks)) {}
 
   ExitOutcome run();
+  // The same save when the system ends the run (a signal, the desktop
+  // session's end): no question, no retries, no window; what cannot reach
+  // the student's folder goes to the rescue folder.
+  ExitOutcome runForSystemEnd();
 
   static const QString kQuestion;
   static const QString kDiskQuestion;
   static const QString kNotSaved;
 
  private:
+  ExitOutcome run(bool quiet);
   QString rescue(const QStringList& dataFiles, const QStringList& recordFiles);
+  QString stamp() const;
   Storage& storage_;
   Hooks hooks_;
 };

@@ -3,14 +3,18 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QSessionManager>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <memory>
 
 #include "codepage.h"
 #include "drives.h"
 #include "instancelock.h"
 #include "program.h"
 #include "qtservices.h"
+#include "reportcommand.h"
+#include "systemend.h"
 #include "ui.h"
 
 namespace {
@@ -19,9 +23,34 @@ QString documentsFolder() {
   if (!docs.isEmpty()) QDir().mkpath(docs);  // a fresh account may not have it yet
   return docs;
 }
+
+// "ichiji --report ...": the class report, without a window.  The PDF needs
+// the font machinery of a GUI application, on the offscreen platform so
+// that nothing is shown and no display is needed.
+int runReport(int argc, char* argv[]) {
+  QStringList args;
+  for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  std::unique_ptr<QCoreApplication> app;
+  if (report::wantsPdf(args)) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  QTextStream out(stdout), err(stderr);
+  if (!cp932::available()) {
+    err << "日本語の文字コード（CP932）が使えません。\n";
+    return 1;
+  }
+  LinuxDriveScanner drives;
+  const report::Environment env{QCoreApplication::applicationDirPath(),
+                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), &drives};
+  return report::run(args, env, out, err);
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc > 1 && qstrcmp(argv[1], "--report") == 0) return runReport(argc, argv);
   QApplication app(argc, argv);
   app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QTranslator qtJapanese;
@@ -41,6 +70,13 @@ int main(int argc, char* argv[]) {
   LinuxDriveScanner drives;
   QtDesktopHooks hooks;
   Program program({&messages, &end, &drives, &hooks, documentsFolder});
+  // Shutdown, logout and the desktop session's end save the work quietly.
+  SystemEndNotifier systemEnd;
+  QObject::connect(&systemEnd, &SystemEndNotifier::endRequested, [&program] { program.endForSystem(); });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, [&program](QSessionManager& manager) {
+    manager.setRestartHint(QSessionManager::RestartNever);
+    program.endForSystem();
+  });
   InstanceLock lock;
   if (!program.start([&lock] { return !lock.tryLock(); })) return 0;
   return app.exec();

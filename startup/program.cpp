@@ -8,6 +8,7 @@
 #include "frmfirst.h"
 #include "frmusname.h"
 #include "mdiform1.h"
+#include "exitsequence.h"
 #include "startup.h"
 
 Program::Program(Platform platform)
@@ -67,6 +68,22 @@ void Program::showAbout() {
   about_->show();
   about_->raise();
   hooks().setBusy(false);
+}
+
+void Program::endForSystem() {
+  // The exit sequence already under way saves the work itself.
+  if (exitRunning) {
+    systemEndPending = true;
+    return;
+  }
+  exitRunning = true;
+  // Before the main window opens, this run has written nothing.
+  if (main_) {
+    ExitSequence::Hooks hooks;
+    hooks.writeCounters = [this] { problems.WriteCounters(false); };
+    ExitSequence(storage, hooks).runForSystemEnd();
+  }
+  end().endNow();
 }
 
 void Program::unloadWindows() {

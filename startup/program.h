@@ -57,6 +57,14 @@ class Program {
   // The item list window, made (and its list built) on first use.
   KenSa* itemList();
 
+  // The system ends the run (a signal, the desktop session's end): the
+  // student's work is saved without any question, then the program ends.
+  void endForSystem();
+  // True while the exit sequence of the main window runs.
+  bool exitRunning = false;
+  // The system asked to end while the exit sequence ran: end after it.
+  bool systemEndPending = false;
+
   // Unloads every other window, the most recently loaded first.
   void unloadWindows();
   // Windows loaded during the run, in the order they loaded.

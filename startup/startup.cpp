@@ -1,6 +1,12 @@
 #include "startup.h"
 
+#include <QDateTime>
+
 #include "fileops.h"
+#include "worksession.h"
+
+const QString kCannotSaveAnswers =
+    QStringLiteral("解答を保存する場所がないため、今回の解答は保存されません。\n答え合わせはできます。");
 
 namespace {
 constexpr int kMaxScans = 3;
@@ -19,6 +25,16 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
   if (steps.anotherCopyRunning && steps.anotherCopyRunning()) return false;
 
   storage.LocateUserRoot();
+  const QString stamp = steps.timestamp ? steps.timestamp()
+                                        : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  if (!storage.canSave()) {
+    storage.messages().show(kCannotSaveAnswers, MsgButtons::Ok, MsgIcon::Warning);
+  } else {
+    // Work left by a run that did not end through the exit sequence is saved
+    // for its owner before anything of this run reads the work folders.
+    RecoveryOutcome recovered = recoverLeftWork(storage, storage.drives(), stamp);
+    if (!recovered.message.isEmpty()) storage.messages().show(recovered.message, MsgButtons::Ok, MsgIcon::Warning);
+  }
 
   if (steps.askStudentNumber) steps.askStudentNumber();
   if (storage.StudentNumber.isEmpty()) return false;
@@ -49,12 +65,15 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
         QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"));
     if (!found) return false;
   } else {
-    storage.UserDataFolder =
-        Storage::StripTrailingBackslash(storage.UserRoot) + QStringLiteral("/d") + storage.StudentNumber;
-    for (const char* sub : {"", "/data", "/kaitou", "/Version"})
-      fileops::ensureFolder(storage.UserDataFolder + QLatin1String(sub));
+    storage.UserDataFolder = storage.localStudentFolder();
+    if (!storage.UserDataFolder.isEmpty())
+      for (const char* sub : {"", "/data", "/kaitou", "/Version"})
+        fileops::ensureFolder(storage.UserDataFolder + QLatin1String(sub));
     storage.UserMediumLabel = QStringLiteral("KWO");
   }
+
+  const QString restored = restoreRescuedWork(storage);
+  if (!restored.isEmpty()) storage.messages().show(restored);
 
   if (steps.clearCounters) steps.clearCounters();
   if (steps.loadExplanationIndex) steps.loadExplanationIndex();

@@ -13,7 +13,12 @@ struct StartupSteps {
   std::function<void()> showSplash;
   std::function<void()> readCounters;
   std::function<void()> startSplashTimer;
+  // The moment of the run, for the names of rescue folders ("" for now).
+  std::function<QString()> timestamp;
 };
+
+// Said once at start-up when there is no place to keep answers.
+extern const QString kCannotSaveAnswers;
 
 // Returns true when the splash timer was started; false when the program
 // is to end without opening a window.

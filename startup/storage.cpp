@@ -40,6 +40,16 @@ QString Storage::ReadMediumMode() {
   }
   QString text;
   if (!readTextFile(path, &text)) return {};
+  return modeFromText(text);
+}
+
+QString Storage::readMediumModeQuietly() const {
+  QString text;
+  if (!readTextFile(ProgramFolder + QStringLiteral("/data/CDFD.dat"), &text)) return {};
+  return modeFromText(text);
+}
+
+QString Storage::modeFromText(const QString& text) {
   FreeListReader reader(text);
   QString first = reader.next();
   QString second = reader.next();
@@ -109,11 +119,16 @@ void Storage::RedetectMedia() {
     if (s_.hooks) s_.hooks->setBusy(false);
   }
   if (dataIsLocal(ReadMediumMode())) {
-    UserDataFolder = StripTrailingBackslash(UserRoot) + QStringLiteral("/d") + StudentNumber;
+    UserDataFolder = localStudentFolder();
     UserMediumLabel = QStringLiteral("KWO");
   } else {
     scanUserDisks();
   }
+}
+
+QString Storage::localStudentFolder() const {
+  if (UserRoot.isEmpty()) return {};
+  return StripTrailingBackslash(UserRoot) + QStringLiteral("/d") + StudentNumber;
 }
 
 QString Storage::StripTrailingBackslash(const QString& path) {

@@ -31,8 +31,12 @@ class Storage {
   QString UserDataFolder;
   QString UserMediumLabel;
 
-  QString WorkFolder() const { return UserRoot + QStringLiteral("/KWOTemp"); }
-  QString WorkRecordsFolder() const { return UserRoot + QStringLiteral("/kaitou"); }
+  // The work folders; "" when there is no per-user root (nothing may be
+  // written then, and certainly not at the root of the file system).
+  QString WorkFolder() const { return UserRoot.isEmpty() ? QString() : UserRoot + QStringLiteral("/KWOTemp"); }
+  QString WorkRecordsFolder() const { return UserRoot.isEmpty() ? QString() : UserRoot + QStringLiteral("/kaitou"); }
+  // True when the run can keep answers at all (there is a per-user root).
+  bool canSave() const { return !UserRoot.isEmpty(); }
 
   void LocateUserRoot();
   bool CanWriteFolder(const QString& folder) const;
@@ -44,6 +48,8 @@ class Storage {
   void FindUserDisk();
   void RedetectMedia();
   static QString StripTrailingBackslash(const QString& path);
+  // The student's folder under the per-user root ("" without a root).
+  QString localStudentFolder() const;
   bool EnsureFolder(const QString& path) const;
 
   // The content comes from the CDROM folder beside the program.
@@ -55,12 +61,21 @@ class Storage {
   // the per-user root.  "" when acceptable, else the reason to show.
   static QString studentNumberProblem(const QString& number);
 
+  // Records this run as the owner of the work folders, once, before its
+  // first write there.  False when the work folders cannot be written.
+  bool claimWorkFolders();
+  // The medium mode without the message and end of a missing mode file.
+  QString readMediumModeQuietly() const;
+
   MessageService& messages() { return *s_.messages; }
+  DriveScanner* drives() { return s_.drives; }
   DesktopHooks* hooks() { return s_.hooks; }
 
  private:
   void setLocalContent();
   void scanContentDiscs();
   void scanUserDisks();
+  static QString modeFromText(const QString& text);
   Services s_;
+  bool claimed_ = false;
 };

@@ -20,14 +20,17 @@ class ScriptedMessages : public MessageService {
     QString title;
   };
   QList<MsgAnswer> answers;  // taken from the front; when empty: Ok/Yes/Retry
+  bool pressEnter = false;   // when no answer is scripted: the box's default button
   QList<Shown> shown;
 
   MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                  const QString& title = {}) override {
     shown.append({text, buttons, icon, title});
     if (!answers.isEmpty()) return answers.takeFirst();
+    if (pressEnter) return defaultAnswer(buttons);
     switch (buttons) {
-      case MsgButtons::YesNo: return MsgAnswer::Yes;
+      case MsgButtons::YesNo:
+      case MsgButtons::YesNoDefaultNo: return MsgAnswer::Yes;
       case MsgButtons::RetryCancel: return MsgAnswer::Retry;
       default: return MsgAnswer::Ok;
     }

@@ -378,14 +378,18 @@ void TestEditor::clearAsksFirst() {
   QCOMPARE(fx.view.clearGrey, 1);
   QCOMPARE(fx.messages.shown.last().text, QStringLiteral("今の解答を消してもよろしいですか？"));
   QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
-  QCOMPARE(fx.messages.shown.last().buttons, MsgButtons::YesNo);
+  QCOMPARE(fx.messages.shown.last().buttons, MsgButtons::YesNoDefaultNo);
+  // Enter, pressed out of habit to write the answer, keeps it.
+  fx.messages.pressEnter = true;
+  fx.run(QStringLiteral("[C]"));
+  QCOMPARE(fx.content(), QStringLiteral("a b c"));
   fx.messages.answers = {MsgAnswer::Yes};
   fx.run(QStringLiteral("[C]"));
   QCOMPARE(fx.content(), QString());
   QCOMPARE(fx.caretText(), QStringLiteral("18,-24,50"));
   QCOMPARE(fx.editor.CaretNowX, 18);
   QCOMPARE(fx.view.hidden, QList<int>{0});
-  QCOMPARE(fx.view.clearGrey, 2);
+  QCOMPARE(fx.view.clearGrey, 3);
 }
 
 void TestEditor::caretBlinks() {

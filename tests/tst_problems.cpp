@@ -2,6 +2,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "fileops.h"
 #include "problemsfixture.h"
 
@@ -29,6 +31,12 @@ class TestProblems : public QObject {
   void resetAndNumbering();
   void commitReportsWriteFailure();
   void undoAcrossRecords();
+  void damagedFiles_data();
+  void damagedFiles();
+  void damagedRecords_data();
+  void damagedRecords();
+  void infoWithQuoteRoundTrips();
+  void noPlaceToSave();
 };
 
 namespace {
@@ -82,15 +90,25 @@ void TestProblems::bundledKeys_data() {
   QTest::addColumn<int>("field");
   QTest::addColumn<QString>("answer");
   QTest::addColumn<bool>("correct");
+  // Every form a student rightly writes, and wrong values refused.
   QTest::newRow("(1) stacked") << 0 << "-[D]2[N]3[n]x+3" << true;
+  QTest::newRow("(1) constant first") << 0 << "3-[D]2[N]3[n]x" << true;
   QTest::newRow("(1) decimal") << 0 << "-1.5x+3" << true;
+  QTest::newRow("(1) decimal, constant first") << 0 << "3-1.5x" << true;
+  QTest::newRow("(1) sign in the numerator") << 0 << "[D]2[N]-3[n]x+3" << true;
   QTest::newRow("(1) wrong sign") << 0 << "[D]2[N]3[n]x+3" << false;
+  QTest::newRow("(1) wrong slope") << 0 << "3-1.6x" << false;
   QTest::newRow("(2)") << 1 << "0" << true;
+  QTest::newRow("(2) wrong") << 1 << "1" << false;
   QTest::newRow("(3) low") << 2 << "1" << true;
   QTest::newRow("(3) high") << 3 << "7" << true;
+  QTest::newRow("(3) high wrong") << 3 << "6" << false;
   QTest::newRow("(4a)") << 4 << "x+1" << true;
-  QTest::newRow("(4a) reordered is another answer") << 4 << "1+x" << false;
+  QTest::newRow("(4a) constant first") << 4 << "1+x" << true;
+  QTest::newRow("(4a) other line") << 4 << "x-1" << false;
   QTest::newRow("(4b)") << 5 << "-[D]3[N]5[n]x+5" << true;
+  QTest::newRow("(4b) constant first") << 5 << "5-[D]3[N]5[n]x" << true;
+  QTest::newRow("(4b) no ending decimal") << 5 << "5-1.66x" << false;
   QTest::newRow("P x stacked") << 6 << "[D]2[N]3" << true;
   QTest::newRow("P x decimal") << 6 << "1.5" << true;
   QTest::newRow("P y stacked") << 7 << "[D]2[N]5" << true;
@@ -403,6 +421,140 @@ void TestProblems::undoAcrossRecords() {
   fx.typeInto(2, QStringLiteral("8"));
   fx.problems.ResetAnswers();
   for (int f = 0; f <= 7; ++f) QCOMPARE(fx.editor.history().undoSteps(5, f), 0);
+}
+
+void TestProblems::damagedFiles_data() {
+  // Which file is damaged and how; the fields whose right answer ("1" to
+  // "8") must then not be marked correct (they have no key left).
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QList<int>>("unmarked");
+  const QByteArray good = "\"\",0,0,0,1,False,False,False\r\n";
+  const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7};
+  const QString states = QStringLiteral("program/CDROM/data/DK242_5.dat");
+  QTest::newRow("state file empty") << states << QByteArray() << all;
+  QTest::newRow("state file garbage") << states << QByteArray("\x81\x82zz\x00\xff") << all;
+  QTest::newRow("state file cut short") << states << good.repeated(3) + "\"\",0,0,0,1,Tr" << QList<int>{3, 4, 5, 6, 7};
+  QTest::newRow("key count -1") << states << "\"\",0,0,0,-1,False,False,False\r\n" + good.repeated(7) << QList<int>{0};
+  QTest::newRow("key count 11") << states << good + "\"\",0,0,0,11,False,False,False\r\n" + good.repeated(6)
+                                << QList<int>{1};
+  QTest::newRow("key count not a number") << states << good.repeated(2) + "\"\",0,0,0,x,False,False,False\r\n" +
+                                                           good.repeated(5)
+                                          << QList<int>{2};
+  QTest::newRow("20 MB line") << states << QByteArray(20 << 20, 'x') << all;
+  QTest::newRow("key file empty") << "program/CDROM/data/DA242_5_4.dat" << QByteArray() << QList<int>{3};
+  QTest::newRow("key of unknown kind") << "program/CDROM/data/DA242_5_5.dat" << QByteArray("5,weird,False\r\n")
+                                       << QList<int>{4};
+  QTest::newRow("key line cut short") << "program/CDROM/data/DA242_5_6.dat" << QByteArray("6,futuu\r\n") << QList<int>{5};
+  QTest::newRow("key file a FIFO") << "program/CDROM/data/DA242_5_8.dat" << QByteArray("fifo") << QList<int>{7};
+}
+
+void TestProblems::damagedFiles() {
+  QFETCH(QString, file);
+  QFETCH(QByteArray, content);
+  QFETCH(QList<int>, unmarked);
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  const QString path = fx.dir.filePath(file);
+  QFile::remove(path);
+  if (content == "fifo") {
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);  // a reader would wait for ever
+  } else {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  fx.open();
+  // Said, naming the file, in one message.
+  QVERIFY2(!fx.messages.shown.isEmpty(), "nothing was said");
+  QVERIFY2(fx.messages.last().contains(path), qPrintable(fx.messages.last()));
+  for (int f = 0; f <= 7; ++f) {
+    QVERIFY2(!fx.page.marks[f], "a mark on a field never answered");
+    fx.typeInto(f, QString::number(f + 1));
+    QCOMPARE(fx.problems.IsAnswerCorrect(f), !unmarked.contains(f));
+  }
+}
+
+void TestProblems::damagedRecords_data() {
+  // Field 0's saved answer 1 or the counters, damaged; what field 0 shows
+  // after the restore, and the number its next commit gets.
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<int>("next");
+  const QString answer = QStringLiteral("root/d1/kaitou/Yk242_5_0_1.dat");
+  const QString counters = QStringLiteral("root/d1/kaitou/YKNo_242.dat");
+  QTest::newRow("5 MB character") << answer << "1,futuu,False\r\n" + QByteArray(5 << 20, 'x') + ",futuu,False\r\n"
+                                  << "" << 2;
+  QTest::newRow("unknown kind") << answer << QByteArray("1,futuu,False\r\n2,upside,False\r\n3,futuu,False\r\n") << "1"
+                                << 2;
+  QTest::newRow("line cut short") << answer << QByteArray("1,futuu,False\r\n2,fu") << "1" << 2;
+  QTest::newRow("quote typed by an older version") << answer << QByteArray("1,futuu,False\r\n\",futuu,False\r\n") << "1"
+                                                   << 2;
+  QTest::newRow("folder for the answer") << answer << QByteArray("folder") << "" << 2;
+  QTest::newRow("counter at the top of int") << counters << QByteArray("5 0 2147483647\r\n") << "1" << 2;
+  QTest::newRow("counters garbage") << counters << QByteArray("\xff\xfe garbage") << "1" << 2;
+}
+
+void TestProblems::damagedRecords() {
+  QFETCH(QString, file);
+  QFETCH(QByteArray, content);
+  QFETCH(QString, shown);
+  QFETCH(int, next);
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.write("root/d1/kaitou/Yk242_5_0_1.dat", {QStringLiteral("1,futuu,False")});
+  fx.write("root/d1/kaitou/YKNo_242.dat", {QStringLiteral("5 0 1")});
+  const QString path = fx.dir.filePath(file);
+  QFile::remove(path);
+  if (content == "folder") {
+    QDir().mkpath(path);
+  } else {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  fx.problems.clearCounters();
+  fx.problems.ReadCounters();
+  fx.open();
+  QString text;
+  for (const CellContent& c : fx.editor.answer(0)) text += c.Char;
+  QCOMPARE(text, shown);
+  QVERIFY2(fx.messages.texts().join(u' ').contains(path), qPrintable(fx.messages.texts().join(u'\n')));
+  fx.editor.CurrentField[5] = 0;
+  fx.problems.CommitAnswer();
+  QCOMPARE(fx.problems.SavedAnswerCount[0][5], next);
+  QVERIFY(QFile::exists(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_%1.dat").arg(next)));
+}
+
+void TestProblems::infoWithQuoteRoundTrips() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.open();
+  fx.problems.state(0).Info = QStringLiteral("ＣＰ \"直線\", y=x");
+  QVERIFY(fx.problems.WriteAnswerStates());
+  fx.problems.state(0).Info.clear();
+  fx.problems.ReadAnswerStates();
+  QCOMPARE(fx.problems.state(0).Info, QStringLiteral("ＣＰ \"直線\", y=x"));
+  QCOMPARE(fx.problems.state(0).KeyCount, 1);
+  QVERIFY(fx.problems.fileProblems().isEmpty());
+}
+
+void TestProblems::noPlaceToSave() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.open();
+  fx.storage.UserRoot.clear();
+  fx.storage.UserDataFolder.clear();
+  fx.typeInto(0, QStringLiteral("1"));
+  fx.editor.CurrentField[5] = 0;
+  fx.problems.CommitAnswer();
+  // Marked all the same; nothing written anywhere, nothing said again.
+  QVERIFY(fx.page.marks[0]);
+  QVERIFY(fx.messages.shown.isEmpty());
+  QVERIFY(fx.storage.WorkFolder().isEmpty());
+  QVERIFY(!QFileInfo::exists(QStringLiteral("/kaitou/Yk242_5_0_1.dat")));
+  QVERIFY(!QFileInfo::exists(QStringLiteral("/KWOTemp")));
 }
 
 QTEST_GUILESS_MAIN(TestProblems)

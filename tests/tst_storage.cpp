@@ -67,6 +67,7 @@ class TestStorage : public QObject {
   void startupRetriesThreeTimes();
   void startupCancelEndsAtOnce();
   void startupModeNN();
+  void startupWithNowhereToSave();
   void startupModeNY();
   void startupUnknownModeScansBoth();
   void startupEmptyNumberEnds();
@@ -258,6 +259,34 @@ void TestStorage::startupModeNN() {
   writeTextFile(student + QStringLiteral("/kaitou/keep.dat"), {QStringLiteral("x")});
   QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
   QVERIFY(QFile::exists(student + QStringLiteral("/kaitou/keep.dat")));
+}
+
+void TestStorage::startupWithNowhereToSave() {
+  Fixture fx(QStringLiteral("No,No"));
+  fx.docs.clear();  // the desktop names no documents folder
+  // A program folder that cannot be written: a tmpfs made read-only once
+  // the mode file is in it.
+  const QString program = fx.storage.ProgramFolder;
+  QDir().mkpath(program);
+  if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", program}) != 0)
+    QSKIP("cannot mount a tmpfs here");
+  QDir().mkpath(program + QStringLiteral("/data"));
+  fx.setMode(QStringLiteral("No,No"));
+  const bool ro = QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", program}) == 0;
+  const QString number = QStringLiteral("kwo-nowhere-%1").arg(QCoreApplication::applicationPid());
+  QStringList log;
+  const bool started = ro && runStartup(fx.storage, steps(fx.storage, number, &log));
+  QProcess::execute(QStringLiteral("umount"), {program});
+  QVERIFY(ro);
+  QVERIFY(started);
+  QVERIFY(fx.storage.UserRoot.isEmpty());
+  QVERIFY(!fx.storage.canSave());
+  QVERIFY(fx.storage.WorkFolder().isEmpty());
+  // Said once; nothing made at the root of the file system.
+  QCOMPARE(fx.messages.texts().count(kCannotSaveAnswers), 1);
+  QVERIFY(!QFileInfo::exists(QStringLiteral("/d") + number));
+  QVERIFY(!QFileInfo::exists(QStringLiteral("/KWOTemp")));
+  QVERIFY(fx.storage.UserDataFolder.isEmpty());
 }
 
 void TestStorage::startupModeNY() {

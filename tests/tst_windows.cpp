@@ -15,6 +15,7 @@
 #include "frmusname.h"
 #include "mdiform1.h"
 #include "program.h"
+#include "qtservices.h"
 #include "ui.h"
 
 #include "windowfixture.h"
@@ -39,6 +40,8 @@ class TestWindows : public QObject {
   void drawingLandsOnTheField();
   void fieldRepaintsAfterEachDraw();
   void versionWindow();
+  void enterAnswersTheDefaultButton_data();
+  void enterAnswersTheDefaultButton();
 };
 
 void TestWindows::initTestCase() {
@@ -340,4 +343,31 @@ void TestWindows::versionWindow() {
 }
 
 QTEST_MAIN(TestWindows)
+void TestWindows::enterAnswersTheDefaultButton_data() {
+  QTest::addColumn<int>("buttons");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("answer");
+  // Questions that destroy the answers ("初期化", "全消し") keep them on Enter.
+  QTest::newRow("destructive, Enter") << int(MsgButtons::YesNoDefaultNo) << int(Qt::Key_Return) << int(MsgAnswer::No);
+  QTest::newRow("destructive, Esc") << int(MsgButtons::YesNoDefaultNo) << int(Qt::Key_Escape) << int(MsgAnswer::No);
+  QTest::newRow("ordinary, Enter") << int(MsgButtons::YesNo) << int(Qt::Key_Return) << int(MsgAnswer::Yes);
+}
+
+void TestWindows::enterAnswersTheDefaultButton() {
+  QFETCH(int, buttons);
+  QFETCH(int, key);
+  QtMessageService messages;
+  bool pressed = false;
+  QTimer::singleShot(100, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      QTest::keyClick(w, Qt::Key(key));
+      pressed = true;
+    }
+  });
+  const MsgAnswer answer = static_cast<MessageService&>(messages).show(QStringLiteral("消してもよろしいですか？"),
+                                                                        MsgButtons(buttons), MsgIcon::Warning);
+  QVERIFY(pressed);
+  QTEST(int(answer), "answer");
+}
+
 #include "tst_windows.moc"

@@ -3,8 +3,12 @@
 the answer-state file and answer keys of the problem page, the exponent
 button pictures and the pointing-hand pointer.  Run from the repository
 root; the files land in content/.  Data files are code page 932, CR LF."""
+import glob
 import os
 import struct
+import sys
+
+from keyforms import AnswerKeyError, field_keys, read_source, text_of
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -15,47 +19,25 @@ def write_lines(path, lines):
         f.write("".join(line + "\r\n" for line in lines).encode("cp932"))
 
 
-N, D, U = "futuu", "bunbo", "bunsi"  # normal, denominator, numerator
-
-
-def cells(*entries):
-    """('x', N), ('2', N, True) ... -> key lines."""
-    out = []
-    for s in entries:
-        ch, kind = s[0], s[1]
-        exp = len(s) > 2 and s[2]
-        out.append(f"{ch},{kind},{'True' if exp else 'False'}")
-    return out
-
-
-def normal(text):
-    return [(c, N) for c in text]
-
-
-# The correct answers of the eight fields, each with the written forms a
-# teacher accepts as the same answer.  A fraction is stored denominator first.
-KEYS = {
-    1: [normal("-") + [("2", D), ("3", U)] + normal("x+3"),   # y = -3/2 x + 3
-        normal("-1.5x+3")],
-    2: [normal("0")],                                          # m = 0
-    3: [normal("1")],                                          # 1 <= b
-    4: [normal("7")],                                          # b <= 7
-    5: [normal("x+1")],                                        # (a) y = x + 1
-    6: [normal("-") + [("3", D), ("5", U)] + normal("x+5")],  # (b) y = -5/3 x + 5
-    7: [[("2", D), ("3", U)], normal("1.5")],                  # P x = 3/2
-    8: [[("2", D), ("5", U)], normal("2.5")],                  # P y = 5/2
-}
-
-
 def answer_keys():
+    """The answer-state file and the key files of the problem page, from the
+    answers listed in answer_keys.txt and the forms a student rightly writes."""
+    source = read_source(os.path.join(os.path.dirname(os.path.abspath(__file__)), "answer_keys.txt"))
+    if sorted(source) != list(range(1, 9)):
+        raise AnswerKeyError(f"answer_keys.txt must list fields 1 to 8, it lists {sorted(source)}")
+    keys = {field: field_keys(field, answers) for field, answers in source.items()}
     data = os.path.join(ROOT, "CDROM", "data")
+    for old in glob.glob(os.path.join(data, "DA242_5_*.dat")):
+        os.remove(old)
     states = []
     for field in range(1, 9):
-        alternatives = KEYS[field]
+        alternatives = keys[field]
         states.append(f'"",0,0,0,{len(alternatives)},False,False,False')
         for k, key in enumerate(alternatives, start=1):
             suffix = f"_{k}" if len(alternatives) != 1 else ""
-            write_lines(os.path.join(data, f"DA242_5_{field}{suffix}.dat"), cells(*key))
+            lines = [f"{ch},{kind},{'True' if exp else 'False'}" for ch, kind, exp in key]
+            write_lines(os.path.join(data, f"DA242_5_{field}{suffix}.dat"), lines)
+        print(f"field {field}: " + "; ".join(text_of(key) for key in alternatives))
     write_lines(os.path.join(data, "DK242_5.dat"), states)
 
 
@@ -170,7 +152,10 @@ def pointer():
 
 def main():
     write_lines(os.path.join(ROOT, "data", "CDFD.dat"), ['"No","No"'])
-    answer_keys()
+    try:
+        answer_keys()  # every field's keys are made before any key file is touched
+    except AnswerKeyError as e:
+        sys.exit(f"make_content.py: {e}")
     exponent_pictures()
     pointer()
 

@@ -213,4 +213,38 @@ for _ in $(seq 50); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.1; done
 [ "$(count_windows)" -eq 0 ] || fail "the explanation viewer did not close"
 focus "$main"
 quit "$main"
+
+# 5. Killed after a commit; the next start saves the work for its owner,
+# says so before anyone types a number, and the owner gets it back.
+root=$HOME/Documents/KwoSoft2
+start 103
+sleep 2.5
+xdotool type --delay 40 "7"; xdotool key Return
+for _ in $(seq 50); do [ -f "$root/kaitou/Yk242_5_0_1.dat" ] && break; sleep 0.1; done
+kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; pid=
+"$program" >>"$work/program.log" 2>&1 &
+pid=$!
+box=$(wait_window "$TITLE" 300) || fail "no message about the work left by the killed run"
+shot "08-left-work-saved"
+focus "$box"; xdotool key Return
+[ -f "$root/d103/kaitou/Yk242_5_0_1.dat" ] || fail "the killed run's answer is not in its owner's folder"
+w=$(wait_window "$ASK" 100) || fail "no student number window after the message"
+focus "$w"; xdotool type --delay 40 "104"; xdotool key Return
+main=$(wait_window "$MAIN" 300) || fail "no main window"
+sleep 2.5
+focus "$main"
+quit "$main"
+[ -e "$root/d104/kaitou/Yk242_5_0_1.dat" ] && fail "another student's answer went into d104"
+
+# 6. The system ends the program (logout, shutdown): saved without a question.
+start 105
+sleep 2.5
+xdotool type --delay 40 "3"; xdotool key Return
+for _ in $(seq 50); do [ -f "$root/kaitou/Yk242_5_0_1.dat" ] && break; sleep 0.1; done
+kill -TERM "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end within 5 s of SIGTERM"
+pid=
+[ -f "$root/d105/kaitou/Yk242_5_0_1.dat" ] || fail "the answer is not in the student's folder after SIGTERM"
+ls "$root/kaitou/"*.dat >/dev/null 2>&1 && fail "work files left behind after SIGTERM"
 echo "E2E passed; screenshots in $artifacts"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the RTF reader with libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer, then fuzzes it for a short while from the
-# bundled documents.  Usage: run_fuzz.sh SOURCE_DIR WORK_DIR [SECONDS]
+# Builds the RTF reader and the data-file readers with libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes each for a
+# short while from the bundled files.  Usage: run_fuzz.sh SOURCE_DIR WORK_DIR [SECONDS]
 set -euo pipefail
 src=$1
 work=$2
@@ -18,3 +18,24 @@ export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
 "$work/fuzz_rtf" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=2048 -timeout=10 \
   -artifact_prefix="$work/" "$work/corpus" 2>"$work/fuzz.log" || { tail -40 "$work/fuzz.log"; exit 1; }
 tail -2 "$work/fuzz.log"
+
+# The data-file readers, from the bundled answer states and keys.
+mkdir -p "$work/corpus_records"
+cp "$src"/content/CDROM/data/*.dat "$work/corpus_records/" 2>/dev/null || true
+printf '5 0 3\r\n5 1 2147483647\r\n' >"$work/corpus_records/counters"
+printf 'student=12\nfolder=/x/d12\nmode=NN\ntime=t\npid=1\nend\n' >"$work/corpus_records/owner"
+core_flags=$(pkg-config --cflags Qt6Core)
+core_libs=$(pkg-config --libs Qt6Core)
+clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  $core_flags -I"$src/platform" -I"$src/editor" -I"$src/problems" -I"$src/startup" \
+  "$src/tests/fuzz/fuzz_records.cpp" \
+  "$src"/platform/{codepage,freelist,textfile,fileops,drives}.cpp \
+  "$src"/editor/{answereditor,layout,movement,deletion,caret,edithistory}.cpp \
+  "$src"/problems/{problems,records}.cpp "$src"/startup/{storage,worksession}.cpp \
+  $core_libs -o "$work/fuzz_records"
+"$work/fuzz_records" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
+  -artifact_prefix="$work/records-" "$work/corpus_records" 2>"$work/fuzz_records.log" || {
+  tail -40 "$work/fuzz_records.log"
+  exit 1
+}
+tail -2 "$work/fuzz_records.log"

@@ -1,0 +1,685 @@
+// The expression reader, the text and reading of an answer, exact evaluation.
+#include "expression.h"
+
+#include <algorithm>
+
+namespace {
+
+const QChar kMinus = QChar(0x2212);  // "−", the minus sign of the plain text
+
+// ---------------------------------------------------------------- reading
+
+enum class Tok { Number, Letter, Symbol, Op, Open, Close, Relation, Comma, Fraction, Exponent };
+
+struct Token {
+  Tok type;
+  QChar ch;       // Op, Relation: the sign
+  int node = -1;  // Number, Letter, Symbol, Fraction, Exponent: the node built
+  int cell = 0;   // first cell of the token
+};
+
+struct Failure {
+  ReadError error;
+};
+
+bool isLetter(QChar c) { return c >= u'a' && c <= u'z'; }
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isSumSign(QChar c) { return c == u'+' || c == u'-' || c == u'±'; }
+bool isRelationSign(QChar c) { return c == u'=' || c == u'<' || c == u'>' || c == u'≦' || c == u'≧'; }
+
+// "12.5" -> 25/2; none when it does not fit.
+std::optional<Rational> decimalValue(const QString& text) {
+  std::int64_t num = 0, den = 1;
+  bool afterPoint = false;
+  for (QChar c : text) {
+    if (c == u'.') {
+      afterPoint = true;
+      continue;
+    }
+    if (__builtin_mul_overflow(num, 10, &num) || __builtin_add_overflow(num, c.unicode() - u'0', &num))
+      return std::nullopt;
+    if (afterPoint && __builtin_mul_overflow(den, 10, &den)) return std::nullopt;
+  }
+  return Rational::of(num, den);
+}
+
+class Reader {
+ public:
+  explicit Reader(const QList<CellContent>& cells) : cells_(cells) {}
+
+  Expression read() {
+    if (cells_.isEmpty()) fail(0, QStringLiteral("答えが書かれていません。"));
+    e_.root = parseRun(0, static_cast<int>(cells_.size()), kind::kNormal, false);
+    return std::move(e_);
+  }
+
+ private:
+  [[noreturn]] void fail(int cell, const QString& message) { throw Failure{{cell, message}}; }
+
+  int add(NodeType type, QString text = {}, std::vector<int> kids = {}) {
+    ExpressionNode n;
+    n.type = type;
+    n.text = std::move(text);
+    n.kids = std::move(kids);
+    e_.nodes.push_back(std::move(n));
+    return static_cast<int>(e_.nodes.size()) - 1;
+  }
+
+  bool onLine(int i, const QString& kind, bool exponent) const {
+    return cells_[i].Kind == kind && cells_[i].IsExponent == exponent;
+  }
+
+  // Cells [begin, end) written on one line: the normal line, a numerator or
+  // a denominator, or an exponent of one of them.
+  int parseRun(int begin, int end, const QString& kind, bool exponent) {
+    std::vector<Token> tokens = lex(begin, end, kind, exponent);
+    Parser p{*this, tokens, 0, end};
+    int root = p.tuple();
+    if (p.pos < tokens.size()) {
+      const Token& t = tokens[p.pos];
+      if (t.type == Tok::Close) fail(t.cell, QStringLiteral("閉じかっこ「)」に合う開きかっこがありません。"));
+      fail(t.cell, QStringLiteral("ここから先が式として読めません。"));
+    }
+    return root;
+  }
+
+  std::vector<Token> lex(int begin, int end, const QString& kind, bool exponent) {
+    std::vector<Token> out;
+    int i = begin;
+    while (i < end) {
+      const CellContent& c = cells_[i];
+      if (c.Kind != kind) {
+        if (kind == kind::kNormal && c.Kind == kind::kDenominator) {
+          int j = i;
+          while (j < end && cells_[j].Kind == kind::kDenominator) ++j;
+          int k = j;
+          while (k < end && cells_[k].Kind == kind::kNumerator) ++k;
+          if (k == j) fail(j, QStringLiteral("分数に分子がありません。"));
+          const int den = parseRun(i, j, kind::kDenominator, false);
+          const int num = parseRun(j, k, kind::kNumerator, false);
+          out.push_back({Tok::Fraction, {}, add(NodeType::Fraction, {}, {num, den}), i});
+          i = k;
+          continue;
+        }
+        if (kind == kind::kNormal && c.Kind == kind::kNumerator)
+          fail(i, QStringLiteral("分子の前に分母がありません。"));
+        fail(i, QStringLiteral("文字の位置（普通・分母・分子）が読めません。"));
+      }
+      if (c.IsExponent && !exponent) {
+        int j = i;
+        while (j < end && onLine(j, kind, true)) ++j;
+        if (out.empty() ||
+            !(out.back().type == Tok::Number || out.back().type == Tok::Letter || out.back().type == Tok::Symbol ||
+              out.back().type == Tok::Fraction || out.back().type == Tok::Close))
+          fail(i, QStringLiteral("指数の前に、数・文字・かっこがありません。"));
+        out.push_back({Tok::Exponent, {}, parseRun(i, j, kind, true), i});
+        i = j;
+        continue;
+      }
+      if (c.IsExponent != exponent) fail(i, QStringLiteral("文字の位置（普通・指数）が読めません。"));
+      const QChar ch = c.Char.size() == 1 ? c.Char[0] : QChar();
+      if (isDigit(ch) || ch == u'.') {
+        int j = i;
+        QString text;
+        while (j < end && onLine(j, kind, exponent) && cells_[j].Char.size() == 1 &&
+               (isDigit(cells_[j].Char[0]) || cells_[j].Char[0] == u'.'))
+          text += cells_[j++].Char[0];
+        const qsizetype point = text.indexOf(u'.');
+        if (point == 0) fail(i, QStringLiteral("小数点の前に数字がありません。"));
+        if (point == text.size() - 1) fail(j - 1, QStringLiteral("小数点の後に数字がありません。"));
+        if (point > 0 && text.indexOf(u'.', point + 1) > 0)
+          fail(i + static_cast<int>(text.indexOf(u'.', point + 1)), QStringLiteral("小数点が二つあります。"));
+        const int n = add(NodeType::Number, text);
+        e_.nodes[n].value = decimalValue(text);
+        out.push_back({Tok::Number, {}, n, i});
+        i = j;
+        continue;
+      }
+      Token t{Tok::Op, ch, -1, i};
+      if (isLetter(ch)) {
+        t.type = Tok::Letter;
+        t.node = add(NodeType::Variable, c.Char);
+      } else if (ch == u'π') {
+        t.type = Tok::Symbol;
+        t.node = add(NodeType::Symbol, c.Char);
+      } else if (isSumSign(ch) || ch == u'×' || ch == u'÷') {
+        t.type = Tok::Op;
+      } else if (ch == u'(') {
+        t.type = Tok::Open;
+      } else if (ch == u')') {
+        t.type = Tok::Close;
+      } else if (isRelationSign(ch)) {
+        t.type = Tok::Relation;
+      } else if (ch == u'|') {
+        t.type = Tok::Comma;
+      } else if (ch == u' ') {
+        fail(i, QStringLiteral("消した後の空いた所が残っています。"));
+      } else {
+        fail(i, QStringLiteral("「%1」は式には使えません。").arg(c.Char));
+      }
+      out.push_back(t);
+      ++i;
+    }
+    if (out.empty()) fail(begin, QStringLiteral("何も書かれていない所があります。"));
+    return out;
+  }
+
+  // Recursive descent over one run's tokens:
+  //   tuple    = relation { "," relation }
+  //   relation = sum { relation-sign sum }
+  //   sum      = [sign] term { sign term }           sign: + - ±
+  //   term     = factor { ("×" | "÷") factor | factor written next to it }
+  //   factor   = primary [exponent]
+  //   primary  = number | letter | π | fraction | "(" tuple ")"
+  struct Parser {
+    Reader& r;
+    const std::vector<Token>& t;
+    std::size_t pos;
+    int end;  // the cell after the run, for an answer that stops early
+
+    bool at(Tok type) const { return pos < t.size() && t[pos].type == type; }
+    bool atOp(QChar c) const { return at(Tok::Op) && t[pos].ch == c; }
+    int lastCell() const { return pos > 0 ? t[pos - 1].cell : end; }
+
+    int tuple() {
+      std::vector<int> kids{relation()};
+      while (at(Tok::Comma)) {
+        ++pos;
+        kids.push_back(relation());
+      }
+      return kids.size() == 1 ? kids[0] : r.add(NodeType::Tuple, {}, std::move(kids));
+    }
+
+    int relation() {
+      std::vector<int> kids{sum()};
+      QString signs;
+      while (at(Tok::Relation)) {
+        signs += t[pos++].ch;
+        kids.push_back(sum());
+      }
+      return kids.size() == 1 ? kids[0] : r.add(NodeType::Relation, signs, std::move(kids));
+    }
+
+    static NodeType signType(QChar c) {
+      return c == u'-' ? NodeType::Negate : c == u'±' ? NodeType::PlusMinus : NodeType::Plus;
+    }
+
+    int sum() {
+      std::vector<int> kids;
+      if (at(Tok::Op) && isSumSign(t[pos].ch)) {
+        const QChar sign = t[pos++].ch;
+        kids.push_back(r.add(signType(sign), {}, {term()}));
+      } else {
+        kids.push_back(term());
+      }
+      while (at(Tok::Op) && isSumSign(t[pos].ch)) {
+        const QChar sign = t[pos++].ch;
+        const int next = term();
+        kids.push_back(sign == u'+' ? next : r.add(signType(sign), {}, {next}));
+      }
+      return kids.size() == 1 ? kids[0] : r.add(NodeType::Sum, {}, std::move(kids));
+    }
+
+    bool startsFactor() const {
+      return at(Tok::Letter) || at(Tok::Symbol) || at(Tok::Fraction) || at(Tok::Open) || at(Tok::Number);
+    }
+
+    int term() {
+      std::vector<int> kids{factor()};
+      QString ops(1, u' ');
+      for (;;) {
+        if (atOp(u'×') || atOp(u'÷')) {
+          ops += t[pos++].ch;
+          kids.push_back(factor());
+        } else if (startsFactor()) {
+          // Side by side: "3/2x", "2x", "2(x+1)"; a number after a letter
+          // or a group ("x2") is not how a product is written.
+          if (at(Tok::Number)) r.fail(t[pos].cell, QStringLiteral("数の前に「×」がありません。"));
+          ops += u' ';
+          kids.push_back(factor());
+        } else {
+          break;
+        }
+      }
+      return kids.size() == 1 ? kids[0] : r.add(NodeType::Product, ops, std::move(kids));
+    }
+
+    int factor() {
+      const int base = primary();
+      if (!at(Tok::Exponent)) return base;
+      return r.add(NodeType::Power, {}, {base, t[pos++].node});
+    }
+
+    int primary() {
+      if (pos >= t.size()) {
+        if (pos == 0) r.fail(end, QStringLiteral("何も書かれていない所があります。"));
+        const Token& last = t[pos - 1];
+        if (last.type == Tok::Open) r.fail(last.cell, QStringLiteral("かっこの中に何も書かれていません。"));
+        r.fail(last.cell, QStringLiteral("「%1」の後に、数・文字がありません。").arg(last.ch));
+      }
+      const Token& k = t[pos];
+      switch (k.type) {
+        case Tok::Number:
+        case Tok::Letter:
+        case Tok::Symbol:
+        case Tok::Fraction:
+          ++pos;
+          return k.node;
+        case Tok::Open: {
+          ++pos;
+          if (at(Tok::Close)) r.fail(k.cell, QStringLiteral("かっこの中に何も書かれていません。"));
+          const int inner = tuple();
+          if (!at(Tok::Close)) r.fail(k.cell, QStringLiteral("開きかっこ「(」が閉じていません。"));
+          ++pos;
+          return r.add(NodeType::Paren, {}, {inner});
+        }
+        case Tok::Op:
+          if (pos > 0 && (t[pos - 1].type == Tok::Op)) r.fail(k.cell, QStringLiteral("演算の記号が二つ続いています。"));
+          r.fail(k.cell, QStringLiteral("「%1」の前に、数・文字がありません。").arg(k.ch));
+        case Tok::Relation:
+        case Tok::Comma:
+          if (pos > 0 && (t[pos - 1].type == Tok::Op))
+            r.fail(k.cell, QStringLiteral("演算の記号の後に、数・文字がありません。"));
+          r.fail(k.cell, QStringLiteral("「%1」の前に、式がありません。").arg(k.type == Tok::Comma ? u',' : k.ch));
+        case Tok::Close:
+          r.fail(k.cell, QStringLiteral("閉じかっこ「)」の前に、数・文字がありません。"));
+        case Tok::Exponent:
+          break;
+      }
+      r.fail(k.cell, QStringLiteral("指数の前に、数・文字・かっこがありません。"));
+    }
+  };
+
+  const QList<CellContent>& cells_;
+  Expression e_;
+};
+
+// ---------------------------------------------------------------- text
+
+bool atomic(const Expression& e, int i) {
+  const ExpressionNode& n = e.node(i);
+  switch (n.type) {
+    case NodeType::Number:
+    case NodeType::Variable:
+    case NodeType::Symbol:
+    case NodeType::Paren:
+      return true;
+    case NodeType::Power:
+      return atomic(e, n.kids[0]);
+    default:
+      return false;
+  }
+}
+
+QString plain(const Expression& e, int i) {
+  const ExpressionNode& n = e.node(i);
+  auto kid = [&](std::size_t k) { return plain(e, n.kids[k]); };
+  auto grouped = [&](std::size_t k) {
+    return atomic(e, n.kids[k]) ? kid(k) : QStringLiteral("(") + kid(k) + QStringLiteral(")");
+  };
+  switch (n.type) {
+    case NodeType::Number:
+    case NodeType::Variable:
+    case NodeType::Symbol:
+      return n.text;
+    case NodeType::Paren:
+      return QStringLiteral("(") + kid(0) + QStringLiteral(")");
+    case NodeType::Negate:
+      return kMinus + kid(0);
+    case NodeType::Plus:
+      return QStringLiteral("+") + kid(0);
+    case NodeType::PlusMinus:
+      return QStringLiteral("±") + kid(0);
+    case NodeType::Sum: {
+      QString s = kid(0);
+      for (std::size_t k = 1; k < n.kids.size(); ++k) {
+        const NodeType t = e.node(n.kids[k]).type;
+        s += (t == NodeType::Negate || t == NodeType::PlusMinus) ? kid(k) : QStringLiteral("+") + kid(k);
+      }
+      return s;
+    }
+    case NodeType::Product: {
+      QString s = kid(0);
+      for (std::size_t k = 1; k < n.kids.size(); ++k) {
+        const QString next = kid(k);
+        const QChar op = n.text[static_cast<qsizetype>(k)];
+        // Side by side stays side by side unless a digit would run into the
+        // factor before it ("2" and "3/4" as "2·3/4").
+        if (op != u' ')
+          s += op;
+        else if (!next.isEmpty() && isDigit(next[0]))
+          s += QChar(0x00B7);
+        s += next;
+      }
+      return s;
+    }
+    case NodeType::Fraction:
+      return grouped(0) + QStringLiteral("/") + grouped(1);
+    case NodeType::Power: {
+      const NodeType base = e.node(n.kids[0]).type;
+      const bool plainBase =
+          base == NodeType::Number || base == NodeType::Variable || base == NodeType::Symbol || base == NodeType::Paren;
+      const QString b = plainBase ? kid(0) : QStringLiteral("(") + kid(0) + QStringLiteral(")");
+      const NodeType ex = e.node(n.kids[1]).type;
+      const bool plainExp = ex == NodeType::Number || ex == NodeType::Variable || ex == NodeType::Symbol;
+      return b + QStringLiteral("^") + (plainExp ? kid(1) : QStringLiteral("(") + kid(1) + QStringLiteral(")"));
+    }
+    case NodeType::Relation: {
+      QString s = kid(0);
+      for (std::size_t k = 1; k < n.kids.size(); ++k) s += n.text[static_cast<qsizetype>(k - 1)] + kid(k);
+      return s;
+    }
+    case NodeType::Tuple: {
+      QStringList parts;
+      for (std::size_t k = 0; k < n.kids.size(); ++k) parts << kid(k);
+      return parts.join(QStringLiteral(", "));
+    }
+  }
+  return {};
+}
+
+bool simpleWord(const Expression& e, int i) {
+  const NodeType t = e.node(i).type;
+  return t == NodeType::Number || t == NodeType::Variable || t == NodeType::Symbol;
+}
+
+QString reading(const Expression& e, int i) {
+  const ExpressionNode& n = e.node(i);
+  auto kid = [&](std::size_t k) { return reading(e, n.kids[k]); };
+  switch (n.type) {
+    case NodeType::Number:
+    case NodeType::Variable:
+      return n.text;
+    case NodeType::Symbol:
+      return QStringLiteral("パイ");
+    case NodeType::Paren:
+      return QStringLiteral("かっこ ") + kid(0) + QStringLiteral(" かっことじ");
+    case NodeType::Negate:
+      return QStringLiteral("マイナス ") + kid(0);
+    case NodeType::Plus:
+      return QStringLiteral("プラス ") + kid(0);
+    case NodeType::PlusMinus:
+      return QStringLiteral("プラスマイナス ") + kid(0);
+    case NodeType::Sum: {
+      QString s = kid(0);
+      for (std::size_t k = 1; k < n.kids.size(); ++k) {
+        const ExpressionNode& term = e.node(n.kids[k]);
+        if (term.type == NodeType::Negate)
+          s += QStringLiteral(" ひく ") + reading(e, term.kids[0]);
+        else if (term.type == NodeType::PlusMinus)
+          s += QStringLiteral(" プラスマイナス ") + reading(e, term.kids[0]);
+        else
+          s += QStringLiteral(" たす ") + kid(k);
+      }
+      return s;
+    }
+    case NodeType::Product: {
+      QString s = kid(0);
+      for (std::size_t k = 1; k < n.kids.size(); ++k) {
+        const QChar op = n.text[static_cast<qsizetype>(k)];
+        s += op == u'×' ? QStringLiteral(" かける ") : op == u'÷' ? QStringLiteral(" わる ") : QStringLiteral(" ");
+        s += kid(k);
+      }
+      return s;
+    }
+    case NodeType::Fraction:
+      // Read denominator first: 3 over 2 is "2分の3".
+      if (simpleWord(e, n.kids[0]) && simpleWord(e, n.kids[1])) return kid(1) + QStringLiteral("分の") + kid(0);
+      return kid(1) + QStringLiteral(" 分の ") + kid(0);
+    case NodeType::Power:
+      return kid(0) + QStringLiteral(" の ") + kid(1) + QStringLiteral("乗");
+    case NodeType::Relation: {
+      QString s = kid(0);
+      for (std::size_t k = 1; k < n.kids.size(); ++k) {
+        const QChar sign = n.text[static_cast<qsizetype>(k - 1)];
+        const QString word = sign == u'='   ? QStringLiteral("イコール")
+                             : sign == u'<' ? QStringLiteral("小なり")
+                             : sign == u'>' ? QStringLiteral("大なり")
+                             : sign == u'≦' ? QStringLiteral("小なりイコール")
+                                            : QStringLiteral("大なりイコール");
+        s += u' ' + word + u' ' + kid(k);
+      }
+      return s;
+    }
+    case NodeType::Tuple: {
+      QStringList parts;
+      for (std::size_t k = 0; k < n.kids.size(); ++k) parts << kid(k);
+      return parts.join(QStringLiteral(" カンマ "));
+    }
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------- evaluation
+
+struct Evaluator {
+  const Expression& e;
+  const Bindings& bindings;
+  const std::vector<int>* plusMinus = nullptr;  // the "±" nodes in order; null: "±" has no value
+  unsigned signs = 0;                           // bit k set: the k-th "±" is a minus
+
+  static Evaluation fail(EvalStatus s) { return {s, {}}; }
+  static Evaluation okay(const std::optional<Rational>& v) {
+    return v ? Evaluation{EvalStatus::Ok, *v} : fail(EvalStatus::Overflow);
+  }
+
+  bool minusAt(int i) const {
+    const auto it = std::find(plusMinus->begin(), plusMinus->end(), i);
+    return (signs >> (it - plusMinus->begin())) & 1u;
+  }
+
+  Evaluation signed_(int i, const ExpressionNode& n) {
+    Evaluation v = at(n.kids[0]);
+    if (!v.ok()) return v;
+    if (n.type == NodeType::Plus) return v;
+    if (n.type == NodeType::PlusMinus) {
+      if (!plusMinus) return fail(EvalStatus::NotAValue);
+      if (!minusAt(i)) return v;
+    }
+    return okay(negate(v.value));
+  }
+
+  Evaluation at(int i) {
+    const ExpressionNode& n = e.node(i);
+    switch (n.type) {
+      case NodeType::Number:
+        return okay(n.value);
+      case NodeType::Variable:
+      case NodeType::Symbol: {
+        const auto it = bindings.constFind(n.text);
+        return it == bindings.constEnd() ? fail(EvalStatus::Unbound) : Evaluation{EvalStatus::Ok, *it};
+      }
+      case NodeType::Paren:
+        return at(n.kids[0]);
+      case NodeType::Negate:
+      case NodeType::Plus:
+      case NodeType::PlusMinus:
+        return signed_(i, n);
+      case NodeType::Sum: {
+        Rational total;
+        for (int k : n.kids) {
+          Evaluation v = at(k);
+          if (!v.ok()) return v;
+          auto s = add(total, v.value);
+          if (!s) return fail(EvalStatus::Overflow);
+          total = *s;
+        }
+        return {EvalStatus::Ok, total};
+      }
+      case NodeType::Product: {
+        Evaluation first = at(n.kids[0]);
+        if (!first.ok()) return first;
+        Rational result = first.value;
+        for (std::size_t k = 1; k < n.kids.size(); ++k) {
+          Evaluation v = at(n.kids[k]);
+          if (!v.ok()) return v;
+          const bool divides = n.text[static_cast<qsizetype>(k)] == u'÷';
+          if (divides && v.value.isZero()) return fail(EvalStatus::Undefined);
+          auto r = divides ? divide(result, v.value) : multiply(result, v.value);
+          if (!r) return fail(EvalStatus::Overflow);
+          result = *r;
+        }
+        return {EvalStatus::Ok, result};
+      }
+      case NodeType::Fraction: {
+        Evaluation num = at(n.kids[0]);
+        if (!num.ok()) return num;
+        Evaluation den = at(n.kids[1]);
+        if (!den.ok()) return den;
+        if (den.value.isZero()) return fail(EvalStatus::Undefined);
+        return okay(divide(num.value, den.value));
+      }
+      case NodeType::Power: {
+        Evaluation base = at(n.kids[0]);
+        if (!base.ok()) return base;
+        Evaluation ex = at(n.kids[1]);
+        if (!ex.ok()) return ex;
+        if (!ex.value.isInteger()) return fail(EvalStatus::NotWhole);
+        if (base.value.isZero() && ex.value.num() < 0) return fail(EvalStatus::Undefined);
+        return okay(power(base.value, ex.value.num()));
+      }
+      case NodeType::Relation:
+      case NodeType::Tuple:
+        return fail(EvalStatus::NotAValue);
+    }
+    return fail(EvalStatus::NotAValue);
+  }
+};
+
+void collect(const Expression& e, int i, QStringList* letters, std::vector<int>* plusMinus) {
+  const ExpressionNode& n = e.node(i);
+  if ((n.type == NodeType::Variable || n.type == NodeType::Symbol) && !letters->contains(n.text))
+    letters->append(n.text);
+  if (n.type == NodeType::PlusMinus) plusMinus->push_back(i);
+  for (int k : n.kids) collect(e, k, letters, plusMinus);
+}
+
+int unwrap(const Expression& e, int i) {
+  while (e.node(i).type == NodeType::Paren) i = e.node(i).kids[0];
+  return i;
+}
+
+QChar mirrored(QChar sign) {
+  if (sign == u'<') return u'>';
+  if (sign == u'>') return u'<';
+  if (sign == u'≦') return u'≧';
+  if (sign == u'≧') return u'≦';
+  return sign;
+}
+
+enum class Verdict { Equal, Unequal, Undecided };
+
+// The values of node i at one point, one per choice of the "±" signs,
+// sorted and without repeats; empty when some choice has no value.
+std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> valuesAt(const Expression& e, int i,
+                                                                           const Bindings& b, EvalStatus* status) {
+  QStringList letters;
+  std::vector<int> pm;
+  collect(e, i, &letters, &pm);
+  if (pm.size() > 4) {
+    *status = EvalStatus::NotAValue;
+    return std::nullopt;
+  }
+  std::vector<std::pair<std::int64_t, std::int64_t>> out;
+  for (unsigned signs = 0; signs < (1u << pm.size()); ++signs) {
+    Evaluator ev{e, b, &pm, signs};
+    Evaluation v = ev.at(i);
+    if (!v.ok()) {
+      *status = v.status;
+      return std::nullopt;
+    }
+    out.emplace_back(v.value.num(), v.value.den());
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  *status = EvalStatus::Ok;
+  return out;
+}
+
+// Rational sample points: small primes over small numbers, different for
+// every letter, away from 0 and 1 where unlike answers often agree.
+Rational sample(int point, int letter) {
+  static const std::int64_t kTop[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31};
+  static const std::int64_t kBottom[] = {3, 5, 7, 4, 9, 11, 13};
+  const std::int64_t sign = ((point + letter) % 2) ? -1 : 1;
+  return *Rational::of(sign * kTop[(point + 3 * letter) % 11], kBottom[(2 * point + letter) % 7]);
+}
+
+constexpr int kPoints = 8;
+
+Verdict compareValues(const Expression& a, int ia, const Expression& b, int ib) {
+  QStringList letters;
+  std::vector<int> unused;
+  collect(a, ia, &letters, &unused);
+  collect(b, ib, &letters, &unused);
+  letters.sort();
+  int decided = 0;
+  for (int p = 0; p < kPoints; ++p) {
+    Bindings bindings;
+    for (int l = 0; l < letters.size(); ++l) bindings.insert(letters[l], sample(p, l));
+    EvalStatus sa, sb;
+    auto va = valuesAt(a, ia, bindings, &sa);
+    auto vb = valuesAt(b, ib, bindings, &sb);
+    if (sa == EvalStatus::Overflow || sb == EvalStatus::Overflow) continue;
+    if (sa == EvalStatus::NotAValue || sb == EvalStatus::NotAValue) return Verdict::Undecided;
+    if (va.has_value() != vb.has_value()) return Verdict::Unequal;  // defined for one only
+    if (!va) continue;                                              // undefined for both here
+    if (*va != *vb) return Verdict::Unequal;
+    ++decided;
+  }
+  return decided >= 3 ? Verdict::Equal : Verdict::Undecided;
+}
+
+Verdict compare(const Expression& a, int ia, const Expression& b, int ib) {
+  ia = unwrap(a, ia);
+  ib = unwrap(b, ib);
+  const ExpressionNode& na = a.node(ia);
+  const ExpressionNode& nb = b.node(ib);
+  const bool listA = na.type == NodeType::Tuple || na.type == NodeType::Relation;
+  const bool listB = nb.type == NodeType::Tuple || nb.type == NodeType::Relation;
+  if (!listA && !listB) return compareValues(a, ia, b, ib);
+  if (na.type != nb.type || na.kids.size() != nb.kids.size()) return Verdict::Unequal;
+  auto sideBySide = [&](bool reversed) {
+    const std::size_t n = na.kids.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      Verdict v = compare(a, na.kids[k], b, nb.kids[reversed ? n - 1 - k : k]);
+      if (v != Verdict::Equal) return v;
+    }
+    return Verdict::Equal;
+  };
+  if (na.type == NodeType::Tuple) return sideBySide(false);
+  if (na.text == nb.text) {
+    Verdict v = sideBySide(false);
+    if (v == Verdict::Equal) return v;
+  }
+  QString mirror;
+  for (qsizetype k = nb.text.size() - 1; k >= 0; --k) mirror += mirrored(nb.text[k]);
+  return na.text == mirror ? sideBySide(true) : Verdict::Unequal;
+}
+
+}  // namespace
+
+ReadResult readAnswer(const QList<CellContent>& cells) {
+  ReadResult result;
+  try {
+    result.expression = Reader(cells).read();
+  } catch (const Failure& f) {
+    result.error = f.error;
+  }
+  return result;
+}
+
+QString plainText(const Expression& e) { return e.root < 0 ? QString() : plain(e, e.root); }
+
+QString japaneseReading(const Expression& e) { return e.root < 0 ? QString() : reading(e, e.root); }
+
+Evaluation evaluate(const Expression& e, const Bindings& bindings) {
+  if (e.root < 0) return {EvalStatus::NotAValue, {}};
+  Evaluator ev{e, bindings};
+  return ev.at(e.root);
+}
+
+bool equalAsFunctions(const Expression& a, const Expression& b) {
+  if (a.root < 0 || b.root < 0) return false;
+  return compare(a, a.root, b, b.root) == Verdict::Equal;
+}

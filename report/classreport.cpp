@@ -1,0 +1,353 @@
+// A class report: every student's saved records read as the program reads
+// them, marked with the program's own keys and rule.
+#include "classreport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "expression.h"
+#include "fileops.h"
+#include "problems.h"
+#include "storage.h"
+
+namespace report {
+
+namespace {
+struct FieldNames {
+  const char* question;
+  const char* field;
+};
+// The words of the problem page beside each answer field.
+constexpr FieldNames kNames[kFields] = {
+    {"（１）", "直線ＣＰの式"}, {"（２）", "ｍ"},           {"（３）", "ｂの範囲（左）"}, {"（３）", "ｂの範囲（右）"},
+    {"（４）", "直線（ａ）"},   {"（４）", "直線（ｂ）"}, {"（４）", "交点Ｐのｘ座標"}, {"（４）", "交点Ｐのｙ座標"},
+};
+
+// The message boxes and the program's end of the problems code, turned
+// into text: the report shows no window and never ends half-way.
+struct Ended {};
+class QuietMessages : public MessageService {
+ public:
+  QStringList texts;
+  MsgAnswer show(const QString& text, MsgButtons buttons, MsgIcon, const QString&) override {
+    texts << text;
+    return defaultAnswer(buttons);
+  }
+};
+class ThrowingEnd : public ProgramEnd {
+ public:
+  [[noreturn]] void endNow() override { throw Ended{}; }
+};
+
+// "Yk242_5_<field>_<n>.dat": field and number, or false.
+bool savedAnswerNumber(const QString& name, int* field, int* number) {
+  static const QString prefix = QStringLiteral("yk242_%1_").arg(kProblemPage);
+  if (!name.startsWith(prefix, Qt::CaseInsensitive) || !name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
+    return false;
+  const QStringList parts = name.mid(prefix.size(), name.size() - prefix.size() - 4).split(u'_');
+  if (parts.size() != 2) return false;
+  bool okField = false, okNumber = false;
+  *field = parts[0].toInt(&okField);
+  *number = parts[1].toInt(&okNumber);
+  return okField && okNumber && *field >= 0 && *field < kFields && *number > 0 &&
+         parts[0] == QString::number(*field) && parts[1] == QString::number(*number);
+}
+
+// What the student wrote when it is not an expression: the characters in
+// order, a stacked fraction as numerator/denominator, an exponent after "^".
+QString rawText(const QList<CellContent>& cells) {
+  QString out, den, num;
+  auto flush = [&] {
+    if (den.isEmpty() && num.isEmpty()) return;
+    out += num + u'/' + den;
+    den.clear();
+    num.clear();
+  };
+  for (const CellContent& c : cells) {
+    const QString ch = c.Char == u"|" ? QStringLiteral(",") : c.Char;
+    if (c.Kind == kind::kDenominator) {
+      if (!num.isEmpty()) flush();
+      den += ch;
+    } else if (c.Kind == kind::kNumerator) {
+      num += ch;
+    } else {
+      flush();
+      out += c.IsExponent ? u'^' + ch : ch;
+    }
+  }
+  flush();
+  return out;
+}
+
+QString answerText(const QList<CellContent>& cells) {
+  const ReadResult r = readAnswer(cells);
+  return r.ok() ? plainText(*r.expression) : rawText(cells);
+}
+
+QString numberOf(const QString& folder) {
+  const QString name = QFileInfo(folder).fileName();
+  if (name.size() > 1 && name.startsWith(u'd')) return name.mid(1);
+  return name.isEmpty() ? folder : name;
+}
+
+// Student numbers in a natural order: 2 before 10, then as text.
+bool numberBefore(const StudentRecord& a, const StudentRecord& b) {
+  bool okA = false, okB = false;
+  const qlonglong na = a.number.toLongLong(&okA), nb = b.number.toLongLong(&okB);
+  if (okA && okB && na != nb) return na < nb;
+  if (okA != okB) return okA;
+  return a.number < b.number;
+}
+}  // namespace
+
+QString questionOf(int field) { return QString::fromUtf8(kNames[field].question); }
+QString fieldShortName(int field) { return QString::fromUtf8(kNames[field].field); }
+QString fieldName(int field) { return questionOf(field) + fieldShortName(field); }
+
+int StudentRecord::solvedCount() const {
+  return static_cast<int>(std::count_if(fields.begin(), fields.end(), [](const FieldRecord& f) { return f.solved; }));
+}
+int StudentRecord::triedCount() const {
+  return static_cast<int>(std::count_if(fields.begin(), fields.end(), [](const FieldRecord& f) { return f.tried; }));
+}
+int StudentRecord::answersWritten() const {
+  int n = 0;
+  for (const FieldRecord& f : fields) n += f.saved;
+  return n;
+}
+
+int ClassReport::solvedBy(int field) const {
+  return static_cast<int>(
+      std::count_if(students.begin(), students.end(), [field](const StudentRecord& s) { return s.fields[field].solved; }));
+}
+int ClassReport::triedBy(int field) const {
+  return static_cast<int>(
+      std::count_if(students.begin(), students.end(), [field](const StudentRecord& s) { return s.fields[field].tried; }));
+}
+bool ClassReport::clean() const {
+  if (!unreadable.isEmpty() || !keysProblem.isEmpty()) return false;
+  return std::none_of(students.begin(), students.end(), [](const StudentRecord& s) { return !s.problems.isEmpty(); });
+}
+
+struct AnswerKeys::Impl {
+  QuietMessages messages;
+  ThrowingEnd end;
+  AnswerEditor editor{messages};
+  Storage storage;
+  Problems problems{editor, storage, messages, end};
+  explicit Impl(DriveScanner* drives) : storage(Storage::Services{&messages, &end, drives, nullptr, {}}) {}
+};
+
+AnswerKeys::AnswerKeys(const QString& programFolder, DriveScanner* drives) : d_(std::make_unique<Impl>(drives)) {
+  // No per-user root: the problems code then has no work folder to read
+  // or write, and the keys come from the program folder or the content.
+  d_->storage.ProgramFolder = programFolder;
+  d_->editor.CurrentPage = kProblemPage;
+  d_->editor.LastField[kProblemPage] = kFields - 1;
+  try {
+    if (Storage::contentIsLocal(d_->storage.readMediumModeQuietly()))
+      d_->storage.ContentRoot = Storage::StripTrailingBackslash(programFolder) + QStringLiteral("/CDROM");
+    else
+      d_->storage.FindContentDisc();
+    d_->problems.LoadAnswerKeys();
+  } catch (const Ended&) {
+  }
+  problem_ = d_->messages.texts.join(u'\n');
+  d_->messages.texts.clear();
+}
+
+AnswerKeys::~AnswerKeys() = default;
+
+bool AnswerKeys::isCorrect(int field, const QList<CellContent>& cells) {
+  d_->editor.loadAnswer(field, cells);
+  return d_->problems.IsAnswerCorrect(field);
+}
+
+std::array<int, kFields> AnswerKeys::counters(const QString& studentFolder, QStringList* problems) {
+  Problems& p = d_->problems;
+  const qsizetype before = p.fileProblems().size();
+  d_->storage.UserDataFolder = studentFolder;
+  p.clearCounters();
+  p.ReadCounters();
+  *problems << p.fileProblems().mid(before);
+  std::array<int, kFields> out{};
+  for (int f = 0; f < kFields; ++f) out[f] = p.SavedAnswerCount[f][kProblemPage];
+  d_->storage.UserDataFolder.clear();
+  return out;
+}
+
+namespace {
+bool hasFolder(const QString& folder, const char* name) {
+  const QString path = fileops::findNoCase(folder, QString::fromLatin1(name));
+  return !path.isEmpty() && QFileInfo(path).isDir();
+}
+bool isStudentFolderName(const QString& name) { return name.size() > 1 && name.startsWith(u'd'); }
+// A student's folder holds the folders the program made for him (the
+// program folder's own "data" holds none of them).
+bool looksLikeStudent(const QString& path) { return hasFolder(path, "kaitou") || hasFolder(path, "data"); }
+}  // namespace
+
+QStringList studentFolders(const QString& folder, QString* problem) {
+  const QFileInfo info(folder);
+  if (!info.exists()) {
+    *problem = folder + QStringLiteral(": フォルダーがありません");
+    return {};
+  }
+  if (!info.isDir()) {
+    *problem = folder + QStringLiteral(": フォルダーではありません");
+    return {};
+  }
+  const QDir dir(folder);
+  if (!dir.isReadable()) {
+    *problem = folder + QStringLiteral(": フォルダーを読めません");
+    return {};
+  }
+  // One student's folder given directly.
+  if (isStudentFolderName(info.fileName()) && looksLikeStudent(folder)) return {dir.absolutePath()};
+  QStringList out;
+  const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  for (const QString& name : names) {
+    if (!isStudentFolderName(name)) continue;
+    const QString path = dir.absoluteFilePath(name);
+    // A folder that cannot even be looked into is named, not passed over.
+    if (looksLikeStudent(path) || !QDir(path).isReadable()) out << path;
+  }
+  // A student's disk: his records at its root, and it is no per-user root
+  // (which holds the work folder "KWOTemp" beside its own "kaitou").
+  if (out.isEmpty() && hasFolder(folder, "kaitou") && !hasFolder(folder, "KWOTemp")) return {dir.absolutePath()};
+  return out;
+}
+
+StudentRecord readStudent(const QString& folder, AnswerKeys& keys) {
+  StudentRecord s;
+  s.folder = folder;
+  s.number = numberOf(folder);
+  const QString kaitou = fileops::findNoCase(folder, QStringLiteral("kaitou"));
+  if (kaitou.isEmpty()) return s;  // a student who never wrote an answer
+  const std::array<int, kFields> newest = keys.counters(folder, &s.problems);
+
+  const QFileInfoList files =
+      QDir(kaitou).entryInfoList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden | QDir::System);
+  std::array<QFileInfo, kFields> newestFile;
+  for (const QFileInfo& file : files) {
+    int f = 0, n = 0;
+    if (!savedAnswerNumber(file.fileName(), &f, &n) || n > newest[f]) continue;
+    s.fields[f].saved += 1;
+    if (n == newest[f]) newestFile[f] = file;
+  }
+  for (int f = 0; f < kFields; ++f) {
+    FieldRecord& r = s.fields[f];
+    r.tried = r.saved > 0;
+    if (newestFile[f].filePath().isEmpty()) continue;
+    r.newest = newest[f];
+    r.lastSaved = newestFile[f].lastModified();
+    QList<CellContent> cells;
+    QString problem;
+    const bool read = Problems::readSavedAnswer(newestFile[f].filePath(), &cells, &problem);
+    if (!problem.isEmpty()) s.problems << problem;
+    // A damaged answer is neither shown nor counted as solved.
+    if (!read || !problem.isEmpty()) continue;
+    r.lastAnswer = answerText(cells);
+    r.solved = keys.isCorrect(f, cells);
+  }
+  return s;
+}
+
+ClassReport readClass(const QString& folder, AnswerKeys& keys) {
+  ClassReport r;
+  r.folder = folder;
+  r.made = QDateTime::currentDateTime();
+  r.keysProblem = keys.problem();
+  QString problem;
+  const QStringList folders = studentFolders(folder, &problem);
+  if (!problem.isEmpty()) r.unreadable << problem;
+  for (const QString& path : folders) {
+    if (!QDir(path).isReadable()) {
+      r.unreadable << path + QStringLiteral(": フォルダーを読めません");
+      continue;
+    }
+    const QString kaitou = fileops::findNoCase(path, QStringLiteral("kaitou"));
+    if (!kaitou.isEmpty() && (!QFileInfo(kaitou).isDir() || !QDir(kaitou).isReadable())) {
+      r.unreadable << kaitou + QStringLiteral(": フォルダーを読めません");
+      continue;
+    }
+    r.students << readStudent(path, keys);
+  }
+  std::stable_sort(r.students.begin(), r.students.end(), numberBefore);
+  return r;
+}
+
+QString stamp(const QDateTime& t) {
+  return t.isValid() ? t.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : QString();
+}
+
+QString csvField(const QString& value) {
+  QString v = value;
+  // A value that begins like a formula stays text in a spreadsheet.
+  if (!v.isEmpty() && (v[0] == u'=' || v[0] == u'+' || v[0] == u'-' || v[0] == u'@')) v.prepend(u'\'');
+  if (v.contains(u',') || v.contains(u'"') || v.contains(u'\n') || v.contains(u'\r'))
+    return u'"' + QString(v).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+  return v;
+}
+
+namespace {
+QByteArray row(const QStringList& values) {
+  QStringList quoted;
+  for (const QString& v : values) quoted << csvField(v);
+  return quoted.join(u',').toUtf8() + "\r\n";
+}
+const QByteArray kBom = "\xEF\xBB\xBF";
+QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QByteArray summaryRows(const ClassReport& r) {
+  QByteArray out = row({QStringLiteral("生徒番号"), QStringLiteral("正解した欄（8 欄中）"), QStringLiteral("取り組んだ欄"),
+                        QStringLiteral("書き込んだ解答の数")});
+  for (const StudentRecord& s : r.students)
+    out += row({s.number, QString::number(s.solvedCount()), QString::number(s.triedCount()),
+                QString::number(s.answersWritten())});
+  return out;
+}
+}  // namespace
+
+QByteArray csv(const ClassReport& r, bool summary) {
+  QByteArray out = kBom;
+  out += row({QStringLiteral("生徒番号"), QStringLiteral("問題・解答欄"), QStringLiteral("取り組み"), QStringLiteral("正解"),
+              QStringLiteral("解答の数"), QStringLiteral("最後の解答"), QStringLiteral("最後の解答の日時")});
+  for (const StudentRecord& s : r.students)
+    for (int f = 0; f < kFields; ++f) {
+      const FieldRecord& x = s.fields[f];
+      out += row({s.number, fieldName(f), flag(x.tried), flag(x.solved), QString::number(x.saved), x.lastAnswer,
+                  stamp(x.lastSaved)});
+    }
+  if (summary) out += "\r\n" + summaryRows(r);
+  return out;
+}
+
+QByteArray summaryCsv(const ClassReport& r, bool withBom) { return (withBom ? kBom : QByteArray()) + summaryRows(r); }
+
+QString textSummary(const ClassReport& r) {
+  QString out;
+  out += QStringLiteral("中２数学 １次関数問題　学習の記録\n");
+  out += QStringLiteral("フォルダー: %1\n作成: %2\n生徒: %3 人\n\n").arg(r.folder, stamp(r.made)).arg(r.students.size());
+  out += QStringLiteral("生徒番号\t正解\t取り組み\t解答の数\t欄ごと（○ 正解、数字 解答の数、－ 未解答）\n");
+  for (const StudentRecord& s : r.students) {
+    QStringList marks;
+    for (int f = 0; f < kFields; ++f) {
+      const FieldRecord& x = s.fields[f];
+      marks << (x.solved ? QStringLiteral("○%1").arg(x.saved) : x.tried ? QString::number(x.saved) : QStringLiteral("－"));
+    }
+    out += QStringLiteral("%1\t%2/8\t%3/8\t%4\t%5\n")
+               .arg(s.number)
+               .arg(s.solvedCount())
+               .arg(s.triedCount())
+               .arg(s.answersWritten())
+               .arg(marks.join(u' '));
+  }
+  out += QStringLiteral("\n欄ごとの人数\n");
+  for (int f = 0; f < kFields; ++f)
+    out += QStringLiteral("%1\t正解 %2 人\t取り組み %3 人\n").arg(fieldName(f)).arg(r.solvedBy(f)).arg(r.triedBy(f));
+  return out;
+}
+
+}  // namespace report

@@ -1,0 +1,223 @@
+#include "reportpdf.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace report {
+
+namespace {
+constexpr int kDpi = 300;
+double mm(double v) { return v * kDpi / 25.4; }
+
+QFont gothic(double points, bool bold = false) {
+  QFont f;
+  f.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  return f;
+}
+
+// One page after another, each with the title line and its page number.
+class Pages {
+ public:
+  Pages(QPdfWriter& writer, const ClassReport& r, int total) : writer_(writer), painter_(&writer), r_(r), total_(total) {
+    width_ = writer.width();
+    height_ = writer.height();
+    start();
+  }
+  QPainter& p() { return painter_; }
+  double width() const { return width_; }
+  double bottom() const { return height_ - mm(12); }
+  double y = 0;
+  void next() {
+    writer_.newPage();
+    start();
+  }
+  int page() const { return page_; }
+
+ private:
+  void start() {
+    ++page_;
+    painter_.setPen(Qt::black);
+    painter_.setFont(gothic(14, true));
+    const double titleHeight = mm(8);
+    painter_.drawText(QRectF(0, 0, width_, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                      QStringLiteral("中２数学 １次関数問題　学習の記録"));
+    painter_.setFont(gothic(9));
+    painter_.drawText(QRectF(0, 0, width_, titleHeight), Qt::AlignRight | Qt::AlignVCenter,
+                      QStringLiteral("%1　生徒 %2 人").arg(r_.made.toString(QStringLiteral("yyyy年M月d日 HH:mm"))).arg(r_.students.size()));
+    painter_.drawText(QRectF(0, height_ - mm(8), width_, mm(8)), Qt::AlignHCenter | Qt::AlignVCenter,
+                      QStringLiteral("%1 / %2 ページ").arg(page_).arg(total_));
+    y = titleHeight + mm(4);
+  }
+  QPdfWriter& writer_;
+  QPainter painter_;
+  const ClassReport& r_;
+  int total_;
+  int page_ = 0;
+  double width_ = 0, height_ = 0;
+};
+
+struct Columns {
+  double number, field, count;  // widths
+  double x(int column) const {  // 0: number, 1..8: fields, 9..11: counts
+    if (column == 0) return 0;
+    if (column <= kFields) return number + (column - 1) * field;
+    return number + kFields * field + (column - kFields - 1) * count;
+  }
+  double w(int column) const { return column == 0 ? number : column <= kFields ? field : count; }
+  static constexpr int kCount = kFields + 4;
+};
+
+void cell(QPainter& p, const Columns& c, int column, double y, double h, const QString& text,
+          Qt::Alignment align = Qt::AlignCenter) {
+  const QRectF box(c.x(column), y, c.w(column), h);
+  p.drawRect(box);
+  p.drawText(box.adjusted(mm(1), 0, -mm(1), 0), align | Qt::AlignVCenter | Qt::TextWordWrap, text);
+}
+
+const double kRow = mm(7);
+const double kHead = mm(14);
+
+void header(Pages& pg, const Columns& c) {
+  QPainter& p = pg.p();
+  p.setFont(gothic(8.5, true));
+  p.setBrush(QColor(225, 225, 225));
+  cell(p, c, 0, pg.y, kHead, QStringLiteral("生徒番号"));
+  for (int f = 0; f < kFields; ++f) cell(p, c, f + 1, pg.y, kHead, questionOf(f) + u'\n' + fieldShortName(f));
+  cell(p, c, kFields + 1, pg.y, kHead, QStringLiteral("正解\n（8 欄中）"));
+  cell(p, c, kFields + 2, pg.y, kHead, QStringLiteral("取り組み"));
+  cell(p, c, kFields + 3, pg.y, kHead, QStringLiteral("解答の数"));
+  p.setBrush(Qt::NoBrush);
+  pg.y += kHead;
+}
+
+void studentRow(Pages& pg, const Columns& c, const StudentRecord& s) {
+  QPainter& p = pg.p();
+  p.setFont(gothic(10));
+  cell(p, c, 0, pg.y, kRow, s.number, Qt::AlignLeft);
+  for (int f = 0; f < kFields; ++f) {
+    const FieldRecord& x = s.fields[f];
+    // ○ for solved, then the answers written; "－" for a field never tried.
+    const QString text = x.solved ? QStringLiteral("○ %1").arg(x.saved)
+                         : x.tried ? QString::number(x.saved)
+                                   : QStringLiteral("－");
+    cell(p, c, f + 1, pg.y, kRow, text);
+  }
+  cell(p, c, kFields + 1, pg.y, kRow, QString::number(s.solvedCount()));
+  cell(p, c, kFields + 2, pg.y, kRow, QString::number(s.triedCount()));
+  cell(p, c, kFields + 3, pg.y, kRow, QString::number(s.answersWritten()));
+  pg.y += kRow;
+}
+
+void totalRow(Pages& pg, const Columns& c, const ClassReport& r, bool solved) {
+  QPainter& p = pg.p();
+  p.setFont(gothic(8.5, true));
+  cell(p, c, 0, pg.y, kRow, solved ? QStringLiteral("正解した人数") : QStringLiteral("取り組んだ人数"), Qt::AlignLeft);
+  for (int f = 0; f < kFields; ++f)
+    cell(p, c, f + 1, pg.y, kRow, QString::number(solved ? r.solvedBy(f) : r.triedBy(f)));
+  int sum = 0;
+  for (const StudentRecord& s : r.students) sum += solved ? s.solvedCount() : s.triedCount();
+  cell(p, c, solved ? kFields + 1 : kFields + 2, pg.y, kRow, QString::number(sum));
+  cell(p, c, solved ? kFields + 2 : kFields + 1, pg.y, kRow, QString());
+  int answers = 0;
+  for (const StudentRecord& s : r.students) answers += s.answersWritten();
+  cell(p, c, kFields + 3, pg.y, kRow, solved ? QString::number(answers) : QString());
+  pg.y += kRow;
+}
+
+QStringList notes(const ClassReport& r) {
+  QStringList out;
+  if (!r.keysProblem.isEmpty()) out << QStringLiteral("答えのファイル: ") + r.keysProblem;
+  out << r.unreadable;
+  for (const StudentRecord& s : r.students) out << s.problems;
+  return out;
+}
+
+// Draws everything; returns the number of pages used.
+int draw(QPdfWriter& writer, const ClassReport& r, int total) {
+  Pages pg(writer, r, total);
+  Columns c;
+  c.number = mm(30);
+  c.count = mm(14);
+  c.field = (pg.width() - c.number - 3 * c.count) / kFields;
+  QPainter& p = pg.p();
+  p.setPen(QPen(Qt::black, mm(0.2)));
+  header(pg, c);
+  for (const StudentRecord& s : r.students) {
+    if (pg.y + kRow > pg.bottom()) {
+      pg.next();
+      p.setPen(QPen(Qt::black, mm(0.2)));
+      header(pg, c);
+    }
+    studentRow(pg, c, s);
+  }
+  if (pg.y + 2 * kRow + mm(2) > pg.bottom()) {
+    pg.next();
+    p.setPen(QPen(Qt::black, mm(0.2)));
+    header(pg, c);
+  }
+  // A heavier line above the totals.
+  p.setPen(QPen(Qt::black, mm(0.6)));
+  p.drawLine(QPointF(0, pg.y), QPointF(c.x(Columns::kCount - 1) + c.w(Columns::kCount - 1), pg.y));
+  p.setPen(QPen(Qt::black, mm(0.2)));
+  totalRow(pg, c, r, true);
+  totalRow(pg, c, r, false);
+
+  pg.y += mm(3);
+  p.setFont(gothic(8));
+  const QString legend = QStringLiteral("○ 最後に書き込んだ解答が正解、数字 書き込んだ解答の数、－ まだ書き込んでいない欄");
+  p.drawText(QRectF(0, pg.y, pg.width(), mm(5)), Qt::AlignLeft | Qt::AlignVCenter, legend);
+  pg.y += mm(6);
+
+  const QStringList lines = notes(r);
+  if (!lines.isEmpty()) {
+    p.setFont(gothic(8.5, true));
+    if (pg.y + mm(6) > pg.bottom()) pg.next();
+    p.drawText(QRectF(0, pg.y, pg.width(), mm(6)), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("読めなかったフォルダー・ファイル（集計に入れていません）"));
+    pg.y += mm(6);
+    p.setFont(gothic(7.5));
+    const QFontMetricsF fm(p.font(), &writer);
+    for (const QString& line : lines) {
+      const QRectF box = fm.boundingRect(QRectF(0, 0, pg.width(), pg.bottom()), Qt::TextWrapAnywhere, line);
+      if (pg.y + box.height() > pg.bottom()) pg.next();
+      p.setFont(gothic(7.5));
+      p.drawText(QRectF(0, pg.y, pg.width(), box.height()), Qt::TextWrapAnywhere, line);
+      pg.y += box.height() + mm(0.5);
+    }
+  }
+  return pg.page();
+}
+
+QByteArray render(const ClassReport& r, int total, int* used) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(kDpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 10, 12, 8),
+                                     QPageLayout::Millimeter));
+    writer.setTitle(QStringLiteral("中２数学 １次関数問題　学習の記録"));
+    writer.setCreator(QStringLiteral("ichiji --report"));
+    *used = draw(writer, r, total);
+  }
+  return bytes;
+}
+}  // namespace
+
+QByteArray pdf(const ClassReport& r) {
+  // The page count is known once everything is laid out: lay out once to
+  // count, then again with "n / total" right.
+  int pages = 0;
+  QByteArray first = render(r, 0, &pages);
+  int again = 0;
+  return render(r, pages, &again);
+}
+
+}  // namespace report

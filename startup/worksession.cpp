@@ -1,0 +1,386 @@
+#include "worksession.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fileops.h"
+#include "freelist.h"
+#include "textfile.h"
+
+namespace {
+const QString kOwnerFile = QStringLiteral("owner.txt");
+const QString kCountersName = QStringLiteral("YKNo_242.dat");
+constexpr int kMaxCounter = 999999;
+
+bool moveFile(const QString& from, const QString& to) {
+  if (QFile::rename(from, to)) return true;
+  if (!copyFileSafely(from, to)) return false;
+  return QFile::remove(from);
+}
+
+struct timespec modified(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {0, 0};
+  return st.st_mtim;
+}
+
+bool newer(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Counters as the counters file holds them: (page, field) -> count.
+using Counters = QMap<QPair<int, int>, int>;
+
+Counters readCountersFile(const QString& path) {
+  Counters out;
+  QString text;
+  if (path.isEmpty() || !readTextFile(path, &text)) return out;
+  for (const QString& line : splitLines(text)) {
+    FreeListReader r(line);
+    bool a = false, b = false, c = false;
+    long long p = r.nextNumber(&a), f = r.nextNumber(&b), n = r.nextNumber(&c);
+    if (a && b && c && p >= 0 && p <= 10 && f >= 0 && f <= 47 && n >= 0 && n <= kMaxCounter)
+      out[{int(p), int(f)}] = int(n);
+  }
+  return out;
+}
+
+// The counters file's lines: pages 1 to 6, eight fields on the problem page.
+QStringList countersLines(const Counters& counters) {
+  QStringList lines;
+  for (int p = 1; p <= 6; ++p)
+    for (int f = 0; f <= (p == 5 ? 7 : 0); ++f) lines << QStringLiteral("%1 %2 %3").arg(p).arg(f).arg(counters.value({p, f}));
+  return lines;
+}
+
+const QRegularExpression& savedAnswerPattern() {
+  static const QRegularExpression re(QStringLiteral("^Yk242_(\\d{1,2})_(\\d{1,2})_(\\d{1,9})\\.dat$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re;
+}
+
+bool ownerIsValid(const Storage& storage, DriveScanner* drives, const WorkOwner& owner, QString* why) {
+  if (owner.studentNumber.isEmpty() || !Storage::studentNumberProblem(owner.studentNumber).isEmpty()) {
+    *why = QStringLiteral("生徒番号が正しくありません");
+    return false;
+  }
+  if (Storage::dataIsLocal(owner.mode)) {
+    const QString expected = Storage::StripTrailingBackslash(storage.UserRoot) + QStringLiteral("/d") + owner.studentNumber;
+    if (owner.dataFolder != expected) {
+      *why = QStringLiteral("保存先が利用者のフォルダーの外です");
+      return false;
+    }
+    if (!fileops::folderExists(expected)) {
+      *why = QStringLiteral("生徒のフォルダーがありません");
+      return false;
+    }
+    for (const char* sub : {"/data", "/kaitou"}) fileops::ensureFolder(expected + QLatin1String(sub));
+    return true;
+  }
+  // The student's removable disk: it must be here, with its label.
+  const QList<Volume> volumes = drives ? drives->volumes() : QList<Volume>();
+  for (const Volume& v : volumes)
+    if (v.kind == DriveKind::Removable && v.labelReadable && v.label.toUpper() == u"KWO" &&
+        Storage::StripTrailingBackslash(v.mountPoint) == owner.dataFolder)
+      return true;
+  *why = QStringLiteral("生徒のディスクが入っていません");
+  return false;
+}
+}  // namespace
+
+// ---- the owner record ----
+
+QByteArray WorkOwner::serialize() const {
+  QString text;
+  text += QStringLiteral("student=") + studentNumber + u'\n';
+  text += QStringLiteral("folder=") + dataFolder + u'\n';
+  text += QStringLiteral("mode=") + mode + u'\n';
+  text += QStringLiteral("time=") + time + u'\n';
+  text += QStringLiteral("pid=") + QString::number(pid) + u'\n';
+  text += QStringLiteral("end\n");
+  return text.toUtf8();
+}
+
+std::optional<WorkOwner> WorkOwner::parse(const QByteArray& bytes, QString* why) {
+  const QString text = QString::fromUtf8(bytes);
+  if (text.contains(QChar::ReplacementCharacter)) {
+    *why = QStringLiteral("記録の文字が壊れています");
+    return std::nullopt;
+  }
+  QMap<QString, QString> values;
+  bool ended = false;
+  for (const QString& line : text.split(u'\n')) {
+    if (line == u"end") {
+      ended = true;
+      break;
+    }
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq > 0) values.insert(line.left(eq), line.mid(eq + 1));
+  }
+  // The last line tells that the record was written whole.
+  if (!ended || !values.contains(QStringLiteral("student")) || !values.contains(QStringLiteral("folder"))) {
+    *why = QStringLiteral("記録が途中で切れています");
+    return std::nullopt;
+  }
+  WorkOwner o;
+  o.studentNumber = values.value(QStringLiteral("student"));
+  o.dataFolder = values.value(QStringLiteral("folder"));
+  o.mode = values.value(QStringLiteral("mode"));
+  o.time = values.value(QStringLiteral("time"));
+  o.pid = values.value(QStringLiteral("pid")).toLongLong();
+  return o;
+}
+
+QString WorkOwner::recordPath(const QString& folder) { return fileops::join(folder, kOwnerFile); }
+
+std::optional<WorkOwner> WorkOwner::readFrom(const QString& folder, QString* why) {
+  QByteArray bytes;
+  const QString path = recordPath(folder);
+  if (!fileops::attributes(path).exists) {
+    *why = QStringLiteral("持ち主の記録がありません");
+    return std::nullopt;
+  }
+  FileResult r = readFileBytes(path, &bytes, 64 * 1024);
+  if (!r) {
+    *why = r.error;
+    return std::nullopt;
+  }
+  return parse(bytes, why);
+}
+
+bool Storage::claimWorkFolders() {
+  if (!canSave()) return false;
+  if (claimed_) return true;
+  if (!EnsureFolder(WorkFolder())) return false;
+  WorkOwner o;
+  o.studentNumber = StudentNumber;
+  o.dataFolder = UserDataFolder;
+  o.mode = readMediumModeQuietly();
+  o.time = QDateTime::currentDateTime().toString(Qt::ISODate);
+  o.pid = ::getpid();
+  claimed_ = bool(writeFileSafely(WorkOwner::recordPath(WorkFolder()), o.serialize()));
+  return claimed_;
+}
+
+// ---- the work files ----
+
+WorkFiles WorkFiles::of(const Storage& storage) {
+  WorkFiles w;
+  if (!storage.canSave()) return w;
+  w.listed = fileops::listFiles(storage.WorkFolder(), QStringLiteral(".dat"));
+  for (const QString& f : w.listed)
+    if (fileops::attributes(f).archiveOnly()) w.data << f;
+  for (const QString& f : fileops::listFiles(storage.WorkRecordsFolder(), QStringLiteral(".dat")))
+    if (!fileops::attributes(f).isFolder) w.records << f;
+  return w;
+}
+
+CopyResult copyWorkFiles(const WorkFiles& files, const QString& dataFolder,
+                         const std::function<void(int)>& progress) {
+  CopyResult out;
+  const int total = files.total();
+  int done = 0;
+  for (const QString& f : files.listed) {
+    if (files.data.contains(f)) {
+      const QString target = dataFolder + QStringLiteral("/data/") + QFileInfo(f).fileName();
+      if (!dataFolder.isEmpty() && copyFileSafely(f, target, Flush::Later)) out.copied << target;
+      else out.failedData << f;
+      ++done;
+    }
+    if (progress && total > 0) progress(done * 100 / total);
+  }
+  for (const QString& f : files.records) {
+    const QString target = dataFolder + QStringLiteral("/kaitou/") + QFileInfo(f).fileName();
+    if (!dataFolder.isEmpty() && copyFileSafely(f, target, Flush::Later)) out.copied << target;
+    else out.failedRecords << f;
+    if (progress && total > 0) progress((done + 1) * 100 / total);
+    ++done;
+  }
+  // Only what is safely in the student's folder leaves the work folders:
+  // the copies reach the disk in one flush, before any original goes.
+  if (!out.copied.isEmpty() && !flushFileSystemOf(dataFolder)) {
+    out.failedData = files.data;
+    out.failedRecords = files.records;
+    out.copied.clear();
+  }
+  for (const QString& f : files.data)
+    if (!out.failedData.contains(f)) QFile::remove(f);
+  for (const QString& f : files.records)
+    if (!out.failedRecords.contains(f)) QFile::remove(f);
+  return out;
+}
+
+QString rescueWork(const Storage& storage, const QString& tag, const QString& stamp, const QStringList& dataFiles,
+                   const QStringList& recordFiles, const std::optional<WorkOwner>& owner) {
+  if (dataFiles.isEmpty() && recordFiles.isEmpty()) return {};
+  const QString base = fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"));
+  fileops::ensureFolder(base);
+  QString folder = fileops::join(base, QStringLiteral("%1_%2").arg(tag, stamp));
+  for (int n = 2; fileops::attributes(folder).exists; ++n)
+    folder = fileops::join(base, QStringLiteral("%1_%2_%3").arg(tag, stamp).arg(n));
+  fileops::ensureFolder(folder);
+  if (owner) writeFileSafely(WorkOwner::recordPath(folder), owner->serialize());
+  bool allMoved = true;
+  auto moveInto = [&](const QStringList& files, const QString& sub) {
+    if (files.isEmpty()) return;
+    const QString target = fileops::join(folder, sub);
+    fileops::ensureFolder(target);
+    for (const QString& file : files)
+      allMoved = moveFile(file, fileops::join(target, QFileInfo(file).fileName())) && allMoved;
+  };
+  moveInto(dataFiles, QStringLiteral("data"));
+  moveInto(recordFiles, QStringLiteral("kaitou"));
+  // Files that could not even be moved stay in the work folders, where the
+  // next start finds them again.
+  return allMoved ? folder
+                  : folder + QStringLiteral("\n（一部は ") + storage.WorkFolder() + QStringLiteral(" などに残っています）");
+}
+
+void releaseWorkFolders(const Storage& storage) {
+  if (!storage.canSave()) return;
+  if (!fileops::listFiles(storage.WorkFolder(), QStringLiteral(".dat")).isEmpty()) return;
+  if (!fileops::listFiles(storage.WorkRecordsFolder(), QStringLiteral(".dat")).isEmpty()) return;
+  QFile::remove(WorkOwner::recordPath(storage.WorkFolder()));
+}
+
+// ---- counters after an interrupted commit ----
+
+int newestSavedAnswer(const QString& folder, int page, int field) {
+  int newest = 0;
+  if (folder.isEmpty()) return 0;
+  const QStringList names = QDir(folder).entryList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden);
+  for (const QString& name : names) {
+    const auto m = savedAnswerPattern().match(name);
+    if (!m.hasMatch() || m.captured(1).toInt() != page || m.captured(2).toInt() != field) continue;
+    const long long n = m.captured(3).toLongLong();
+    if (n > 0 && n <= kMaxCounter) newest = std::max(newest, int(n));
+  }
+  return newest;
+}
+
+void reconcileCounters(const QString& recordsFolder, const QString& baseCountersFile) {
+  if (recordsFolder.isEmpty()) return;
+  const QString countersPath = fileops::join(recordsFolder, kCountersName);
+  const bool haveCounters = fileops::fileExists(countersPath);
+  Counters counters = readCountersFile(haveCounters ? countersPath : baseCountersFile);
+  const struct timespec written = haveCounters ? modified(countersPath) : timespec{0, 0};
+  bool changed = false;
+  const QStringList names = QDir(recordsFolder).entryList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden);
+  for (const QString& name : names) {
+    const auto m = savedAnswerPattern().match(name);
+    if (!m.hasMatch()) continue;
+    const int p = m.captured(1).toInt(), f = m.captured(2).toInt();
+    const long long n = m.captured(3).toLongLong();
+    if (p < 1 || p > 6 || f < 0 || f > (p == 5 ? 7 : 0) || n > kMaxCounter) continue;
+    const QString path = fileops::join(recordsFolder, name);
+    // A file older than the counters' last write was counted (or belongs to
+    // answers a reset set aside): only later ones raise a counter.
+    if (haveCounters && newer(written, modified(path))) continue;
+    if (n > counters.value({p, f})) {
+      counters[{p, f}] = int(n);
+      changed = true;
+    }
+  }
+  if (changed) writeTextFile(countersPath, countersLines(counters));
+}
+
+// ---- start-up ----
+
+RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QString& stamp) {
+  RecoveryOutcome out;
+  if (!storage.canSave()) return out;
+  WorkFiles files = WorkFiles::of(storage);
+  if (files.empty()) {
+    releaseWorkFolders(storage);
+    return out;
+  }
+  out.found = true;
+  QString why;
+  std::optional<WorkOwner> owner = WorkOwner::readFrom(storage.WorkFolder(), &why);
+  const bool valid = owner && ownerIsValid(storage, drives, *owner, &why);
+  if (owner) out.owner = owner->studentNumber;
+  const QString numberText = owner ? owner->studentNumber : QStringLiteral("不明");
+
+  if (valid) {
+    reconcileCounters(storage.WorkRecordsFolder(), owner->dataFolder + QStringLiteral("/kaitou/") + kCountersName);
+    files = WorkFiles::of(storage);
+    CopyResult copied = copyWorkFiles(files, owner->dataFolder);
+    out.savedTo = owner->dataFolder;
+    out.rescueFolder =
+        rescueWork(storage, QStringLiteral("d") + owner->studentNumber, stamp, copied.failedData, copied.failedRecords, owner);
+    out.message = QStringLiteral("前回、「終了」を押さずに止まったときの解答（番号 %1）を、\n次のフォルダーに保存しました。\n%2")
+                      .arg(numberText, out.savedTo);
+    if (!out.rescueFolder.isEmpty())
+      out.message += QStringLiteral("\n\n保存できなかった分は、次のフォルダーに残してあります。\n") + out.rescueFolder +
+                     QStringLiteral("\n先生に知らせてください。");
+  } else {
+    // Never into anyone's folder: the files are kept aside, whole.
+    if (owner && Storage::studentNumberProblem(owner->studentNumber).isEmpty() && !owner->studentNumber.isEmpty()) {
+      reconcileCounters(storage.WorkRecordsFolder(), {});
+      files = WorkFiles::of(storage);
+    }
+    const QString tag = owner && !owner->studentNumber.isEmpty() &&
+                                Storage::studentNumberProblem(owner->studentNumber).isEmpty()
+                            ? QStringLiteral("d") + owner->studentNumber
+                            : QStringLiteral("unknown");
+    out.rescueFolder = rescueWork(storage, tag, stamp, files.data, files.records,
+                                  tag == u"unknown" ? std::nullopt : owner);
+    out.message = QStringLiteral("前回、「終了」を押さずに止まったときの解答（番号 %1）を、\n"
+                                 "本人のフォルダーに保存できませんでした（%2）。\n次のフォルダーに残してあります。\n%3\n"
+                                 "先生に知らせてください。")
+                      .arg(numberText, why, out.rescueFolder);
+  }
+  releaseWorkFolders(storage);
+  return out;
+}
+
+QString restoreRescuedWork(Storage& storage) {
+  if (!storage.canSave() || storage.UserDataFolder.isEmpty()) return {};
+  const QString base = fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"));
+  if (!fileops::folderExists(base)) return {};
+  const QString data = storage.UserDataFolder + QStringLiteral("/data");
+  const QString kaitou = storage.UserDataFolder + QStringLiteral("/kaitou");
+  if (!storage.CanWriteFolder(data) || !storage.CanWriteFolder(kaitou)) return {};
+  const QString prefix = QStringLiteral("d") + storage.StudentNumber + u'_';
+  QStringList restored, incomplete;
+  const QStringList folders = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& name : folders) {
+    const QString folder = fileops::join(base, name);
+    QString why;
+    std::optional<WorkOwner> owner = WorkOwner::readFrom(folder, &why);
+    // Folders of earlier versions carry no record: their name tells the owner.
+    const bool mine = owner ? owner->studentNumber == storage.StudentNumber
+                            : name.startsWith(prefix) && name.size() >= prefix.size() + 15;
+    if (!mine) continue;
+    bool all = true;
+    for (const auto& [sub, target] : {std::pair{QStringLiteral("data"), data}, std::pair{QStringLiteral("kaitou"), kaitou}}) {
+      const QString from = fileops::join(folder, sub);
+      for (const QString& file : fileops::listFiles(from, QStringLiteral(".dat"))) {
+        const QString to = fileops::join(target, QFileInfo(file).fileName());
+        // Newer files win; nothing newer is replaced by an older copy.
+        if (fileops::fileExists(to) && !newer(modified(file), modified(to))) continue;
+        if (!copyFileSafely(file, to)) all = false;
+      }
+    }
+    if (all) {
+      QDir(folder).removeRecursively();
+      restored << folder;
+    } else {
+      incomplete << folder;
+    }
+  }
+  QString message;
+  if (!restored.isEmpty())
+    message = QStringLiteral("以前保存できずに残しておいた解答を、あなたのフォルダーに戻しました。");
+  if (!incomplete.isEmpty())
+    message += (message.isEmpty() ? QString() : QStringLiteral("\n")) +
+               QStringLiteral("残しておいた解答の一部を戻せませんでした。次のフォルダーにあります。\n") + incomplete.join(u'\n');
+  return message;
+}

@@ -1,0 +1,121 @@
+// A student's run without windows, for the crash and system-end tests: the
+// real start-up (single-copy lock, per-user root, recovery of left work,
+// counters), the real keys, restore and commit code, driven from the command
+// line.  Prints what it restored and each commit once CommitAnswer returned.
+//
+//   session_child ROOT PROGRAM STUDENT commit COUNT     commit COUNT answers, then stop as killed would
+//   session_child ROOT PROGRAM STUDENT exit COUNT       commit COUNT answers, then the exit sequence
+//   session_child ROOT PROGRAM STUDENT serve COUNT      commit COUNT answers, then wait for the system to end it
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "exitsequence.h"
+#include "instancelock.h"
+#include "problemsfixture.h"
+#include "startup.h"
+#include "systemend.h"
+
+namespace {
+class PrintingMessages : public MessageService {
+ public:
+  MsgAnswer show(const QString& text, MsgButtons buttons, MsgIcon, const QString&) override {
+    std::fprintf(stdout, "message %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+    std::fflush(stdout);
+    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
+  }
+};
+
+class ExitingEnd : public ProgramEnd {
+ public:
+  [[noreturn]] void endNow() override {
+    std::fflush(nullptr);
+    std::_Exit(3);
+  }
+};
+
+QString fieldText(const AnswerEditor& editor, int f) {
+  QString out;
+  for (const CellContent& c : editor.answer(f)) out += c.Char;
+  return out;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  if (argc < 6) return 2;
+  const QString root = QString::fromLocal8Bit(argv[1]);
+  const QString program = QString::fromLocal8Bit(argv[2]);
+  const QString student = QString::fromLocal8Bit(argv[3]);
+  const QString mode = QString::fromLatin1(argv[4]);
+  const int count = std::atoi(argv[5]);
+
+  PrintingMessages messages;
+  ExitingEnd end;
+  FakeDrives drives;
+  CountingHooks hooks;
+  Storage storage{{&messages, &end, &drives, &hooks, [root] { return root; }}};
+  storage.ProgramFolder = program;
+  AnswerEditor editor{messages};
+  Problems problems{editor, storage, messages, end, &hooks};
+  FakePage page;
+  page.editor = &editor;
+  editor.setView(&page);
+  problems.setView(&page);
+  editor.CurrentPage = kProblemPage;
+  editor.LastField[kProblemPage] = 7;
+
+  InstanceLock lock(root);
+  StartupSteps steps;
+  steps.anotherCopyRunning = [&lock] { return !lock.tryLock(); };
+  steps.askStudentNumber = [&] { storage.StudentNumber = student; };
+  steps.clearCounters = [&] { problems.clearCounters(); };
+  steps.readCounters = [&] { problems.ReadCounters(); };
+  if (!runStartup(storage, steps)) return 4;
+
+  problems.LoadAnswerKeys();
+  problems.RestoreAnswers();
+  for (int f = 0; f <= 7; ++f)
+    std::fprintf(stdout, "restored %d %d [%s] %d\n", f, problems.SavedAnswerCount[f][kProblemPage],
+                 qPrintable(fieldText(editor, f)), page.marks[f] ? 1 : 0);
+  std::fflush(stdout);
+
+  // Answers: field 1's right answer "0" now and then, digits elsewhere.
+  const int seed = static_cast<int>(::getpid());
+  for (int i = 0; i < count; ++i) {
+    const int f = (seed + i) % 8;
+    const QString text = (f == 1 && i % 2 == 0) ? QStringLiteral("0") : QString::number(seed % 1000 * 100 + i);
+    editor.CurrentField[kProblemPage] = f;
+    editor.loadAnswer(f, {});
+    runScript(editor, text);
+    editor.CurrentField[kProblemPage] = f;
+    problems.CommitAnswer();
+    std::fprintf(stdout, "committed %d %d [%s]\n", f, problems.SavedAnswerCount[f][kProblemPage], qPrintable(text));
+    std::fflush(stdout);
+  }
+
+  ExitSequence::Hooks hooks2;
+  hooks2.writeCounters = [&] { problems.WriteCounters(false); };
+  if (mode == u"exit") {
+    ExitSequence(storage, hooks2).run();
+    return 0;
+  }
+  if (mode == u"serve") {
+    SystemEndNotifier systemEnd;
+    QObject::connect(&systemEnd, &SystemEndNotifier::endRequested, [&] {
+      ExitSequence(storage, hooks2).runForSystemEnd();
+      std::fprintf(stdout, "ended\n");
+      std::fflush(stdout);
+      std::_Exit(0);
+    });
+    std::fprintf(stdout, "ready\n");
+    std::fflush(stdout);
+    return app.exec();
+  }
+  // "commit": stop as a crash would, leaving the work folders as they are.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}

@@ -1,0 +1,354 @@
+// The class report: three students' folders read, marked with the bundled
+// keys, written as CSV, as text and as a PDF, by the library and by the
+// real program; the folders are never changed.
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "classreport.h"
+#include "reportcommand.h"
+#include "reportpdf.h"
+#include "textfile.h"
+
+namespace {
+// A saved answer in a short notation: "{3/2}" a stacked fraction (numerator
+// 3 over 2), "^2" an exponent, any other character a normal cell.
+QStringList answer(const QString& s) {
+  QStringList lines;
+  for (int i = 0; i < s.size(); ++i) {
+    if (s[i] == u'{') {
+      const int slash = s.indexOf(u'/', i), close = s.indexOf(u'}', i);
+      for (QChar c : s.mid(slash + 1, close - slash - 1)) lines << QStringLiteral("%1,bunbo,False").arg(c);
+      for (QChar c : s.mid(i + 1, slash - i - 1)) lines << QStringLiteral("%1,bunsi,False").arg(c);
+      i = close;
+    } else if (s[i] == u'^') {
+      lines << QStringLiteral("%1,futuu,True").arg(s[++i]);
+    } else {
+      lines << QStringLiteral("%1,futuu,False").arg(s[i]);
+    }
+  }
+  return lines;
+}
+
+const QDateTime kBase(QDate(2026, 6, 1), QTime(10, 0, 0));
+
+// Every file and folder below root with its content, size and time.
+QByteArray fingerprint(const QString& root) {
+  QStringList entries;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QFileInfo info(path);
+    QString line = path + u' ' + QString::number(info.size()) + u' ' +
+                   QString::number(info.lastModified().toMSecsSinceEpoch()) + u' ' +
+                   QString::number(int(info.permissions()));
+    if (info.isFile()) {
+      QFile f(path);
+      if (f.open(QIODevice::ReadOnly))
+        line += u' ' + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+    }
+    entries << line;
+  }
+  entries.sort();
+  return QCryptographicHash::hash(entries.join(u'\n').toUtf8(), QCryptographicHash::Sha256);
+}
+
+// A class folder: d101 answered everything correctly (field 0 at the third
+// try), d7 has wrong, empty and unanswered fields and an answer left from
+// before a reset, d12 has a damaged counters file and a saved answer that
+// cannot be read.
+struct ClassFixture {
+  QTemporaryDir dir;
+  QString root() const { return dir.filePath(QStringLiteral("class")); }
+  QString student(const QString& number) const { return root() + QStringLiteral("/d") + number; }
+
+  void save(const QString& number, int field, int n, const QStringList& lines) const {
+    const QString path = student(number) + QStringLiteral("/kaitou/Yk242_5_%1_%2.dat").arg(field).arg(n);
+    QVERIFY(writeTextFile(path, lines));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(kBase.addSecs(field * 60 + n), QFileDevice::FileModificationTime));
+  }
+  void counters(const QString& number, const QMap<int, QString>& page5) const {
+    QStringList lines;
+    for (int p = 1; p <= 6; ++p)
+      for (int f = 0; f <= (p == 5 ? 7 : 0); ++f)
+        if (p != 5) lines << QStringLiteral("%1 %2 0").arg(p).arg(f);
+        else if (page5.contains(f)) lines << page5[f];
+        else lines << QStringLiteral("5 %1 0").arg(f);
+    QVERIFY(writeTextFile(student(number) + QStringLiteral("/kaitou/YKNo_242.dat"), lines));
+  }
+
+  ClassFixture() {
+    for (const char* n : {"101", "7", "12"})
+      for (const char* sub : {"data", "kaitou", "Version"})
+        QDir().mkpath(student(QString::fromLatin1(n)) + u'/' + QString::fromLatin1(sub));
+    const QString right[8] = {QStringLiteral("-{3/2}x+3"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("7"),
+                              QStringLiteral("x+1"), QStringLiteral("-{5/3}x+5"), QStringLiteral("{3/2}"), QStringLiteral("{5/2}")};
+    save("101", 0, 1, answer("x"));
+    save("101", 0, 2, answer("-{3/2}x+4"));
+    save("101", 0, 3, answer(right[0]));
+    for (int f = 1; f < 8; ++f) save("101", f, 1, answer(right[f]));
+    counters("101", {{0, "5 0 3"}, {1, "5 1 1"}, {2, "5 2 1"}, {3, "5 3 1"}, {4, "5 4 1"}, {5, "5 5 1"}, {6, "5 6 1"}, {7, "5 7 1"}});
+
+    save("7", 0, 1, answer("-{3/2}x+4"));
+    save("7", 1, 1, answer("0"));
+    save("7", 1, 2, answer("2"));
+    save("7", 2, 1, {});                // an empty answer written
+    save("7", 3, 1, answer("7"));       // left from before a reset: not counted
+    save("7", 4, 1, answer("x+1"));
+    save("7", 6, 1, answer("x^2|"));    // not an expression (a typed comma is stored as "|")
+    counters("7", {{0, "5 0 1"}, {1, "5 1 2"}, {2, "5 2 1"}, {4, "5 4 1"}, {6, "5 6 1"}});
+
+    save("12", 0, 1, answer("x+1"));
+    save("12", 0, 2, answer(right[0]));
+    save("12", 5, 1, {QStringLiteral("x,zzz,False")});  // cannot be read
+    save("12", 6, 1, answer(right[6]));
+    QStringList damaged = {QStringLiteral("1 0 0"), QStringLiteral("5 0 2"), QStringLiteral("5 5 zz")};
+    QVERIFY(writeTextFile(student("12") + QStringLiteral("/kaitou/YKNo_242.dat"), damaged));
+  }
+};
+
+QStringList csvLines(const QByteArray& bytes) {
+  return QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+}
+
+int runProgram(const QStringList& args, QByteArray* out, QByteArray* err) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(ICHIJI), QStringList{QStringLiteral("--report")} + args);
+  if (!p.waitForFinished(60000)) return -1;
+  *out = p.readAllStandardOutput();
+  *err = p.readAllStandardError();
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+}  // namespace
+
+class TestReport : public QObject {
+  Q_OBJECT
+  report::Environment env_{QStringLiteral(KWO_CONTENT_DIR), {}, nullptr};
+
+ private slots:
+  void csvRowByRow();
+  void summaries();
+  void damagedFilesReportedAndSkipped();
+  void csvValuesQuoted_data();
+  void csvValuesQuoted();
+  void commandLine_data();
+  void commandLine();
+  void folderForms();
+  void realProgramWithoutDisplay();
+};
+
+void TestReport::csvRowByRow() {
+  ClassFixture fx;
+  report::AnswerKeys keys(env_.programFolder, nullptr);
+  QVERIFY2(keys.loaded(), qPrintable(keys.problem()));
+  const QByteArray bytes = report::csv(report::readClass(fx.root(), keys), false);
+  QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+  QVERIFY(!bytes.mid(3).replace("\r\n", "").contains('\n'));
+  const QString t = QStringLiteral("2026/06/01 10:%1:%2");
+  auto at = [&](int field, int n) { return t.arg(field, 2, 10, QChar(u'0')).arg(n, 2, 10, QChar(u'0')); };
+  const QStringList expected = {
+      QStringLiteral("生徒番号,問題・解答欄,取り組み,正解,解答の数,最後の解答,最後の解答の日時"),
+      QStringLiteral("7,（１）直線ＣＰの式,1,0,1,−3/2x+4,") + at(0, 1),
+      QStringLiteral("7,（２）ｍ,1,0,2,2,") + at(1, 2),
+      QStringLiteral("7,（３）ｂの範囲（左）,1,0,1,,") + at(2, 1),
+      QStringLiteral("7,（３）ｂの範囲（右）,0,0,0,,"),
+      QStringLiteral("7,（４）直線（ａ）,1,1,1,x+1,") + at(4, 1),
+      QStringLiteral("7,（４）直線（ｂ）,0,0,0,,"),
+      QStringLiteral("7,（４）交点Ｐのｘ座標,1,0,1,\"x^2,\",") + at(6, 1),
+      QStringLiteral("7,（４）交点Ｐのｙ座標,0,0,0,,"),
+      QStringLiteral("12,（１）直線ＣＰの式,1,1,2,−3/2x+3,") + at(0, 2),
+      QStringLiteral("12,（２）ｍ,0,0,0,,"),
+      QStringLiteral("12,（３）ｂの範囲（左）,0,0,0,,"),
+      QStringLiteral("12,（３）ｂの範囲（右）,0,0,0,,"),
+      QStringLiteral("12,（４）直線（ａ）,0,0,0,,"),
+      QStringLiteral("12,（４）直線（ｂ）,1,0,1,,") + at(5, 1),
+      QStringLiteral("12,（４）交点Ｐのｘ座標,1,1,1,3/2,") + at(6, 1),
+      QStringLiteral("12,（４）交点Ｐのｙ座標,0,0,0,,"),
+      QStringLiteral("101,（１）直線ＣＰの式,1,1,3,−3/2x+3,") + at(0, 3),
+      QStringLiteral("101,（２）ｍ,1,1,1,0,") + at(1, 1),
+      QStringLiteral("101,（３）ｂの範囲（左）,1,1,1,1,") + at(2, 1),
+      QStringLiteral("101,（３）ｂの範囲（右）,1,1,1,7,") + at(3, 1),
+      QStringLiteral("101,（４）直線（ａ）,1,1,1,x+1,") + at(4, 1),
+      QStringLiteral("101,（４）直線（ｂ）,1,1,1,−5/3x+5,") + at(5, 1),
+      QStringLiteral("101,（４）交点Ｐのｘ座標,1,1,1,3/2,") + at(6, 1),
+      QStringLiteral("101,（４）交点Ｐのｙ座標,1,1,1,5/2,") + at(7, 1),
+      QString(),
+  };
+  const QStringList lines = csvLines(bytes);
+  for (int i = 0; i < std::min(lines.size(), expected.size()); ++i) QCOMPARE(lines[i], expected[i]);
+  QCOMPARE(lines.size(), expected.size());
+}
+
+void TestReport::summaries() {
+  ClassFixture fx;
+  report::AnswerKeys keys(env_.programFolder, nullptr);
+  const report::ClassReport r = report::readClass(fx.root(), keys);
+  QStringList lines = csvLines(report::csv(r, true));
+  const QStringList tail = lines.mid(lines.indexOf(QString()) + 1);
+  QCOMPARE(tail, QStringList({QStringLiteral("生徒番号,正解した欄（8 欄中）,取り組んだ欄,書き込んだ解答の数"),
+                              QStringLiteral("7,1,5,6"),
+                              QStringLiteral("12,2,3,4"), QStringLiteral("101,8,8,10"), QString()}));
+
+  const int solved[8] = {2, 1, 1, 1, 2, 1, 2, 1}, tried[8] = {3, 2, 2, 1, 2, 2, 3, 1};
+  for (int f = 0; f < 8; ++f) {
+    QCOMPARE(r.solvedBy(f), solved[f]);
+    QCOMPARE(r.triedBy(f), tried[f]);
+  }
+  const QString text = report::textSummary(r);
+  QVERIFY2(text.contains(QStringLiteral("\n7\t1/8\t5/8\t6\t1 2 1 － ○1 － 1 －\n")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("\n101\t8/8\t8/8\t10\t○3 ○1 ○1 ○1 ○1 ○1 ○1 ○1\n")), qPrintable(text));
+  QVERIFY(text.contains(QStringLiteral("（１）直線ＣＰの式\t正解 2 人\t取り組み 3 人\n")));
+}
+
+void TestReport::damagedFilesReportedAndSkipped() {
+  ClassFixture fx;
+  report::AnswerKeys keys(env_.programFolder, nullptr);
+  const report::ClassReport r = report::readClass(fx.root(), keys);
+  QVERIFY(!r.clean());
+  QCOMPARE(r.students.size(), 3);
+  const report::StudentRecord& d12 = r.students[1];
+  QCOMPARE(d12.number, QStringLiteral("12"));
+  QCOMPARE(d12.problems.size(), 2);
+  QVERIFY2(d12.problems[0].contains(QStringLiteral("YKNo_242.dat: 3 行目")), qPrintable(d12.problems[0]));
+  QVERIFY2(d12.problems[1].contains(QStringLiteral("Yk242_5_5_1.dat: 1 行目")), qPrintable(d12.problems[1]));
+  // The lost counter lines fall back to the newest answer on disk, as the
+  // program does: field 6 is still reported solved; the damaged answer is
+  // neither shown nor counted solved.
+  QVERIFY(d12.fields[6].solved);
+  QVERIFY(d12.fields[5].tried && !d12.fields[5].solved && d12.fields[5].lastAnswer.isEmpty());
+  QVERIFY(r.students[0].problems.isEmpty() && r.students[2].problems.isEmpty());
+}
+
+void TestReport::csvValuesQuoted_data() {
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<QString>("written");
+  QTest::newRow("plain") << "x+1" << "x+1";
+  QTest::newRow("comma") << "(3, 5)" << "\"(3, 5)\"";
+  QTest::newRow("quote") << "a\"b" << "\"a\"\"b\"";
+  QTest::newRow("line end") << "a\r\nb" << "\"a\r\nb\"";
+  QTest::newRow("formula") << "=1+1" << "'=1+1";
+  QTest::newRow("leading hyphen") << "-x" << "'-x";
+  QTest::newRow("minus sign") << "−x" << "−x";
+}
+
+void TestReport::csvValuesQuoted() {
+  QFETCH(QString, value);
+  QFETCH(QString, written);
+  QCOMPARE(report::csvField(value), written);
+}
+
+void TestReport::commandLine_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("said");  // on standard error ("" for nothing)
+  QTest::newRow("unknown option") << QStringList{"@class", "--xls", "a"} << 2 << "--xls";
+  QTest::newRow("csv without file") << QStringList{"@class", "--csv"} << 2 << "--csv";
+  QTest::newRow("two folders") << QStringList{"@class", "@class"} << 2 << "一つだけ";
+  QTest::newRow("summary alone") << QStringList{"@class", "--summary"} << 2 << "--summary";
+  QTest::newRow("output inside the folder") << QStringList{"@class", "--csv", "@class/r.csv"} << 2 << "外に";
+  QTest::newRow("no such folder") << QStringList{"@class/none"} << 1 << "none";
+  QTest::newRow("damaged files") << QStringList{"@class"} << 1 << "Yk242_5_5_1.dat";
+  QTest::newRow("one sound student") << QStringList{"@class/d101"} << 0 << "";
+  QTest::newRow("kaitou not a folder") << QStringList{"@broken"} << 1 << "d99/kaitou";
+  // A program folder without its data: nothing is counted solved, and it is said.
+  QTest::newRow("no answer keys") << QStringList{"@class/d101", "@nokeys"} << 1 << "答えのファイル";
+}
+
+void TestReport::commandLine() {
+  QFETCH(QStringList, args);
+  QFETCH(int, status);
+  QFETCH(QString, said);
+  ClassFixture fx;
+  // A fourth student whose records folder is a file: named, the rest reported.
+  const QString broken = fx.dir.filePath(QStringLiteral("broken"));
+  QDir().mkpath(broken + QStringLiteral("/d99/data"));
+  QVERIFY(writeTextFile(broken + QStringLiteral("/d99/kaitou"), {}));
+  QDir().mkpath(broken + QStringLiteral("/d5/kaitou"));
+  report::Environment env = env_;
+  if (args.removeAll(QStringLiteral("@nokeys"))) env.programFolder = fx.dir.filePath(QStringLiteral("empty"));
+  for (QString& a : args) a.replace(QStringLiteral("@class"), fx.root()).replace(QStringLiteral("@broken"), broken);
+  const QByteArray before = fingerprint(fx.dir.path());
+  QString out, err;
+  QTextStream o(&out), e(&err);
+  QCOMPARE(report::run(args, env, o, e), status);
+  if (said.isEmpty()) QVERIFY2(err.isEmpty(), qPrintable(err));
+  else QVERIFY2(err.contains(said), qPrintable(err));
+  if (status == 2) QVERIFY(out.isEmpty());
+  if (said == u"d99/kaitou") QVERIFY(out.contains(QStringLiteral("\n5\t0/8")));
+  if (env.programFolder != env_.programFolder) QVERIFY(out.contains(QStringLiteral("\n101\t0/8\t8/8\t10")));
+  QCOMPARE(fingerprint(fx.dir.path()), before);
+}
+
+void TestReport::folderForms() {
+  ClassFixture fx;
+  report::AnswerKeys keys(env_.programFolder, nullptr);
+  QString problem;
+  // A student's folder given directly; a disk holding kaitou at its root;
+  // a per-user root with its work folders beside the students.
+  QCOMPARE(report::studentFolders(fx.student("7"), &problem), QStringList{fx.student("7")});
+  const QString disk = fx.dir.filePath(QStringLiteral("disk"));
+  QDir().mkpath(disk + QStringLiteral("/kaitou"));
+  QCOMPARE(report::studentFolders(disk, &problem), QStringList{disk});
+  QDir().mkpath(fx.root() + QStringLiteral("/KWOTemp"));
+  QDir().mkpath(fx.root() + QStringLiteral("/kaitou"));
+  QDir().mkpath(fx.root() + QStringLiteral("/docs"));  // a "d" folder that is no student's
+  QCOMPARE(report::studentFolders(fx.root(), &problem).size(), 3);
+  QVERIFY(problem.isEmpty());
+  // The default folder is the one the program uses, when it exists.
+  const QString docs = fx.dir.filePath(QStringLiteral("Documents"));
+  QCOMPARE(report::defaultFolder({env_.programFolder, docs, nullptr}), env_.programFolder);
+  QDir().mkpath(docs + QStringLiteral("/KwoSoft2"));
+  QCOMPARE(report::defaultFolder({env_.programFolder, docs, nullptr}), docs + QStringLiteral("/KwoSoft2"));
+}
+
+void TestReport::realProgramWithoutDisplay() {
+  ClassFixture fx;
+  QTemporaryDir outDir;
+  const QString csvPath = outDir.filePath(QStringLiteral("class.csv")), pdfPath = outDir.filePath(QStringLiteral("class.pdf"));
+  const QByteArray before = fingerprint(fx.dir.path());
+  QByteArray out, err;
+  QCOMPARE(runProgram({fx.root(), QStringLiteral("--csv"), csvPath, QStringLiteral("--pdf"), pdfPath,
+                       QStringLiteral("--summary")}, &out, &err), 1);
+  const QString said = QString::fromUtf8(err);
+  QVERIFY2(said.contains(QStringLiteral("YKNo_242.dat")) && said.contains(QStringLiteral("Yk242_5_5_1.dat")), qPrintable(said));
+  QVERIFY(out.isEmpty());
+
+  report::AnswerKeys keys(env_.programFolder, nullptr);
+  QFile csvFile(csvPath);
+  QVERIFY(csvFile.open(QIODevice::ReadOnly));
+  QCOMPARE(csvFile.readAll(), report::csv(report::readClass(fx.root(), keys), true));
+
+  QCOMPARE(runProgram({fx.root()}, &out, &err), 1);
+  QVERIFY(QString::fromUtf8(out).contains(QStringLiteral("\n101\t8/8\t8/8\t10\t")));
+  QCOMPARE(fingerprint(fx.dir.path()), before);
+
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+  QProcess p;
+  p.start(pdftotext, {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
+  QVERIFY(p.waitForFinished(30000));
+  QCOMPARE(p.exitCode(), 0);
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  QVERIFY2(text.contains(QStringLiteral("学習の記録")) && text.contains(QStringLiteral("1 / 1")), qPrintable(text));
+  for (const char* number : {"7", "12", "101"})
+    QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s").arg(QLatin1String(number))).match(text).hasMatch(),
+             qPrintable(text));
+  // The totals, field by field: solved 2 1 1 1 2 1 2 1 (11 in all), tried 3 2 2 1 2 2 3 1.
+  QVERIFY2(QRegularExpression(QStringLiteral("正解した人数\\s+2\\s+1\\s+1\\s+1\\s+2\\s+1\\s+2\\s+1\\s+11")).match(text).hasMatch(),
+           qPrintable(text));
+  QVERIFY2(QRegularExpression(QStringLiteral("取り組んだ人数\\s+3\\s+2\\s+2\\s+1\\s+2\\s+2\\s+3\\s+1")).match(text).hasMatch(),
+           qPrintable(text));
+}
+
+QTEST_GUILESS_MAIN(TestReport)
+#include "tst_report.moc"

@@ -1,0 +1,347 @@
+// A student's work outlives any end of a run: killed at random points, two
+// students one after the other, the system ending the program; left work is
+// saved for its owner, never for whoever starts next.
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "fakes.h"
+#include "freelist.h"
+#include "startup.h"
+#include "textfile.h"
+#include "worksession.h"
+
+namespace {
+struct Answer {
+  int number = 0;
+  QString text;
+};
+
+// The student's answers as the runs reported them: field -> number -> text.
+using Model = QMap<int, QMap<int, QString>>;
+
+QByteArray savedBytes(const QString& text) {
+  QByteArray out;
+  for (QChar c : text) out += QString(c).toLatin1() + ",futuu,False\r\n";
+  return out;
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList datFiles(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class Runs {
+ public:
+  QTemporaryDir dir;
+  QString root() const { return dir.path(); }
+  QString userRoot() const { return root() + QStringLiteral("/KwoSoft2"); }
+  QString student(const QString& n) const { return userRoot() + QStringLiteral("/d") + n; }
+
+  // Starts a child run; killAfterMs >= 0 kills it with SIGKILL after that long.
+  QStringList run(const QString& number, const QString& mode, int count, int killAfterMs = -1) {
+    QProcess p;
+    p.setProgram(QStringLiteral(SESSION_CHILD));
+    p.setArguments({root(), QStringLiteral(KWO_CONTENT_DIR), number, mode, QString::number(count)});
+    p.start();
+    if (!p.waitForStarted(10000)) return {QStringLiteral("failed to start")};
+    if (killAfterMs >= 0) {
+      QThread::msleep(static_cast<unsigned long>(killAfterMs));
+      ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    }
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  // Checks what a run restored against the model, then adds its commits.
+  // A commit that did not return may still have reached the disk: it is
+  // then the newest answer and is taken into the model.
+  static void take(const QStringList& lines, Model* model) {
+    static const QRegularExpression restored(QStringLiteral("^restored (\\d) (\\d+) \\[(.*)\\] (\\d)$"));
+    static const QRegularExpression committed(QStringLiteral("^committed (\\d) (\\d+) \\[(.*)\\]$"));
+    for (const QString& line : lines) {
+      auto m = restored.match(line);
+      if (m.hasMatch()) {
+        const int f = m.captured(1).toInt(), n = m.captured(2).toInt();
+        const QString text = m.captured(3);
+        const auto& answers = (*model)[f];
+        const int newest = answers.isEmpty() ? 0 : answers.lastKey();
+        QVERIFY2(n >= newest, qPrintable(QStringLiteral("field %1 restored %2, but %3 was committed").arg(f).arg(n).arg(newest)));
+        if (n == newest && newest > 0) QCOMPARE(text, answers.value(newest));
+        if (n > newest) (*model)[f][n] = text;
+        // The mark is the restored answer's own: only field 1's "0" is right.
+        QCOMPARE(m.captured(4) == u"1", f == 1 && text == u"0");
+        continue;
+      }
+      m = committed.match(line);
+      if (m.hasMatch()) (*model)[m.captured(1).toInt()][m.captured(2).toInt()] = m.captured(3);
+    }
+  }
+
+  // Every reported answer is in the student's folder, whole and unreplaced,
+  // and the counters name the newest file of each field.
+  void verifyFolder(const QString& number, const Model& model) const {
+    const QString kaitou = student(number) + QStringLiteral("/kaitou");
+    for (auto f = model.begin(); f != model.end(); ++f)
+      for (auto a = f.value().begin(); a != f.value().end(); ++a) {
+        const QString name = QStringLiteral("Yk242_5_%1_%2.dat").arg(f.key()).arg(a.key());
+        QCOMPARE(bytesOf(kaitou + u'/' + name), savedBytes(a.value()));
+      }
+    QString counters;
+    QVERIFY(readTextFile(kaitou + QStringLiteral("/YKNo_242.dat"), &counters));
+    for (int f = 0; f <= 7; ++f) {
+      const int newest = model.value(f).isEmpty() ? 0 : model.value(f).lastKey();
+      QVERIFY2(counters.contains(QStringLiteral("5 %1 %2\r\n").arg(f).arg(newest)), qPrintable(counters));
+      QCOMPARE(newestSavedAnswer(kaitou, 5, f), newest);
+    }
+    for (const QString& name : datFiles(kaitou)) QVERIFY2(QFileInfo(kaitou + u'/' + name).size() > 0, qPrintable(name));
+  }
+};
+
+// A per-user root with work left in it, as a killed run leaves it.
+struct LeftWork : FakeServices {
+  QTemporaryDir dir;
+  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }}};
+  LeftWork() {
+    storage.UserRoot = dir.filePath(QStringLiteral("root"));
+    storage.ProgramFolder = dir.filePath(QStringLiteral("program"));
+    QDir().mkpath(storage.WorkFolder());
+    QDir().mkpath(storage.WorkRecordsFolder());
+    QDir().mkpath(storage.ProgramFolder + QStringLiteral("/data"));
+    writeTextFile(storage.ProgramFolder + QStringLiteral("/data/CDFD.dat"), {QStringLiteral("No,No")});
+  }
+  QString student(const QString& n) const { return storage.UserRoot + QStringLiteral("/d") + n; }
+  void makeStudent(const QString& n) const {
+    for (const char* sub : {"/data", "/kaitou"}) QDir().mkpath(student(n) + QLatin1String(sub));
+  }
+  void owner(const WorkOwner& o) const {
+    writeFileSafely(WorkOwner::recordPath(storage.WorkFolder()), o.serialize());
+  }
+  void leave() const {
+    writeTextFile(storage.WorkFolder() + QStringLiteral("/DK242_5.dat"), {QStringLiteral("\"\",0,0,0,1,True,True,False")});
+    writeTextFile(storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat"), {QStringLiteral("7,futuu,False")});
+    writeTextFile(storage.WorkRecordsFolder() + QStringLiteral("/YKNo_242.dat"), {QStringLiteral("5 0 1")});
+  }
+  QStringList rescued() const {
+    QStringList out;
+    QDirIterator it(storage.UserRoot + QStringLiteral("/KwoRescue"), {QStringLiteral("*.dat")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next().section(u'/', -3);
+    out.sort();
+    return out;
+  }
+};
+}  // namespace
+
+class TestSession : public QObject {
+  Q_OBJECT
+ private slots:
+  void killedAtRandomPoints();
+  void twoStudents();
+  void systemEndSaves();
+  void leftWorkGoesToItsOwner_data();
+  void leftWorkGoesToItsOwner();
+  void interruptedCommitIsCounted();
+  void rescuedWorkComesBack();
+  void ownerRecordRoundTrip();
+};
+
+void TestSession::killedAtRandomPoints() {
+  Runs runs;
+  Model model;
+  // KWO_CRASH_CYCLES sets a longer run by hand.
+  const int cycles = qEnvironmentVariableIsSet("KWO_CRASH_CYCLES") ? qEnvironmentVariableIntValue("KWO_CRASH_CYCLES") : 20;
+  QRandomGenerator random(20261213);
+  int killedMidRun = 0, restoredRuns = 0;
+  for (int cycle = 0; cycle < cycles; ++cycle) {
+    const QStringList lines = runs.run(QStringLiteral("12"), QStringLiteral("commit"), 30, random.bounded(5, 90));
+    // A run killed before it restored anything prints nothing.
+    if (!lines.filter(QStringLiteral("restored")).isEmpty()) ++restoredRuns;
+    if (!lines.filter(QStringLiteral("committed")).isEmpty() && lines.filter(QStringLiteral("committed")).size() < 30)
+      ++killedMidRun;
+    Runs::take(lines, &model);
+    if (QTest::currentTestFailed()) return;
+  }
+  // A last run restores everything and ends through the exit sequence.
+  Runs::take(runs.run(QStringLiteral("12"), QStringLiteral("exit"), 0), &model);
+  runs.verifyFolder(QStringLiteral("12"), model);
+  QVERIFY(datFiles(runs.userRoot() + QStringLiteral("/kaitou")).isEmpty());
+  QVERIFY(!QFileInfo::exists(runs.userRoot() + QStringLiteral("/KwoRescue")));
+  qInfo("%d cycles, %d restored, %d killed in the middle of their commits", cycles, restoredRuns, killedMidRun);
+  QVERIFY(killedMidRun > 0);
+  QVERIFY(restoredRuns > cycles / 2);
+}
+
+void TestSession::twoStudents() {
+  Runs runs;
+  Model a, b;
+  Runs::take(runs.run(QStringLiteral("12"), QStringLiteral("commit"), 6), &a);  // ends as a crash does
+  const QStringList second = runs.run(QStringLiteral("34"), QStringLiteral("exit"), 3);
+  QVERIFY(second.first().startsWith(QStringLiteral("message 前回、「終了」を押さずに止まったときの解答（番号 12）")));
+  // Nothing of 12 on 34's page.
+  QCOMPARE(second.filter(QRegularExpression(QStringLiteral("^restored \\d 0 \\[\\] 0$"))).size(), 8);
+  Runs::take(second, &b);
+  runs.verifyFolder(QStringLiteral("12"), a);
+  runs.verifyFolder(QStringLiteral("34"), b);
+  int files34 = 0;
+  for (const auto& f : b) files34 += f.size();
+  QCOMPARE(datFiles(runs.student(QStringLiteral("34")) + QStringLiteral("/kaitou")).size(), files34 + 1);
+}
+
+void TestSession::systemEndSaves() {
+  Runs runs;
+  QProcess p;
+  p.setProgram(QStringLiteral(SESSION_CHILD));
+  p.setArguments({runs.root(), QStringLiteral(KWO_CONTENT_DIR), QStringLiteral("12"), QStringLiteral("serve"), QStringLiteral("4")});
+  p.start();
+  QVERIFY(p.waitForStarted());
+  QByteArray out;
+  while (!out.contains("ready\n") && p.waitForReadyRead(10000)) out += p.readAllStandardOutput();
+  QVERIFY(out.contains("ready\n"));
+  QElapsedTimer clock;
+  clock.start();
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  QVERIFY(p.waitForFinished(5000));
+  QVERIFY(clock.elapsed() < 5000);
+  QCOMPARE(p.exitCode(), 0);
+  out += p.readAllStandardOutput();
+  QVERIFY(out.contains("ended\n"));
+  Model model;
+  Runs::take(QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts), &model);
+  runs.verifyFolder(QStringLiteral("12"), model);
+  QVERIFY(datFiles(runs.userRoot() + QStringLiteral("/kaitou")).isEmpty());
+  QVERIFY(datFiles(runs.userRoot() + QStringLiteral("/KWOTemp")).isEmpty());
+}
+
+void TestSession::leftWorkGoesToItsOwner_data() {
+  QTest::addColumn<QString>("record");  // the owner record as left; "" none
+  QTest::addColumn<bool>("studentFolder");
+  QTest::addColumn<QString>("rescueTag");  // "" when saved in d12
+  const QString good = QStringLiteral("student=12\nfolder=ROOT/d12\nmode=NN\ntime=t\npid=1\nend\n");
+  QTest::newRow("owner known") << good << true << "";
+  QTest::newRow("no owner record") << "" << true << "unknown";
+  QTest::newRow("record cut short") << good.left(25) << true << "unknown";
+  QTest::newRow("folder outside the root") << QStringLiteral("student=12\nfolder=/tmp/d12\nmode=NN\nend\n") << true << "d12";
+  QTest::newRow("owner's folder gone") << good << false << "d12";
+  QTest::newRow("removable disk not there")
+      << QStringLiteral("student=12\nfolder=/media/kwo\nmode=YY\nend\n") << true << "d12";
+  QTest::newRow("number leaving the root") << QStringLiteral("student=../x\nfolder=ROOT/d../x\nmode=NN\nend\n") << true
+                                           << "unknown";
+}
+
+void TestSession::leftWorkGoesToItsOwner() {
+  QFETCH(QString, record);
+  QFETCH(bool, studentFolder);
+  QFETCH(QString, rescueTag);
+  LeftWork fx;
+  fx.leave();
+  if (studentFolder) fx.makeStudent(QStringLiteral("12"));
+  fx.makeStudent(QStringLiteral("34"));
+  if (!record.isEmpty()) {
+    QString text = record;
+    text.replace(QStringLiteral("ROOT"), fx.storage.UserRoot);
+    writeFileSafely(WorkOwner::recordPath(fx.storage.WorkFolder()), text.toUtf8());
+  }
+  fx.storage.StudentNumber = QStringLiteral("34");  // whoever starts next
+  RecoveryOutcome out = recoverLeftWork(fx.storage, &fx.drives, QStringLiteral("20261213-090000"));
+  QVERIFY(out.found);
+  QVERIFY(!out.message.isEmpty());
+  if (rescueTag.isEmpty()) {
+    QCOMPARE(datFiles(fx.student(QStringLiteral("12")) + QStringLiteral("/kaitou")),
+             (QStringList{"YKNo_242.dat", "Yk242_5_0_1.dat"}));
+    QCOMPARE(datFiles(fx.student(QStringLiteral("12")) + QStringLiteral("/data")), QStringList{"DK242_5.dat"});
+    QVERIFY(out.message.contains(fx.student(QStringLiteral("12"))));
+    QVERIFY(fx.rescued().isEmpty());
+  } else {
+    const QString folder = rescueTag + QStringLiteral("_20261213-090000");
+    QCOMPARE(fx.rescued(), (QStringList{folder + "/data/DK242_5.dat", folder + "/kaitou/YKNo_242.dat",
+                                        folder + "/kaitou/Yk242_5_0_1.dat"}));
+    QVERIFY(out.message.contains(out.rescueFolder));
+  }
+  // Never into the next student's folder; the work folders are empty after.
+  QVERIFY(datFiles(fx.student(QStringLiteral("34")) + QStringLiteral("/kaitou")).isEmpty());
+  QVERIFY(datFiles(fx.student(QStringLiteral("34")) + QStringLiteral("/data")).isEmpty());
+  QVERIFY(datFiles(fx.storage.WorkFolder()).isEmpty());
+  QVERIFY(datFiles(fx.storage.WorkRecordsFolder()).isEmpty());
+  QVERIFY(!QFileInfo::exists(WorkOwner::recordPath(fx.storage.WorkFolder())));
+}
+
+void TestSession::interruptedCommitIsCounted() {
+  LeftWork fx;
+  const QString records = fx.storage.WorkRecordsFolder();
+  // Answers 1 and 2 from before a reset, then the counters (the reset),
+  // then answer 1 again and a commit cut off after its file: number 2.
+  writeTextFile(records + QStringLiteral("/Yk242_5_3_2.dat"), {QStringLiteral("1,futuu,False")});
+  writeTextFile(records + QStringLiteral("/Yk242_5_4_5.dat"), {QStringLiteral("1,futuu,False")});
+  struct timespec old[2] = {{0, UTIME_OMIT}, {1000, 0}};
+  ::utimensat(AT_FDCWD, QFile::encodeName(records + QStringLiteral("/Yk242_5_4_5.dat")).constData(), old, 0);
+  writeTextFile(records + QStringLiteral("/YKNo_242.dat"), {QStringLiteral("5 3 1"), QStringLiteral("5 4 0")});
+  struct timespec mid[2] = {{0, UTIME_OMIT}, {2000, 0}};
+  ::utimensat(AT_FDCWD, QFile::encodeName(records + QStringLiteral("/YKNo_242.dat")).constData(), mid, 0);
+  reconcileCounters(records, {});
+  QString text;
+  QVERIFY(readTextFile(records + QStringLiteral("/YKNo_242.dat"), &text));
+  QVERIFY2(text.contains(QStringLiteral("5 3 2\r\n")), qPrintable(text));  // the cut-off commit counts
+  QVERIFY2(text.contains(QStringLiteral("5 4 0\r\n")), qPrintable(text));  // the reset holds
+}
+
+void TestSession::rescuedWorkComesBack() {
+  LeftWork fx;
+  fx.storage.StudentNumber = QStringLiteral("12");
+  fx.storage.UserDataFolder = fx.student(QStringLiteral("12"));
+  fx.makeStudent(QStringLiteral("12"));
+  const QString rescue = fx.storage.UserRoot + QStringLiteral("/KwoRescue/d12_20261212-080000");
+  QDir().mkpath(rescue + QStringLiteral("/kaitou"));
+  writeFileSafely(WorkOwner::recordPath(rescue), WorkOwner{QStringLiteral("12"), fx.student(QStringLiteral("12")), {}, {}, 1}.serialize());
+  auto put = [](const QString& path, const char* text, qint64 when) {
+    writeTextFile(path, {QString::fromLatin1(text)});
+    struct timespec t[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(when), 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, 0);
+  };
+  const QString kaitou = fx.student(QStringLiteral("12")) + QStringLiteral("/kaitou");
+  put(rescue + QStringLiteral("/kaitou/Yk242_5_0_1.dat"), "1,futuu,False", 5000);  // missing at home
+  put(rescue + QStringLiteral("/kaitou/Yk242_5_0_2.dat"), "2,futuu,False", 5000);  // older at home
+  put(kaitou + QStringLiteral("/Yk242_5_0_2.dat"), "9,futuu,False", 4000);
+  put(rescue + QStringLiteral("/kaitou/YKNo_242.dat"), "5 0 1", 5000);  // newer at home
+  put(kaitou + QStringLiteral("/YKNo_242.dat"), "5 0 2", 6000);
+  // Another student's rescue stays where it is.
+  QDir().mkpath(fx.storage.UserRoot + QStringLiteral("/KwoRescue/d34_20261212-080000/kaitou"));
+  put(fx.storage.UserRoot + QStringLiteral("/KwoRescue/d34_20261212-080000/kaitou/Yk242_5_0_1.dat"), "3,futuu,False", 5000);
+
+  QVERIFY(!restoreRescuedWork(fx.storage).isEmpty());
+  QCOMPARE(bytesOf(kaitou + QStringLiteral("/Yk242_5_0_1.dat")), QByteArray("1,futuu,False\r\n"));
+  QCOMPARE(bytesOf(kaitou + QStringLiteral("/Yk242_5_0_2.dat")), QByteArray("2,futuu,False\r\n"));
+  QCOMPARE(bytesOf(kaitou + QStringLiteral("/YKNo_242.dat")), QByteArray("5 0 2\r\n"));
+  QVERIFY(!QFileInfo::exists(rescue));
+  QCOMPARE(fx.rescued(), QStringList{"d34_20261212-080000/kaitou/Yk242_5_0_1.dat"});
+  QVERIFY(restoreRescuedWork(fx.storage).isEmpty());  // nothing more to bring back
+}
+
+void TestSession::ownerRecordRoundTrip() {
+  const WorkOwner o{QStringLiteral("生徒 12,\"x\""), QStringLiteral("/home/s/Documents/KwoSoft2/d生徒 12"),
+                    QStringLiteral("NN"), QStringLiteral("2026-12-13T09:00:00"), 4242};
+  QString why;
+  auto back = WorkOwner::parse(o.serialize(), &why);
+  QVERIFY(back);
+  QCOMPARE(back->studentNumber, o.studentNumber);
+  QCOMPARE(back->dataFolder, o.dataFolder);
+  QCOMPARE(back->pid, o.pid);
+  for (int cut : {0, 10, 40, int(o.serialize().size()) - 2}) QVERIFY(!WorkOwner::parse(o.serialize().left(cut), &why));
+}
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"
