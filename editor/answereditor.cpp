@@ -9,6 +9,7 @@ const QString AnswerEditor::kTooManyCharsMessage =
     QStringLiteral("一つの答えには、５０文字までしか入力できません。");
 const QString AnswerEditor::kTooManyFractionsMessage =
     QStringLiteral("一つの答えには、分数は１６個までしか入力できません。");
+const QString AnswerEditor::kHalfWidthOnlyMessage = QStringLiteral("半角の数字、または文字を入力して下さい。");
 
 AnswerEditor::AnswerEditor(MessageService& messages)
     : messages_(messages), pages_(std::make_unique<std::array<std::array<FieldPage, kMaxField + 1>, kMaxPage + 1>>()) {
@@ -99,8 +100,44 @@ void AnswerEditor::focus() {
 }
 
 bool AnswerEditor::commandAccepted() {
-  if (!view_ || !view_->pageVisible()) return false;
+  if (!view_ || !view_->pageVisible() || !indexesInTable()) return false;
   return !refuseWhileBlank();
+}
+
+// An index outside its table is a programming error: a build with
+// assertions stops on it, a release build refuses the command.
+bool AnswerEditor::indexesInTable() {
+  const bool pageOk = CurrentPage >= 0 && CurrentPage <= kMaxPage;
+  const int f = pageOk ? CurrentField[CurrentPage] : -1;
+  bool ok = f >= 0 && f <= kMaxField;
+  if (ok) {
+    const int n = fieldOf(f, CurrentPage).CharCount;
+    const int c = CursorIndex[f];
+    ok = n >= 0 && n <= kMaxChars && c >= 0 && c <= n && !(ReplacePending && c < 1);
+  }
+  Q_ASSERT_X(ok, "AnswerEditor", "page, field or cursor outside its table");
+  return ok;
+}
+
+bool AnswerEditor::SelectField(int index) {
+  const bool inTable = index >= 0 && index <= kMaxField && index <= LastField[CurrentPage];
+  Q_ASSERT_X(inTable, "AnswerEditor::SelectField", "field outside the page");
+  if (!inTable) return false;
+  if (index != currentField() && refuseWhileBlank()) return false;
+  CaretEnabled = true;
+  if (index != currentField()) {
+    EraseCaret();
+    CurrentField[CurrentPage] = index;
+    // A half step belongs to the field it was made in.
+    LeftHalfStep = RightHalfStep = false;
+  }
+  LayoutField();
+  DrawField();
+  if (cursor() == 0) {
+    FieldPage& fp = field();
+    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
+  }
+  return true;
 }
 
 bool AnswerEditor::refuseWhileBlank() {
@@ -127,6 +164,13 @@ bool AnswerEditor::insertionFits(const QString& kindAt, int at) {
 }
 
 void AnswerEditor::InsertChar() {
+  if (!indexesInTable()) return;
+  // The saved answer quotes nothing: a double quote could not be read back.
+  if (KeyChar.contains(u'"')) {
+    messages_.show(kHalfWidthOnlyMessage);
+    focus();
+    return;
+  }
   StepRecorder step(*this);
   FieldPage& fp = field();
   const int C = cursor();
@@ -197,8 +241,8 @@ void AnswerEditor::InsertChar() {
 }
 
 void AnswerEditor::SwitchToNormal() {
-  StepRecorder step(*this);
   if (!commandAccepted()) return;
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int C = cursor();
   const int k = FractionIndex[currentField()];
@@ -228,8 +272,8 @@ void AnswerEditor::SwitchToNormal() {
 }
 
 void AnswerEditor::SwitchToDenominator() {
-  StepRecorder step(*this);
   if (!commandAccepted()) return;
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int C = cursor();
   if (C < fp.CharCount) {
@@ -255,8 +299,8 @@ void AnswerEditor::SwitchToDenominator() {
 }
 
 void AnswerEditor::SwitchToNumerator() {
-  StepRecorder step(*this);
   if (!commandAccepted()) return;
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int C = cursor();
   const int k = FractionIndex[currentField()];
@@ -304,8 +348,8 @@ void AnswerEditor::SwitchToNumerator() {
 }
 
 void AnswerEditor::ToggleExponent() {
-  StepRecorder step(*this);
   if (!commandAccepted()) return;
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int C = cursor();
   if (C == 0) {

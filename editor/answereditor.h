@@ -106,17 +106,28 @@ class AnswerEditor {
   void UpdatePositionIndicator();
   void EraseCaret();  // white line over the caret last drawn in the field
   void pageKeyModifiers(bool ctrl, bool shift);
+  // A field key went down (again, when held): notes whether Shift or Ctrl
+  // was held with it, so that its release still makes the chord.
+  void fieldKeyDown(FieldKey key, bool autoRepeat = false);
   void fieldKeyUp(int field, FieldKey key);
   void fieldKeyPress(const QString& text);
   // A key pressed in a field (a Qt::Key) with the modifiers last noted:
   // true when it was undo or redo, which then type nothing.
-  bool fieldKeyDown(int qtKey);
+  bool undoRedoKey(int qtKey);
 
   Position classify(int caretY) const;
+
+  // Makes `index` the current field of the page (a click on it, or a move
+  // that passes to it).  Refused while a blank waits to be filled.
+  bool SelectField(int index);
+  // While a blank waits to be filled, says so and returns true: nothing
+  // that leaves the field or changes its answer may run.
+  bool refuseWhileBlank();
 
   static const QString kBlankPendingMessage;
   static const QString kTooManyCharsMessage;
   static const QString kTooManyFractionsMessage;
+  static const QString kHalfWidthOnlyMessage;
 
  private:
   // Records a step when the command it guards changed the field; a command
@@ -137,7 +148,8 @@ class AnswerEditor {
   FieldState stateOf(int field) const;
   void restoreState(FieldState s);
 
-  bool refuseWhileBlank();
+  // The page, field and cursor lie inside their tables.
+  bool indexesInTable();
   // The page is shown and no blank waits to be filled (else says so).
   bool commandAccepted();
   void focus();
@@ -148,6 +160,7 @@ class AnswerEditor {
   void placeCaretOn(int i, bool withHeight);
   bool insertionFits(const QString& kindAt, int at);
 
+  std::array<bool, static_cast<int>(FieldKey::Other) + 1> chordAtPress_{};
   MessageService& messages_;
   EditorView* view_ = nullptr;
   std::unique_ptr<std::array<std::array<FieldPage, kMaxField + 1>, kMaxPage + 1>> pages_;

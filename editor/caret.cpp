@@ -52,8 +52,17 @@ void AnswerEditor::pageKeyModifiers(bool ctrl, bool shift) {
   ShiftDown = shift;
 }
 
+void AnswerEditor::fieldKeyDown(FieldKey key, bool autoRepeat) {
+  bool& held = chordAtPress_[static_cast<int>(key)];
+  held = (autoRepeat && held) || CtrlDown || ShiftDown;
+}
+
 void AnswerEditor::fieldKeyUp(int field, FieldKey key) {
-  const bool modified = CtrlDown || ShiftDown;
+  // A chord counts when Shift or Ctrl was held as the key went down or as
+  // it came up: a student often lets go of Shift a moment early.
+  bool& held = chordAtPress_[static_cast<int>(key)];
+  const bool modified = CtrlDown || ShiftDown || held;
+  held = false;
   const bool fractions = fieldOf(field, CurrentPage).FractionsAllowed;
   switch (key) {
     case FieldKey::Left: modified ? SwitchToNormal() : MoveLeft(); break;
@@ -84,7 +93,7 @@ void AnswerEditor::fieldKeyPress(const QString& text) {
   }
   // Full-width and other characters of the Japanese input are not answers.
   if (c > 160 || (c & 0x8000)) {
-    messages_.show(QStringLiteral("半角の数字、または文字を入力して下さい。"));
+    messages_.show(kHalfWidthOnlyMessage);
     return;
   }
   // Control characters (Ctrl with a letter, Esc, Tab, Delete) and the

@@ -6,8 +6,8 @@
 #include "drawsurface.h"
 
 void AnswerEditor::DeleteChar() {
+  if (!view_ || !view_->pageVisible() || !indexesInTable()) return;
   StepRecorder step(*this);
-  if (!view_ || !view_->pageVisible()) return;
   FieldPage& fp = field();
   const int N = fp.CharCount;
   const int C = cursor();
@@ -57,11 +57,11 @@ void AnswerEditor::DeleteChar() {
 }
 
 void AnswerEditor::ClearField() {
-  StepRecorder step(*this);
-  if (!view_ || !view_->pageVisible()) {
+  if (!view_ || !view_->pageVisible() || !indexesInTable()) {
     if (view_) view_->setClearButtonGrey();
     return;
   }
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int f = currentField();
   const int N = fp.CharCount;

@@ -110,20 +110,20 @@ void AnswerEditor::restoreState(FieldState s) {
 }
 
 void AnswerEditor::UndoEdit() {
-  if (!view_ || !view_->pageVisible()) return;
+  if (!view_ || !view_->pageVisible() || !indexesInTable()) return;
   const int f = currentField();
   if (auto back = history_.undo(CurrentPage, f, stateOf(f))) restoreState(std::move(*back));
   focus();
 }
 
 void AnswerEditor::RedoEdit() {
-  if (!view_ || !view_->pageVisible()) return;
+  if (!view_ || !view_->pageVisible() || !indexesInTable()) return;
   const int f = currentField();
   if (auto forward = history_.redo(CurrentPage, f, stateOf(f))) restoreState(std::move(*forward));
   focus();
 }
 
-bool AnswerEditor::fieldKeyDown(int qtKey) {
+bool AnswerEditor::undoRedoKey(int qtKey) {
   if (!CtrlDown) return false;
   if (qtKey == Qt::Key_Z) {
     ShiftDown ? RedoEdit() : UndoEdit();

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "exitsequence.h"
@@ -138,7 +139,11 @@ void MDIForm1::buildKeypad() {
   addButton(mainPanel, QStringLiteral("Command65"), {}, 5760, 60, 1095, 435, 14.25)->setEnabled(false);
   QPushButton* history = addButton(mainPanel, QStringLiteral("Command5"), QStringLiteral("経過"), 6900, 60, 1215, 420, 14.25);
   history->setToolTip(QStringLiteral("今までの解答の経過を表示します。"));
-  connect(history, &QPushButton::clicked, this, [this] { program_.problems.ShowAnswerHistory(); });
+  connect(history, &QPushButton::clicked, this, [this] {
+    // An earlier answer would replace the field while a blank waits in it.
+    if (program_.editor.refuseWhileBlank()) return;
+    program_.problems.ShowAnswerHistory();
+  });
   QPushButton* quit = addButton(mainPanel, QStringLiteral("Command6"), QStringLiteral("終了"), 8160, 60, 1215, 420, 14.25);
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
 
@@ -312,6 +317,7 @@ void MDIForm1::load() {
   setButtonColour(QStringLiteral("Command64"), rgb::kLightYellow);
   timer1_.start();
   show();
+  fitOuterHeight();
   page_->show();
   button(QStringLiteral("Command64"))->click();
 }
@@ -357,6 +363,40 @@ void MDIForm1::setExponentPicture(bool exponent) {
   // Without the picture the button still tells the position in words.
   b->setText(pm.isNull() ? (exponent ? QStringLiteral("指数中") : QStringLiteral("指数")) : QString());
   b->setProperty("exponentPicture", exponent ? QStringLiteral("sisuu2.bmp") : QStringLiteral("sisuu.bmp"));
+}
+
+void MDIForm1::bringIntoSight(const QRect& must, const QRect& wanted) {
+  // One axis at a time: the smallest scroll that shows [lo, hi] in a view
+  // `size` long, its start first when it cannot show all of it.
+  auto scroll = [](QScrollBar* bar, int size, int mustLo, int mustHi, int wantLo, int wantHi) {
+    const bool all = wantHi - wantLo <= size;
+    const int lo = all ? wantLo : mustLo, hi = all ? wantHi : mustHi;
+    int v = bar->value();
+    if (hi > v + size) v = hi - size;
+    if (lo < v) v = lo;
+    bar->setValue(v);
+  };
+  const QSize view = scroll_->viewport()->size();
+  scroll(scroll_->verticalScrollBar(), view.height(), must.top(), must.bottom() + 1, wanted.top(), wanted.bottom() + 1);
+  scroll(scroll_->horizontalScrollBar(), view.width(), must.left(), must.right() + 1, wanted.left(),
+         wanted.right() + 1);
+}
+
+void MDIForm1::fitOuterHeight() {
+  // The window's outer height, its frame included, leaves 400 twips of the
+  // screen free.  The frame is known once the window is shown, on some
+  // desktops only when the window manager has framed it (a move follows).
+  if (heightFitted_ || !isVisible()) return;
+  const int frame = frameGeometry().height() - height();
+  if (frame <= 0) return;
+  const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+  resize(width(), area.height() - ui::px(400) - frame);
+  heightFitted_ = true;
+}
+
+void MDIForm1::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  fitOuterHeight();
 }
 
 void MDIForm1::changeEvent(QEvent* e) {

@@ -31,6 +31,9 @@ class MDIForm1 : public QMainWindow {
   void setFractionButtonsVisible(bool visible);
   void setButtonColour(const QString& name, quint32 rgb);
   void setExponentPicture(bool exponent);
+  // Scrolls the page so that `wanted` (page coordinates) is in sight where
+  // the window is large enough, else at least `must`.
+  void bringIntoSight(const QRect& must, const QRect& wanted);
 
   void toggleMainStrip();
   void toggleLetterStrip();
@@ -39,6 +42,7 @@ class MDIForm1 : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -50,6 +54,7 @@ class MDIForm1 : public QMainWindow {
   void buildMenus();
   void buildKeypad();
   void typeChar(const QString& keyChar);
+  void fitOuterHeight();
 
   Program& program_;
   Form5* page_ = nullptr;
@@ -57,4 +62,5 @@ class MDIForm1 : public QMainWindow {
   QWidget* strips_[3] = {nullptr, nullptr, nullptr};
   QTimer timer1_;
   bool closing_ = false;
+  bool heightFitted_ = false;
 };

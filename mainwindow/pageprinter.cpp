@@ -1,6 +1,7 @@
 #include "pageprinter.h"
 
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -27,21 +29,60 @@ QPrinter& PagePrinter::printer() { return *printer_; }
 
 bool PagePrinter::hasPrinter() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
+namespace {
+// Every choice of the set-up dialog, from one printer to another.
+void copyChoices(const QPrinter& from, QPrinter& to) {
+  to.setPrinterName(from.printerName());
+  to.setOutputFileName(from.outputFileName());
+  to.setOutputFormat(from.outputFormat());
+  to.setPageLayout(from.pageLayout());
+  to.setCopyCount(from.copyCount());
+  to.setCollateCopies(from.collateCopies());
+  to.setDuplex(from.duplex());
+  to.setColorMode(from.colorMode());
+  to.setPageOrder(from.pageOrder());
+}
+}  // namespace
+
 void PagePrinter::setUpPrinter(QWidget* parent, Program&) {
-  // The dialog works on a copy: cancelling leaves the chosen printer as it was.
+  // The dialog works on a copy: cancelling leaves every choice as it was.
   QPrinter candidate(QPrinter::HighResolution);
-  if (chosen_) candidate.setPrinterName(printer_->printerName());
+  if (chosen_) copyChoices(*printer_, candidate);
   QPrintDialog dialog(&candidate, parent);
   dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
+  // A set-up, not a print: no page range; what is printed is the command's.
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                    QAbstractPrintDialog::PrintCollateCopies);
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
   if (dialog.exec() != QDialog::Accepted) return;
-  printer_->setPrinterName(candidate.printerName());
-  printer_->setOutputFormat(candidate.outputFormat());
-  printer_->setPageLayout(candidate.pageLayout());
+  copyChoices(candidate, *printer_);
+  chosenFile_ = candidate.outputFormat() == QPrinter::PdfFormat ? candidate.outputFileName() : QString();
   chosen_ = true;
+}
+
+void PagePrinter::forgetSetUp() {
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  chosen_ = false;
+  chosenFile_.clear();
+}
+
+int PagePrinter::copiesToPlay() const {
+  return printer_->supportsMultipleCopies() ? 1 : std::max(1, printer_->copyCount());
 }
 
 bool PagePrinter::startJob(Program&, const QString& what) {
   lastPdf_.clear();
+  // The file named in the set-up takes every print, each over the last
+  // (removed first, so that a print that writes nothing is seen).
+  toChosenFile_ = !chosenFile_.isEmpty();
+  if (toChosenFile_) {
+    QFile::remove(chosenFile_);
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(chosenFile_);
+    lastPdf_ = chosenFile_;
+    return true;
+  }
   if (pdfFolder_.isEmpty() && printer_->outputFormat() == QPrinter::NativeFormat && hasPrinter()) {
     printer_->setOutputFileName(QString());
     return true;
@@ -60,6 +101,10 @@ bool PagePrinter::startJob(Program&, const QString& what) {
 }
 
 void PagePrinter::finishJob(Program& program, bool ok) {
+  if (toChosenFile_) {
+    if (!ok) lastPdf_.clear();
+    return;
+  }
   if (!lastPdf_.isEmpty()) {
     const QString pdf = lastPdf_;
     printer_->setOutputFormat(hasPrinter() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
@@ -100,8 +145,11 @@ void PagePrinter::printPage(Program& program, Form5* page) {
     const QRectF area = printer_->pageLayout().paintRectPixels(printer_->resolution());
     const double scale = std::min(area.width() / page->width(), area.height() / page->height());
     painter.scale(scale, scale);
-    painter.drawPicture(0, 0, picture);
-    ok = painter.end();
+    for (int copy = 0, copies = copiesToPlay(); copy < copies && ok; ++copy) {
+      if (copy > 0) ok = printer_->newPage();
+      painter.drawPicture(0, 0, picture);
+    }
+    ok = painter.end() && ok;
   }
   printer_->setResolution(resolution);
   for (int i = 0; i <= last; ++i) {
@@ -142,14 +190,17 @@ int PagePrinter::printLines(Program& program, const QStringList& lines, const QS
   if (ok) {
     const QFontMetrics fm(painter.font());
     const QRectF area = printer_->pageLayout().paintRectPixels(printer_->resolution());
-    double y = fm.ascent();
-    for (const QString& line : lines) {
-      if (y + fm.descent() > area.height()) {
-        printer_->newPage();
-        y = fm.ascent();
+    for (int copy = 0, copies = copiesToPlay(); copy < copies; ++copy) {
+      if (copy > 0) printer_->newPage();
+      double y = fm.ascent();
+      for (const QString& line : lines) {
+        if (y + fm.descent() > area.height()) {
+          printer_->newPage();
+          y = fm.ascent();
+        }
+        painter.drawText(QPointF(0, y), line);
+        y += fm.lineSpacing();
       }
-      painter.drawText(QPointF(0, y), line);
-      y += fm.lineSpacing();
     }
     ok = painter.end();
   }

@@ -19,7 +19,11 @@ class PagePrinter {
   // True when a real printer receives the prints.
   bool hasPrinter() const;
 
+  // The set-up dialog: printer or a named PDF file, paper, orientation,
+  // copies, duplex.  Its choices hold for every later print of the run.
   void setUpPrinter(QWidget* parent, Program& program);
+  // Back to the choices of a new run (no set-up made).
+  void forgetSetUp();
   // The problem page as it looks, answers in thin frames and marks included.
   void printPage(Program& program, Form5* page);
   // The selection, or the whole document; 0 or the failure's error number.
@@ -40,8 +44,12 @@ class PagePrinter {
   PagePrinter();
   bool startJob(Program& program, const QString& what);
   void finishJob(Program& program, bool ok);
+  // How many times a print made with a painter plays its pages.
+  int copiesToPlay() const;
   std::unique_ptr<QPrinter> printer_;
   bool chosen_ = false;
+  QString chosenFile_;  // the PDF file the set-up named, "" for none
+  bool toChosenFile_ = false;
   QString lastPdf_;
   QString pdfFolder_;
 };

@@ -26,6 +26,12 @@ void line(QPainter& p, const GraphFigure& g, double x1, double y1, double x2, do
   p.setPen(QPen(c, w));
   p.drawLine(g.at(x1, y1), g.at(x2, y2));
 }
+
+// The line through (x0, y0) with the given slope, drawn from x1 to x2.
+void lineThrough(QPainter& p, const GraphFigure& g, double x0, double y0, double slope, double x1, double x2,
+                 const QColor& c) {
+  line(p, g, x1, y0 + slope * (x1 - x0), x2, y0 + slope * (x2 - x0), c);
+}
 }  // namespace
 
 GraphFigure::GraphFigure(Range range, Painter extra, QWidget* parent)
@@ -76,16 +82,16 @@ void GraphFigure::paintEvent(QPaintEvent*) {
 }
 
 GraphFigure* GraphFigure::question1(QWidget* parent) {
-  // Triangle A(-1,0) B(5,0) C(0,3); P on AB halves its area: P(2,0),
-  // between 1 and 2 of the drawing's scale as the question shows it.
+  // Triangle A(-1,0) B(5,0) C(0,3); P on AB halves its area: P is the
+  // midpoint (2,0) of AB, and the line CP runs on a little below the axis.
   return new GraphFigure({-2, 5, -1, 4},
                          [](QPainter& p, const GraphFigure& g) {
                            p.setPen(QPen(QColor(0, 0, 230), 1.6));
                            QPolygonF tri{g.at(-1, 0), g.at(5, 0), g.at(0, 3)};
                            p.drawPolygon(tri);
                            const double u = g.unit();
-                           const double px = 1.6;
-                           line(p, g, 0, 3, px * 1.2, -0.6, kRedLine);  // through C and P
+                           const double px = (-1 + 5) / 2.0;
+                           lineThrough(p, g, 0, 3, (0 - 3) / (px - 0), 0, px + 0.4, kRedLine);  // through C and P
                            dot(p, g.at(px, 0), kRedLine);
                            label(p, g.at(-1, 0) + QPointF(-u * 0.45, -u * 0.6), QStringLiteral("A"), kRedLine);
                            label(p, g.at(5, 0) + QPointF(-u * 0.1, -u * 0.6), QStringLiteral("B"), kRedLine);
@@ -100,7 +106,7 @@ GraphFigure* GraphFigure::question3(QWidget* parent) {
                          [](QPainter& p, const GraphFigure& g) {
                            const double u = g.unit();
                            // A falling line through P(2, 3).
-                           line(p, g, 0.2, 5.7, 5.2, -1.0 + 0.2, kRedLine);
+                           lineThrough(p, g, 2, 3, -1.3, 0.2, 5.2, kRedLine);
                            dot(p, g.at(2, 3), QColor(0, 0, 230), 3);
                            label(p, g.at(2, 3) + QPointF(u * 0.2, -u * 0.1), QStringLiteral("P(2,3)"), QColor(0, 0, 230));
                            label(p, g.at(4.0, 1.9) + QPointF(u * 0.1, -u * 0.2), QStringLiteral("y=ax+b"), kRedLine);

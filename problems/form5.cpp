@@ -25,6 +25,8 @@ constexpr FieldPlace kFieldPlaces[Form5::kFields] = {
     {2700, 9240, 2355, true, 2040, 9360},  {2700, 10260, 2355, true, 2040, 10380},
     {3180, 11880, 1515, false, 960, -60},  {5040, 11880, 1515, false, 900, -60}};
 constexpr int kFieldHeight = 855;
+// The top of each field's row with its answer label ("答　直線ＣＰの式" stands above field 0).
+constexpr int kRowTop[Form5::kFields] = {2820, 4680, 7440, 7440, 9240, 10260, 11880, 11880};
 
 struct Area {
   int left, top, width, height;
@@ -38,7 +40,7 @@ struct Text {
 constexpr Text kTexts[] = {
     {240, 180, 0, "[5] 次の問いに答えなさい。"},
     {120, 660, 0, "（１）"},
-    {660, 660, 4635, "右図のグラフで、点Ｐは三角形ＡＢＣの辺ＡＢ上にあって、三角形ＡＣＰと三角形ＢＣＰの面積が等しくなるとき直線ＡＰの式を求めなさい。"},
+    {660, 660, 4635, "右図のグラフで、点Ｐは三角形ＡＢＣの辺ＡＢ上にあって、三角形ＡＣＰと三角形ＢＣＰの面積が等しくなるとき直線ＣＰの式を求めなさい。"},
     {660, 1980, 4635, "なお、各点の座標は、点Ａ（－１，０）点Ｂ（５，０）、点Ｃ（０，３）である。"},
     {540, 2820, 0, "答　直線ＣＰの式"},
     {2160, 3240, 0, "　ｙ＝"},
@@ -233,22 +235,10 @@ void Form5::OpenProblemPage() {
 
 void Form5::Picture1_Click(int index) {
   AnswerEditor& ed = program_.editor;
-  ed.CaretEnabled = true;
+  if (!ed.SelectField(index)) return;
   program_.problems.HistoryStep[index][kProblemPage] = 1;
   setHistoryButton(QStringLiteral("経過 0"));
   if (main_) main_->setFractionButtonsVisible(ed.fieldOf(index).FractionsAllowed);
-  if (index != ed.CurrentField[kProblemPage]) {
-    ed.EraseCaret();
-    ed.CurrentField[kProblemPage] = index;
-    // A half step belongs to the field it was made in.
-    ed.LeftHalfStep = ed.RightHalfStep = false;
-  }
-  ed.LayoutField();
-  ed.DrawField();
-  if (ed.cursor() == 0) {
-    FieldPage& fp = ed.field();
-    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
-  }
   if (fieldVisible(index)) focusField(index);
 }
 
@@ -262,7 +252,14 @@ bool Form5::pageVisible() const { return isVisible(); }
 bool Form5::fieldVisible(int field) const { return field >= 0 && field < kFields && fields_[field]->isVisible(); }
 DrawSurface* Form5::surface(int field) { return field >= 0 && field < kFields ? fields_[field] : nullptr; }
 void Form5::focusField(int field) {
-  if (field >= 0 && field < kFields) fields_[field]->setFocus(Qt::OtherFocusReason);
+  if (field < 0 || field >= kFields) return;
+  fields_[field]->setFocus(Qt::OtherFocusReason);
+  if (!main_) return;
+  // The field the student types into is always in sight, with the answer's
+  // label left of it or above it where the window is tall enough.
+  const QRect f = fields_[field]->geometry();
+  const QRect row(QPoint(0, std::min(f.top(), ui::px(kRowTop[field]))), f.bottomRight());
+  main_->bringIntoSight(f, row);
 }
 void Form5::hideMark(int field) {
   if (field >= 0 && field < kFields) marks_[field]->hide();
@@ -320,7 +317,12 @@ void Form5::setAreaBorder(int lit) {
 }
 
 void Form5::mouseMoveEvent(QMouseEvent* e) {
-  setAreaBorder(-1);
+  // A move over a question area reaches the page too (the area passes it
+  // on): the area keeps its border, every other place clears it.
+  int lit = -1;
+  for (int k = 0; k < 4; ++k)
+    if (areas_[k]->geometry().contains(e->position().toPoint())) lit = k;
+  setAreaBorder(lit);
   QWidget::mouseMoveEvent(e);
 }
 
@@ -359,8 +361,9 @@ bool Form5::eventFilter(QObject* watched, QEvent* e) {
       auto* k = static_cast<QKeyEvent*>(e);
       // The page sees the key first: it notes the modifiers.
       ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
+      ed.fieldKeyDown(keyOf(k->key()), k->isAutoRepeat());
       if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return true;
-      if (ed.fieldKeyDown(k->key())) return true;  // undo and redo act on the press
+      if (ed.undoRedoKey(k->key())) return true;  // undo and redo act on the press
           if (!k->text().isEmpty() && keyOf(k->key()) == FieldKey::Other) ed.fieldKeyPress(k->text());
       return true;
     }

@@ -75,7 +75,11 @@ void frmUsName::pressCancel() {
 
 void frmUsName::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    pressOk();
+    // Enter presses the button that has the focus; from the box it is OK.
+    if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
+      b->click();
+    else
+      pressOk();
     return;
   }
   if (e->key() == Qt::Key_Escape) return;  // only the buttons leave the window

@@ -2,16 +2,46 @@
 // An answer editor on page 5 with the page's eight fields, driven by a
 // small script: characters are typed; [D] denominator, [N] numerator,
 // [n] normal, [E] exponent, [L] [R] [U] [W] left right up down,
-// [B] delete one, [C] clear, [Z] undo, [Y] redo.
+// [B] delete one, [C] clear, [Z] undo, [Y] redo.  The keyboard and the page in braces:
+// {+Shift} {-Shift} {+Ctrl} {-Ctrl} a modifier goes down or up, {+Down}
+// {-Down} (Left, Right, Up, Down) a field key goes down or up, {key "}
+// the keyboard types a character, {field 3} a click on field 3.
 #include <QSize>
 #include <QStringList>
 
 #include "answereditor.h"
 #include "fakes.h"
 
+inline void runKeyboard(AnswerEditor& e, const QString& token) {
+  static const QStringList keys = {"Left", "Right", "Up", "Down"};
+  static const FieldKey fieldKeys[] = {FieldKey::Left, FieldKey::Right, FieldKey::Up, FieldKey::Down};
+  if (token.startsWith(QStringLiteral("key "))) {
+    e.fieldKeyPress(token.mid(4));
+  } else if (token.startsWith(QStringLiteral("field "))) {
+    e.SelectField(token.mid(6).toInt());
+  } else if (token.mid(1) == u"Shift") {
+    e.pageKeyModifiers(e.CtrlDown, token[0] == u'+');
+  } else if (token.mid(1) == u"Ctrl") {
+    e.pageKeyModifiers(token[0] == u'+', e.ShiftDown);
+  } else if (const qsizetype k = keys.indexOf(token.mid(1)); k >= 0) {
+    if (token[0] == u'+')
+      e.fieldKeyDown(fieldKeys[k]);
+    else
+      e.fieldKeyUp(e.currentField(), fieldKeys[k]);
+  } else {
+    qFatal("unknown script token {%s}", qPrintable(token));
+  }
+}
+
 // Runs an editing script on the editor (see the top of this file).
 inline void runScript(AnswerEditor& e, const QString& script) {
   for (int i = 0; i < script.size(); ++i) {
+    if (script[i] == u'{') {
+      const qsizetype end = script.indexOf(u'}', i + 2);
+      runKeyboard(e, script.mid(i + 1, end - i - 1));
+      i = end;
+      continue;
+    }
     if (script[i] == u'[' && i + 2 < script.size() && script[i + 2] == u']') {
       switch (script[i + 1].unicode()) {
         case 'D': e.SwitchToDenominator(); break;

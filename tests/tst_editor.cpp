@@ -16,6 +16,7 @@ class TestEditor : public QObject {
   void insert_data();
   void insert();
   void refusesBeyondTables();
+  void badIndexDoesNothing();
   void positions_data();
   void positions();
   void rightLeftWalk();
@@ -220,6 +221,31 @@ void TestEditor::refusesBeyondTables() {
   QCOMPARE(fractions.messages.last(), AnswerEditor::kTooManyFractionsMessage);
 }
 
+void TestEditor::badIndexDoesNothing() {
+#ifndef QT_NO_DEBUG
+  QSKIP("a build with assertions stops on a bad index instead");
+#else
+  EditorFixture fx;
+  fx.run(QStringLiteral("x[E]2[L][B]"));  // a blank waits in field 0
+  const FieldPage before = fx.editor.fieldOf(0);
+  // States no command reaches: the blank pending in field 1 with its
+  // cursor at 0, then a cursor beyond the table.
+  fx.editor.CurrentField[kProblemPage] = 1;
+  fx.run(QStringLiteral("y"));
+  QCOMPARE(fx.content(), QString());
+  fx.editor.ReplacePending = false;
+  fx.editor.CursorIndex[1] = 60;
+  fx.run(QStringLiteral("z[L][R][B][D][C]"));
+  fx.editor.CursorIndex[1] = 0;
+  QCOMPARE(fx.content(), QString());
+  fx.editor.CurrentField[kProblemPage] = 0;
+  QCOMPARE(fx.content(), QStringLiteral("_ 2^"));
+  QVERIFY(fx.editor.fieldOf(0).DenominatorWidth == before.DenominatorWidth);
+  QVERIFY(fx.editor.fieldOf(0).NumeratorWidth == before.NumeratorWidth);
+  QVERIFY(fx.editor.fieldOf(0).caret == before.caret);
+#endif
+}
+
 void TestEditor::positions_data() {
   QTest::addColumn<QString>("script");
   QTest::addColumn<QString>("content");
@@ -242,6 +268,22 @@ void TestEditor::positions_data() {
   QTest::newRow("exponent of a numerator") << "[D]3[N]1[E]" << "3b 1n" << "44,-62,32" << "";
   QTest::newRow("blank pending refuses") << "x[E]2[L][B][D]" << "_ 2^" << "18,-24,50"
                                          << AnswerEditor::kBlankPendingMessage;
+  // The blank stays in its field: another field is not chosen, and what is
+  // typed next fills the blank instead of landing elsewhere.
+  QTest::newRow("blank pending keeps the field") << "x[E]2[L][B]{field 1}" << "_ 2^" << "18,-24,50"
+                                                 << AnswerEditor::kBlankPendingMessage;
+  QTest::newRow("blank pending, then typed") << "x[E]2[L][B]{field 2}y" << "y 2^" << "44,-24,32"
+                                             << AnswerEditor::kBlankPendingMessage;
+  // A double quote could not be saved and read back.
+  QTest::newRow("typed double quote refused") << "x{key \"}" << "x" << "44,-24,50"
+                                              << AnswerEditor::kHalfWidthOnlyMessage;
+  QTest::newRow("double quote refused at any insertion") << "x\"" << "x" << "44,-24,50"
+                                                         << AnswerEditor::kHalfWidthOnlyMessage;
+  // Shift+Down makes a denominator whichever key is let go first.
+  QTest::newRow("shift let go before the arrow") << "x{+Shift}{+Down}{-Shift}{-Down}3" << "x 3b" << "70,12,50" << "";
+  QTest::newRow("shift pressed after the arrow") << "x{+Down}{+Shift}{-Down}{-Shift}3" << "x 3b" << "70,12,50" << "";
+  QTest::newRow("the chord ends with the arrow") << "x{+Shift}{+Down}{-Shift}{-Down}3{+Left}{-Left}" << "x 3b"
+                                                 << "44,12,50" << "";
 }
 
 void TestEditor::positions() {
@@ -252,6 +294,7 @@ void TestEditor::positions() {
   QTEST(fx.content(), "content");
   QTEST(fx.caretText(), "caret");
   QCOMPARE(fx.messages.last(), message);
+  if (!message.isEmpty()) QCOMPARE(fx.editor.currentField(), 0);
   if (message.startsWith(QStringLiteral("注意！")))
     QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
   else if (!message.isEmpty())
@@ -593,7 +636,7 @@ void TestEditor::undoKeys() {
   EditorFixture fx;
   fx.run(QStringLiteral("12[Z]"));
   fx.editor.pageKeyModifiers(ctrl, shift);
-  QTEST(fx.editor.fieldKeyDown(key), "handled");
+  QTEST(fx.editor.undoRedoKey(key), "handled");
   QTEST(fx.content(), "content");
 }
 

@@ -265,9 +265,10 @@ void TestExplain::rtfMalformedNeverCrashes_data() {
   QByteArray bomb = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000186a0000186a00806000000");
   QTest::newRow("picture claiming to be huge") << "{\\rtf1{\\pict\\pngblip " + bomb.toHex() + "}}";
   QRandomGenerator rng(42);
+  static constexpr char kAlphabet[] = "{}\\'*0123456789abcdefpictrtfuc \r\n\x82\xa0";
   for (int i = 0; i < 20; ++i) {
     QByteArray junk(2000, '\0');
-    for (char& c : junk) c = "{}\\'*0123456789abcdefpictrtfuc \r\n\x82\xa0"[rng.bounded(40)];
+    for (char& c : junk) c = kAlphabet[rng.bounded(int(sizeof kAlphabet) - 1)];
     QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << QByteArray("{\\rtf1 ") + junk;
   }
 }

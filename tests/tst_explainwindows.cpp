@@ -1,7 +1,14 @@
 // The explanation viewers, the item list and search, and printing, on the
 // offscreen platform with the bundled documents.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSpinBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextBlock>
@@ -66,6 +73,7 @@ class TestExplainWindows : public QObject {
   void printsThePage();
   void printThatCannotStartSaysSo();
   void printerSetUpCancelled();
+  void printerSetUpHoldsForLaterPrints();
   void linkViewerPrintTimer();
 };
 
@@ -423,6 +431,79 @@ void TestExplainWindows::printerSetUpCancelled() {
   QCOMPARE(printer.printerName(), name);
   QCOMPARE(printer.outputFormat(), format);
   QVERIFY(fx.messages.shown.isEmpty());
+}
+
+void TestExplainWindows::printerSetUpHoldsForLaterPrints() {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) QSKIP("pdfinfo is not installed");
+  WindowFixture fx;
+  QTemporaryDir tmp;
+  PagePrinter::instance().setPdfFolder(tmp.filePath(QStringLiteral("folder")));
+  auto forget = qScopeGuard([] { PagePrinter::instance().forgetSetUp(); });
+  const QString named = tmp.filePath(QStringLiteral("named.pdf"));
+  QString accept;
+  // In the set-up: print to a named file, landscape, two copies; then OK.
+  QTimer::singleShot(200, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    accept = ok->text();
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    printers->setCurrentIndex(printers->count() - 1);  // the PDF file
+    dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(named);
+    dialog->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2);
+    if (auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape")))
+      landscape->setChecked(true);
+    else
+      dialog->printer()->setPageOrientation(QPageLayout::Landscape);
+    ok->click();
+  });
+  fx.main()->menuItem(QStringLiteral("setprinter"))->trigger();
+  QCOMPARE(accept, QStringLiteral("OK"));
+  QVERIFY(!QFile::exists(named));  // a set-up prints nothing
+  auto info = [](const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  auto pages = [&](const QString& pdf) {
+    const QString text = info(pdf);
+    const qsizetype at = text.indexOf(QStringLiteral("Pages:"));
+    return at < 0 ? -1 : text.mid(at + 6, text.indexOf(u'\n', at) - at - 6).trimmed().toInt();
+  };
+  auto landscape = [&](const QString& pdf) {
+    const QString text = info(pdf);
+    const qsizetype at = text.indexOf(QStringLiteral("Page size:"));
+    const QStringList wh = text.mid(at + 10, text.indexOf(u'\n', at) - at - 10).simplified().split(u' ');
+    return wh.size() >= 3 && wh[0].toDouble() > wh[2].toDouble();
+  };
+  // Every later print of the run goes to the named file, two copies, landscape.
+  for (int round = 0; round < 2; ++round) {
+    fx.messages.shown.clear();
+    QFile::remove(named);
+    fx.main()->menuItem(QStringLiteral("pri1"))->trigger();
+    QVERIFY2(QFile::exists(named), qPrintable(info(named)));
+    QCOMPARE(PagePrinter::instance().lastPdf(), named);
+    QCOMPARE(pages(named), 2);
+    QVERIFY2(landscape(named), qPrintable(info(named)));
+    QVERIFY(fx.messages.shown.isEmpty());
+    QVERIFY(!QDir(tmp.filePath(QStringLiteral("folder"))).exists());
+  }
+  fx.program->showItemList();
+  fx.program->itemList()->printButton()->released();
+  QCOMPARE(PagePrinter::instance().lastPdf(), named);
+  QVERIFY(pages(named) >= 2);
+  // The set-up opens again with the choices made.
+  int copies = 0;
+  QTimer::singleShot(200, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"))->value();
+    dialog->reject();
+  });
+  fx.main()->menuItem(QStringLiteral("setprinter"))->trigger();
+  QCOMPARE(copies, 2);
+  QCOMPARE(PagePrinter::instance().printer().copyCount(), 2);
 }
 
 void TestExplainWindows::linkViewerPrintTimer() {

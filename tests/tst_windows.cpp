@@ -6,10 +6,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "fakes.h"
+#include "figures.h"
 #include "form5.h"
 #include "frmabout.h"
 #include "frmusname.h"
@@ -42,6 +46,12 @@ class TestWindows : public QObject {
   void versionWindow();
   void enterAnswersTheDefaultButton_data();
   void enterAnswersTheDefaultButton();
+  void outerHeightFitsTheScreen();
+  void areaBorderOnHover();
+  void pendingBlankKeepsTheField();
+  void chordReleasedInEitherOrder();
+  void currentFieldInSight();
+  void figuresAreExact();
 };
 
 void TestWindows::initTestCase() {
@@ -149,6 +159,23 @@ void TestWindows::studentNumberWindow() {
   QCOMPARE(w.result(), int(QDialog::Accepted));
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, w.pressCancel());
   QVERIFY(fx.program->storage.StudentNumber.isEmpty());
+
+  // Enter presses the button that has the focus.
+  frmUsName again(*fx.program);
+  again.show();
+  again.numberBox()->setText(QStringLiteral("12"));
+  QPushButton* cancel = again.findChild<QPushButton*>(QStringLiteral("Command2"));
+  cancel->setFocus();
+  QVERIFY_THROWS_EXCEPTION(ProgramEnded, sendKey(cancel, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+  QVERIFY(fx.program->storage.StudentNumber.isEmpty());
+  QVERIFY(again.result() != int(QDialog::Accepted));
+  frmUsName third(*fx.program);
+  third.show();
+  third.numberBox()->setText(QStringLiteral("12"));
+  QPushButton* ok = third.findChild<QPushButton*>(QStringLiteral("Command1"));
+  ok->setFocus();
+  sendKey(ok, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+  QCOMPARE(third.result(), int(QDialog::Accepted));
 }
 
 void TestWindows::pageAfterOpening() {
@@ -222,6 +249,7 @@ void TestWindows::keyboard_data() {
   QTest::newRow("ctrl+shift+z with nothing undone") << "ab" << int(Qt::Key_Z) << ctrl + shift << "\x1a" << "ab" << 2 << 0;
   QTest::newRow("ctrl+y with nothing undone") << "" << int(Qt::Key_Y) << ctrl << "\x19" << "" << 0 << 0;
   QTest::newRow("enter writes") << "9" << int(Qt::Key_Return) << none << "\r" << "9" << 1 << 1;
+  QTest::newRow("double quote refused") << "a" << int(Qt::Key_QuoteDbl) << shift << "\"" << "a" << 1 << 0;
 }
 
 void TestWindows::keyboard() {
@@ -340,6 +368,144 @@ void TestWindows::versionWindow() {
   QVERIFY(about->isVisible());
   sendKey(about->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QVERIFY(!about->isVisible());
+}
+
+void TestWindows::outerHeightFitsTheScreen() {
+  WindowFixture fx;
+  const QRect screen = fx.main()->screen()->geometry();
+  QCOMPARE(fx.main()->frameGeometry().height(), screen.height() - ui::px(400));
+  QCOMPARE(fx.main()->frameGeometry().top(), screen.top());
+}
+
+void TestWindows::areaBorderOnHover() {
+  WindowFixture fx;
+  Form5* page = fx.page();
+  QLabel* area = page->area(1);
+  fx.main()->bringIntoSight(area->geometry(), area->geometry());
+  QTest::mouseMove(area, area->rect().center());
+  QTRY_COMPARE(area->frameShape(), QFrame::Box);
+  QCOMPARE(page->area(0)->frameShape(), QFrame::NoFrame);
+  QTest::mouseMove(area, area->rect().center() + QPoint(3, 1));
+  QCOMPARE(area->frameShape(), QFrame::Box);
+  // Off the areas the border goes.
+  const QPoint outside(area->geometry().right() + 10, area->geometry().center().y());
+  QTest::mouseMove(page, outside);
+  QTRY_COMPARE(area->frameShape(), QFrame::NoFrame);
+}
+
+void TestWindows::pendingBlankKeepsTheField() {
+  WindowFixture fx;
+  FieldSurface* f0 = fx.page()->field(0);
+  sendKey(f0, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  sendKey(f0, Qt::Key_F6, Qt::NoModifier);
+  sendKey(f0, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+  sendKey(f0, Qt::Key_Left, Qt::NoModifier);
+  sendKey(f0, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+  QVERIFY(fx.editor().ReplacePending);
+  // A click on another field and "経過" are refused while the blank waits.
+  FieldSurface* f1 = fx.page()->field(1);
+  QTest::mouseClick(f1, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(fx.editor().currentField(), 0);
+  QCOMPARE(fx.messages.last(), AnswerEditor::kBlankPendingMessage);
+  fx.messages.shown.clear();
+  fx.main()->button(QStringLiteral("Command5"))->click();
+  QCOMPARE(fx.messages.last(), AnswerEditor::kBlankPendingMessage);
+  QVERIFY(fx.editor().ReplacePending);
+  sendKey(f1, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+  QCOMPARE(fx.content(0), QStringLiteral("y2^"));
+  QCOMPARE(fx.content(1), QString());
+  QVERIFY(!fx.editor().ReplacePending);
+  QTest::mouseClick(f1, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(fx.editor().currentField(), 1);
+}
+
+void TestWindows::chordReleasedInEitherOrder() {
+  WindowFixture fx;
+  FieldSurface* field = fx.page()->field(0);
+  auto key = [&](QEvent::Type type, int k, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(type, k, mods);
+    QApplication::sendEvent(field, &e);
+  };
+  sendKey(field, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+  key(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+  key(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);  // Shift let go first
+  key(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+  sendKey(field, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
+  QCOMPARE(fx.editor().currentField(), 0);
+  QCOMPARE(fx.content(0), QStringLiteral("a3b"));
+}
+
+void TestWindows::currentFieldInSight() {
+  WindowFixture fx;
+  auto* area = fx.main()->findChild<QScrollArea*>(QStringLiteral("pageArea"));
+  QVERIFY(area);
+  const QString size = QStringLiteral("screen %1x%2 at %3")
+                           .arg(fx.main()->screen()->size().width())
+                           .arg(fx.main()->screen()->size().height())
+                           .arg(fx.main()->devicePixelRatioF());
+  auto inSight = [&](QWidget* w, const QRect& r) {
+    const QRect mapped(w->mapTo(area->viewport(), r.topLeft()), r.size());
+    return area->viewport()->rect().contains(mapped);
+  };
+  auto fieldInSight = [&](int f) { return inSight(fx.page()->field(f), fx.page()->field(f)->rect()); };
+  QVERIFY(area->viewport()->height() < fx.page()->height());  // the page needs scrolling
+  // Enter writes and goes on to the next field, down to the last.
+  for (int f = 0; f < 8; ++f) {
+    QCOMPARE(fx.editor().currentField(), f);
+    QVERIFY2(fieldInSight(f), qPrintable(size + QStringLiteral(": field %1").arg(f)));
+    FieldSurface* field = fx.page()->field(f);
+    sendKey(field, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    sendKey(field, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  }
+  // Arrows pass to the fields above, back to the first with its label.
+  for (int f = 7; f > 0; --f) {
+    sendKey(fx.page()->field(f), Qt::Key_Up, Qt::NoModifier);
+    QCOMPARE(fx.editor().currentField(), f - 1);
+    QVERIFY2(fieldInSight(f - 1), qPrintable(size + QStringLiteral(": up to field %1").arg(f - 1)));
+  }
+  const int labelTop = ui::px(2820);
+  QVERIFY2(inSight(fx.page(), QRect(0, labelTop, 10, fx.page()->field(0)->geometry().bottom() - labelTop)),
+           qPrintable(size));
+  // A click, and the answer history, show their field too.
+  fx.page()->Picture1_Click(6);
+  QVERIFY2(fieldInSight(6), qPrintable(size));
+  area->verticalScrollBar()->setValue(0);
+  fx.main()->button(QStringLiteral("Command5"))->click();
+  QVERIFY2(fieldInSight(6), qPrintable(size));
+}
+
+void TestWindows::figuresAreExact() {
+  WindowFixture fx;
+  auto* f1 = fx.page()->findChild<GraphFigure*>(QStringLiteral("Picture2"));
+  auto* f3 = fx.page()->findChild<GraphFigure*>(QStringLiteral("Picture3"));
+  QVERIFY(f1 && f3);
+  auto red = [](QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; };
+  // The middle of the red pixels in the figure's column at graph x, between graph heights yLo and yHi.
+  auto redY = [&](GraphFigure* g, double x, double yLo, double yHi) {
+    const QImage img = g->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    const int col = qRound(g->at(x, 0).x() * dpr);
+    double sum = 0;
+    int n = 0;
+    for (int y = int(g->at(x, yHi).y() * dpr); y <= int(g->at(x, yLo).y() * dpr); ++y)
+      if (red(img.pixelColor(col, y))) {
+        sum += y;
+        ++n;
+      }
+    return n ? sum / n / dpr : -1000.0;
+  };
+  // Figure (1): the line through C(0, 3) meets the x axis at P(2, 0).
+  const double y1 = redY(f1, 0.5, 1.5, 2.9), y2 = redY(f1, 1.5, -0.5, 1.2);
+  const double xAtAxis = 0.5 + (f1->at(0, 0).y() - y1) / (y2 - y1) * 1.0;
+  QVERIFY2(qAbs(xAtAxis - 2.0) < 0.05, qPrintable(QString::number(xAtAxis)));
+  const QImage img1 = f1->grab().toImage();
+  const QPointF p = f1->at(2, 0) * img1.devicePixelRatio();
+  QVERIFY(red(img1.pixelColor(p.toPoint())));  // the point P itself
+  // Figure (3): the line y = ax + b runs through P(2, 3).
+  const double a = redY(f3, 1, 3, 6.5), b = redY(f3, 3, -0.5, 2.9);
+  const double atTwo = (a + b) / 2;
+  QVERIFY2(qAbs(atTwo - f3->at(2, 3).y()) < 1.0, qPrintable(QStringLiteral("%1 %2").arg(atTwo).arg(f3->at(2, 3).y())));
 }
 
 QTEST_MAIN(TestWindows)

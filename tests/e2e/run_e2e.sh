@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real program in a virtual X display with xdotool:
 #  1. a new student starts it, sees the main window, types "2x+1" and the
-#     stacked fraction "-3/2x+3" with the keyboard alone, and quits;
+#     stacked fraction "-3/2x+3" with the keyboard alone, scrolls the page
+#     with the mouse wheel, and quits;
 #  2. another new student writes the eight correct answers with Enter, sees
 #     the all-correct window, quits, and his folder holds his work;
 #  3. he starts again: all eight marks are back and the all-correct window
@@ -139,6 +140,17 @@ shifted Down; xdotool key 2; shifted Up; xdotool key 3; shifted Right
 xdotool type --delay 40 "x+3"
 sleep 0.6
 shot "02-typed-answers"
+# The mouse wheel over the page (here over the figure of question (4),
+# which has no tooltip) scrolls it.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 430)) $((Y + 800))
+sleep 0.3
+import -window "$main" "$work/wheel-before.png"
+xdotool click 5 click 5
+sleep 0.5
+import -window "$main" "$work/wheel-after.png"
+moved=$(compare -metric AE "$work/wheel-before.png" "$work/wheel-after.png" null: 2>&1 | cut -d' ' -f1 || true)
+[ "${moved%.*}" -gt 2000 ] 2>/dev/null || fail "the mouse wheel did not scroll the page ($moved pixels changed)"
 quit "$main"
 [ -f "$HOME/Documents/KwoSoft2/d101/kaitou/Yk242_5_0_1.dat" ] || fail "first answer not saved"
 

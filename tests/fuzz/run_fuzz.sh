@@ -27,11 +27,11 @@ printf 'student=12\nfolder=/x/d12\nmode=NN\ntime=t\npid=1\nend\n' >"$work/corpus
 core_flags=$(pkg-config --cflags Qt6Core)
 core_libs=$(pkg-config --libs Qt6Core)
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  $core_flags -I"$src/platform" -I"$src/editor" -I"$src/problems" -I"$src/startup" \
+  $core_flags -I"$src/platform" -I"$src/editor" -I"$src/problems" -I"$src/storage" \
   "$src/tests/fuzz/fuzz_records.cpp" \
   "$src"/platform/{codepage,freelist,textfile,fileops,drives}.cpp \
   "$src"/editor/{answereditor,layout,movement,deletion,caret,edithistory}.cpp \
-  "$src"/problems/{problems,records}.cpp "$src"/startup/{storage,worksession}.cpp \
+  "$src"/problems/{problems,records}.cpp "$src"/storage/{storage,worksession}.cpp \
   $core_libs -o "$work/fuzz_records"
 "$work/fuzz_records" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
   -artifact_prefix="$work/records-" "$work/corpus_records" 2>"$work/fuzz_records.log" || {
