@@ -1,9 +1,11 @@
-// The answer field: a whole layout and redraw on the Qt surface, and a key
-// press on the page up to the field's image updated.
+// The answer field: a whole layout and redraw on the Qt surface, a key
+// press on the page up to the field's image updated, and the undo of one
+// step.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 #include "benchapp.h"
 
@@ -21,19 +23,27 @@ QString fullField() {
   return s + QStringLiteral("x[E]2");
 }
 
-void BM_LayoutAndDrawFullField(benchmark::State& state) {
+// An editor whose field 0 draws on a real Qt surface.
+struct SurfaceEditor {
   EditorFixture fx;
   FieldSurface surface;
-  FieldGeometry g = ::fieldGeometry(2355, 855);
-  surface.resize(ui::px(2355), ui::px(855));
-  surface.setUserScale(0, g.scaleTop, g.scaleWidth, g.scaleHeight);
-  surface.show();
   struct View : FakeEditorView {
     FieldSurface* s;
     DrawSurface* surface(int) override { return s; }
   } view;
-  view.s = &surface;
-  fx.editor.setView(&view);
+  SurfaceEditor() {
+    FieldGeometry g = ::fieldGeometry(2355, 855);
+    surface.resize(ui::px(2355), ui::px(855));
+    surface.setUserScale(0, g.scaleTop, g.scaleWidth, g.scaleHeight);
+    surface.show();
+    view.s = &surface;
+    fx.editor.setView(&view);
+  }
+};
+
+void BM_LayoutAndDrawFullField(benchmark::State& state) {
+  SurfaceEditor se;
+  EditorFixture& fx = se.fx;
   fx.run(fullField());
   if (fx.field().CharCount != 50) state.SkipWithError("field not full");
   for (auto _ : state) {
@@ -42,6 +52,32 @@ void BM_LayoutAndDrawFullField(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LayoutAndDrawFullField)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Times `undo` alone in each iteration; the `redo` that follows it, which
+// gives the next undo its step back, is not timed.
+template <class Undo, class Redo>
+void timeUndo(benchmark::State& state, Undo undo, Redo redo) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    undo();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    redo();
+  }
+}
+
+// The undo of one step in a full field (the last exponent typed), the field
+// laid out and drawn again on the Qt surface; the redo between two undos
+// is not timed.
+void BM_UndoFullField(benchmark::State& state) {
+  SurfaceEditor se;
+  EditorFixture& fx = se.fx;
+  fx.run(fullField());
+  if (fx.field().CharCount != 50) state.SkipWithError("field not full");
+  timeUndo(state, [&] { fx.editor.UndoEdit(); }, [&] { fx.editor.RedoEdit(); });
+  if (fx.field().CharCount != 50) state.SkipWithError("redo did not fill the field again");
+}
+BENCHMARK(BM_UndoFullField)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A typed "+" and a Backspace, through the real page's key handling.
 void keystroke(benchmark::State& state, const QString& answer) {
@@ -66,6 +102,31 @@ void keystroke(benchmark::State& state, const QString& answer) {
 }
 
 void BM_KeystrokeTypicalAnswer(benchmark::State& state) { keystroke(state, QStringLiteral("-1.5x")); }
+
+// Ctrl+Z pressed on the page in a full field, up to the field's image
+// updated; Ctrl+Y between two presses is not timed.
+void BM_UndoKeyFullField(benchmark::State& state) {
+  WindowFixture fx;
+  FieldSurface* field = fx.page()->field(0);
+  for (QChar c : QString(50, u'7')) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(field, &press);
+  }
+  if (fx.editor().fieldOf(0).CharCount != 50) state.SkipWithError("field not full");
+  timeUndo(
+      state,
+      [&] {
+        QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+        QApplication::sendEvent(field, &undo);
+        benchmark::DoNotOptimize(field->image().constBits());
+      },
+      [&] {
+        QKeyEvent redo(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+        QApplication::sendEvent(field, &redo);
+      });
+  if (fx.editor().fieldOf(0).CharCount != 50) state.SkipWithError("redo did not fill the field again");
+}
+BENCHMARK(BM_UndoKeyFullField)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_KeystrokeFullField(benchmark::State& state) { keystroke(state, QString(49, u'7')); }
 BENCHMARK(BM_KeystrokeTypicalAnswer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_KeystrokeFullField)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -45,6 +45,7 @@ void AnswerEditor::loadAnswer(int field, const QList<CellContent>& cells) {
     fp.cells[j].IsExponent = false;
   }
   if (field == currentField()) LeftHalfStep = RightHalfStep = false;
+  history_.clear(CurrentPage, field);
 }
 
 void AnswerEditor::resetFieldToStart(int field) {
@@ -52,6 +53,7 @@ void AnswerEditor::resetFieldToStart(int field) {
   fp.cells[0].Kind = kind::kNormal;
   fp.cells[0].IsExponent = false;
   fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
+  history_.clear(CurrentPage, field);
 }
 
 void AnswerEditor::setLayoutConstants() {
@@ -169,6 +171,7 @@ void AnswerEditor::InsertChar() {
     focus();
     return;
   }
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int C = cursor();
   LeftHalfStep = RightHalfStep = false;
@@ -239,6 +242,7 @@ void AnswerEditor::InsertChar() {
 
 void AnswerEditor::SwitchToNormal() {
   if (!commandAccepted()) return;
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int C = cursor();
   const int k = FractionIndex[currentField()];
@@ -269,6 +273,7 @@ void AnswerEditor::SwitchToNormal() {
 
 void AnswerEditor::SwitchToDenominator() {
   if (!commandAccepted()) return;
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int C = cursor();
   if (C < fp.CharCount) {
@@ -295,6 +300,7 @@ void AnswerEditor::SwitchToDenominator() {
 
 void AnswerEditor::SwitchToNumerator() {
   if (!commandAccepted()) return;
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int C = cursor();
   const int k = FractionIndex[currentField()];
@@ -343,6 +349,7 @@ void AnswerEditor::SwitchToNumerator() {
 
 void AnswerEditor::ToggleExponent() {
   if (!commandAccepted()) return;
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int C = cursor();
   if (C == 0) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "answermodel.h"
+#include "edithistory.h"
 #include "editorview.h"
 #include "services.h"
 
@@ -63,13 +64,14 @@ class AnswerEditor {
   // The field's answer (cells 0 .. CharCount - 1) as content.
   QList<CellContent> answer(int field) const;
   // Puts a saved answer into the field's cells (at most 50 characters),
-  // cursor at its end, cells after it emptied.
+  // cursor at its end, cells after it emptied; the field's undo steps end.
   void loadAnswer(int field, const QList<CellContent>& cells);
 
   // ---- page set-up ----
   // The coordinate system of one field from its size in twips.
   void setFieldGeometry(int field, int widthTwips, int heightTwips);
-  // Empties the field's cells and puts its caret at the start.
+  // Empties the field's cells and puts its caret at the start; the
+  // field's undo steps end.
   void resetFieldToStart(int field);
   void setLayoutConstants();
   // The page's field set-up: coordinates from each field's size in twips,
@@ -92,6 +94,11 @@ class AnswerEditor {
   void MoveDown();
   void DeleteChar();
   void ClearField();
+  // Undo and redo of the field's editing steps (Ctrl+Z, Ctrl+Y and
+  // Ctrl+Shift+Z); each field keeps its own steps.
+  void UndoEdit();
+  void RedoEdit();
+  const EditHistory& history() const { return history_; }
 
   // ---- caret and keyboard ----
   void CaretTick();
@@ -104,6 +111,9 @@ class AnswerEditor {
   void fieldKeyDown(FieldKey key, bool autoRepeat = false);
   void fieldKeyUp(int field, FieldKey key);
   void fieldKeyPress(const QString& text);
+  // A key pressed in a field (a Qt::Key) with the modifiers last noted:
+  // true when it was undo or redo, which then type nothing.
+  bool undoRedoKey(int qtKey);
 
   Position classify(int caretY) const;
 
@@ -120,6 +130,24 @@ class AnswerEditor {
   static const QString kHalfWidthOnlyMessage;
 
  private:
+  // Records a step when the command it guards changed the field; a command
+  // run by another (a deletion that clears) belongs to the outer step.
+  class StepRecorder {
+   public:
+    explicit StepRecorder(AnswerEditor& e);
+    ~StepRecorder();
+    StepRecorder(const StepRecorder&) = delete;
+    StepRecorder& operator=(const StepRecorder&) = delete;
+
+   private:
+    AnswerEditor& e_;
+    bool outermost_;
+    int page_ = 0, field_ = 0;
+    FieldState before_;
+  };
+  FieldState stateOf(int field) const;
+  void restoreState(FieldState s);
+
   // The page, field and cursor lie inside their tables.
   bool indexesInTable();
   // The page is shown and no blank waits to be filled (else says so).
@@ -136,4 +164,6 @@ class AnswerEditor {
   MessageService& messages_;
   EditorView* view_ = nullptr;
   std::unique_ptr<std::array<std::array<FieldPage, kMaxField + 1>, kMaxPage + 1>> pages_;
+  EditHistory history_;
+  int stepDepth_ = 0;
 };

@@ -7,6 +7,7 @@
 
 void AnswerEditor::DeleteChar() {
   if (!view_ || !view_->pageVisible() || !indexesInTable()) return;
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int N = fp.CharCount;
   const int C = cursor();
@@ -60,6 +61,7 @@ void AnswerEditor::ClearField() {
     if (view_) view_->setClearButtonGrey();
     return;
   }
+  StepRecorder step(*this);
   FieldPage& fp = field();
   const int f = currentField();
   const int N = fp.CharCount;

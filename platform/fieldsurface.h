@@ -1,6 +1,8 @@
 #pragma once
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <memory>
 #include <QWidget>
 
@@ -47,10 +49,16 @@ class FieldSurface : public QWidget, public DrawSurface {
   // shown, read or replaced.
   QPainter& painter();
   void flush();
+  void changed();  // asks for a repaint unless one is already asked for
   QImage image_;
   std::unique_ptr<QPainter> painter_;
   double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
   QFont font_;
+  QString fontFamily_;        // the family font_ was asked for
+  QString fontKey_;           // names font_ in prepared_
+  QHash<QString, QStaticText> prepared_;  // font key + text: shaped text
+  bool painterFontSet_ = false;  // the painter holds font_
+  bool repaintRequested_ = false;  // update() called, no paint since
   QColor colour_ = Qt::black;
   bool border_ = true;
 };

@@ -365,6 +365,7 @@ bool Form5::eventFilter(QObject* watched, QEvent* e) {
       ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
       ed.fieldKeyDown(keyOf(k->key()), k->isAutoRepeat());
       if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return true;
+      if (ed.undoRedoKey(k->key())) return true;  // undo and redo act on the press
           if (!k->text().isEmpty() && keyOf(k->key()) == FieldKey::Other) ed.fieldKeyPress(k->text());
       return true;
     }

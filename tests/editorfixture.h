@@ -2,7 +2,7 @@
 // An answer editor on page 5 with the page's eight fields, driven by a
 // small script: characters are typed; [D] denominator, [N] numerator,
 // [n] normal, [E] exponent, [L] [R] [U] [W] left right up down,
-// [B] delete one, [C] clear.  The keyboard and the page in braces:
+// [B] delete one, [C] clear, [Z] undo, [Y] redo.  The keyboard and the page in braces:
 // {+Shift} {-Shift} {+Ctrl} {-Ctrl} a modifier goes down or up, {+Down}
 // {-Down} (Left, Right, Up, Down) a field key goes down or up, {key "}
 // the keyboard types a character, {field 3} a click on field 3.
@@ -54,6 +54,8 @@ inline void runScript(AnswerEditor& e, const QString& script) {
         case 'W': e.MoveDown(); break;
         case 'B': e.DeleteChar(); break;
         case 'C': e.ClearField(); break;
+        case 'Z': e.UndoEdit(); break;
+        case 'Y': e.RedoEdit(); break;
       }
       i += 2;
       continue;

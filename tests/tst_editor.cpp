@@ -28,7 +28,57 @@ class TestEditor : public QObject {
   void positionIndicator();
   void keyPress_data();
   void keyPress();
+  void undoRedo_data();
+  void undoRedo();
+  void undoRestoresExactly_data();
+  void undoRestoresExactly();
+  void historyPerFieldAndDeep();
+  void undoKeys_data();
+  void undoKeys();
 };
+
+namespace {
+// Content, cursor, caret and the pending blank: "3b 1n @2 44,-57,50 blank".
+QString editState(EditorFixture& fx) {
+  QString out = fx.content();
+  if (!out.isEmpty()) out += u' ';
+  out += QStringLiteral("@%1 %2").arg(fx.cursor()).arg(fx.caretText());
+  if (fx.editor.ReplacePending) out += QStringLiteral(" blank");
+  return out;
+}
+
+// Everything undo puts back, derived places included.
+QStringList fullState(EditorFixture& fx) {
+  AnswerEditor& e = fx.editor;
+  const int f = e.currentField();
+  const FieldPage& fp = fx.field();
+  QStringList out;
+  for (int i = 0; i <= kMaxCell; ++i) {
+    const AnswerCell& c = fp.cells[i];
+    out << QStringLiteral("cell %1 '%2' %3 %4 %5,%6 %7x%8 %9")
+               .arg(i)
+               .arg(c.Char, c.Kind)
+               .arg(c.IsExponent)
+               .arg(c.X)
+               .arg(c.Y)
+               .arg(c.Width)
+               .arg(c.Height)
+               .arg(c.FontSize);
+    out << QStringLiteral("caret %1 %2,%3,%4").arg(i).arg(fp.caret[i].x).arg(fp.caret[i].y).arg(fp.caret[i].height);
+  }
+  for (int k = 0; k <= kMaxSlot; ++k)
+    out << QStringLiteral("slot %1 %2 %3 %4 %5 %6")
+               .arg(k)
+               .arg(fp.NumeratorWidth[k])
+               .arg(fp.DenominatorWidth[k])
+               .arg(e.NumeratorStart[f][k])
+               .arg(e.DenominatorStart[f][k])
+               .arg(e.FractionLeftX[f][k]);
+  out << QStringLiteral("count %1 cursor %2 fraction %3").arg(fp.CharCount).arg(e.CursorIndex[f]).arg(e.FractionIndex[f]);
+  out << QStringLiteral("blank %1 halves %2 %3").arg(e.ReplacePending).arg(e.LeftHalfStep).arg(e.RightHalfStep);
+  return out;
+}
+}  // namespace
 
 void TestEditor::fieldGeometry_data() {
   QTest::addColumn<int>("width");
@@ -454,6 +504,140 @@ void TestEditor::keyPress() {
   QTEST(fx.content(), "content");
   QTEST(fx.view.commits, "commits");
   QTEST(fx.messages.last(), "message");
+}
+
+// Each row: editing scripts run one after another, and the state after each.
+void TestEditor::undoRedo_data() {
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<QStringList>("after");
+  QTest::newRow("numerator typed, undone to the switch and redone")
+      << QStringList{"[D]3[N]12", "[Z]", "[Z]", "[Z]", "[Y]", "[Y]"}
+      << QStringList{"3b 1n 2n @3 70,-57,50", "3b 1n @2 44,-57,50", "3b @1 31,-57,50",
+                     "3b @1 44,12,50",        "3b @1 31,-57,50",    "3b 1n @2 44,-57,50"};
+  QTest::newRow("insertion inside a numerator")
+      << QStringList{"[D]3[N]12[L]5", "[Z]", "[Y]"}
+      << QStringList{"3b 1n 5n 2n @3 70,-57,50", "3b 1n 2n @2 44,-57,50", "3b 1n 5n 2n @3 70,-57,50"};
+  QTest::newRow("repairing deletion, undone, redone, filled")
+      << QStringList{"x[E]2[L][B]", "[Z]", "[Y]", "y", "[Z]", "[Z]"}
+      << QStringList{"_ 2^ @1 18,-24,50 blank", "x 2^ @1 44,-29,32", "_ 2^ @1 18,-24,50 blank",
+                     "y 2^ @1 44,-24,32",       "_ 2^ @1 18,-24,50 blank", "x 2^ @1 44,-29,32"};
+  QTest::newRow("clear undone")
+      << QStringList{"ab+[C]", "[Z]", "[Y]"} << QStringList{"@0 18,-24,50", "a b + @3 96,-24,50", "@0 18,-24,50"};
+  QTest::newRow("a deletion that clears is one step") << QStringList{"x[B]", "[Z]"}
+                                                      << QStringList{"@0 18,-24,50", "x @1 44,-24,50"};
+  QTest::newRow("undo past the first step does nothing")
+      << QStringList{"ab", "[Z][Z]", "[Z]", "[Y][Y]", "[Y]"}
+      << QStringList{"a b @2 70,-24,50", "@0 18,-24,50", "@0 18,-24,50", "a b @2 70,-24,50", "a b @2 70,-24,50"};
+  QTest::newRow("redo after a new edit does nothing")
+      << QStringList{"ab[Z]", "c", "[Y]", "[Z]"}
+      << QStringList{"a @1 44,-24,50", "a c @2 70,-24,50", "a c @2 70,-24,50", "a @1 44,-24,50"};
+  QTest::newRow("cursor moves are not steps") << QStringList{"ab[L][L]", "[Z]"}
+                                              << QStringList{"a b @0 18,-24,50", "a @1 44,-24,50"};
+  QTest::newRow("exponent toggle is a step") << QStringList{"x[E]", "[Z]", "[Y]"}
+                                             << QStringList{"x @1 44,-29,32", "x @1 44,-24,50", "x @1 44,-29,32"};
+  QTest::newRow("a refused switch is no step") << QStringList{"[D]3[N]1[D]", "[Z]"}
+                                               << QStringList{"3b 1n @2 44,-57,50", "3b @1 31,-57,50"};
+}
+
+void TestEditor::undoRedo() {
+  QFETCH(QStringList, steps);
+  QFETCH(QStringList, after);
+  EditorFixture fx;
+  for (int i = 0; i < steps.size(); ++i) {
+    fx.run(steps[i]);
+    QVERIFY2(editState(fx) == after[i], qPrintable(QStringLiteral("after %1: %2").arg(steps[i], editState(fx))));
+  }
+}
+
+// One command after a set-up: undo gives back the state before it in every
+// detail (places, caret table, fraction tables, flags), redo the state after.
+void TestEditor::undoRestoresExactly_data() {
+  QTest::addColumn<QString>("setup");
+  QTest::addColumn<QString>("command");
+  QTest::newRow("typed into a denominator mid-field") << "[D]12[N]5[n]+x[L][L][L]" << "7";
+  QTest::newRow("typed after a left half step") << "[D]2[N]1[n]+x[L][L][L]" << "5";
+  QTest::newRow("repairing deletion") << "2+[D]3[N]1[L]" << "[B]";
+  QTest::newRow("blank filled") << "2+[D]3[N]1[L][B]" << "9";
+  QTest::newRow("ordinary deletion after an exponent") << "x[E]2[E]+" << "[B]";
+  QTest::newRow("clear") << "[D]2[N]10[n]+x[E]2" << "[C]";
+  QTest::newRow("exponent mid-field") << "abc[L]" << "[E]";
+  QTest::newRow("numerator switch at the end") << "[D]34" << "[N]";
+  QTest::newRow("normal switch after a fraction") << "[D]2[N]10" << "[n]";
+}
+
+void TestEditor::undoRestoresExactly() {
+  QFETCH(QString, setup);
+  QFETCH(QString, command);
+  EditorFixture fx;
+  fx.run(setup);
+  const QStringList before = fullState(fx);
+  fx.run(command);
+  const QStringList after = fullState(fx);
+  QVERIFY(before != after);
+  RecordingSurface& s = fx.view.surfaces[0];
+  s.calls.clear();
+  fx.run(QStringLiteral("[Z]"));
+  QCOMPARE(fullState(fx), before);
+  // Drawn anew, the caret erased and drawn at once at the cursor.
+  QVERIFY(s.calls.contains(QStringLiteral("clear")));
+  const CaretEntry c = fx.caret();
+  QCOMPARE(s.calls.last(), QStringLiteral("line %1,%2-%1,%3 blue").arg(c.x).arg(c.y).arg(c.y + c.height));
+  QCOMPARE(fx.view.focused, 0);
+  fx.run(QStringLiteral("[Y]"));
+  QCOMPARE(fullState(fx), after);
+  QVERIFY(fx.messages.shown.isEmpty() || command == u"[C]");
+}
+
+void TestEditor::historyPerFieldAndDeep() {
+  EditorFixture fx;
+  // 105 steps: 50 characters, 50 deletions (the last clears), 5 characters.
+  fx.run(QString(50, u'1') + QString(50, u'B').replace(QStringLiteral("B"), QStringLiteral("[B]")) + "abcde");
+  QCOMPARE(fx.content(), QStringLiteral("a b c d e"));
+  fx.editor.CurrentField[kProblemPage] = 1;
+  fx.run(QStringLiteral("xy"));
+  fx.run(QStringLiteral("[Z]"));
+  QCOMPARE(fx.content(), QStringLiteral("x"));
+  fx.editor.CurrentField[kProblemPage] = 0;
+  QCOMPARE(fx.content(), QStringLiteral("a b c d e"));  // field 1's undo left field 0 alone
+  for (int i = 0; i < 100; ++i) fx.run(QStringLiteral("[Z]"));
+  // The oldest steps kept: back to five characters of the 50.
+  QCOMPARE(fx.content(), QStringLiteral("1 1 1 1 1"));
+  fx.run(QStringLiteral("[Z]"));
+  QCOMPARE(fx.content(), QStringLiteral("1 1 1 1 1"));
+  for (int i = 0; i < 100; ++i) fx.run(QStringLiteral("[Y]"));
+  QCOMPARE(fx.content(), QStringLiteral("a b c d e"));
+  fx.editor.CurrentField[kProblemPage] = 1;
+  QCOMPARE(fx.editor.history().redoSteps(kProblemPage, 1), 1);
+  // A hidden page takes no undo, like the other commands.
+  fx.view.visible = false;
+  fx.run(QStringLiteral("[Y]"));
+  QCOMPARE(fx.content(), QStringLiteral("x"));
+}
+
+void TestEditor::undoKeys_data() {
+  QTest::addColumn<bool>("ctrl");
+  QTest::addColumn<bool>("shift");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("handled");
+  QTest::addColumn<QString>("content");
+  QTest::newRow("Ctrl+Z undoes") << true << false << int(Qt::Key_Z) << true << "";
+  QTest::newRow("Ctrl+Y redoes") << true << false << int(Qt::Key_Y) << true << "1 2";
+  QTest::newRow("Ctrl+Shift+Z redoes") << true << true << int(Qt::Key_Z) << true << "1 2";
+  QTest::newRow("Z alone is a letter") << false << false << int(Qt::Key_Z) << false << "1";
+  QTest::newRow("Shift+Z is a letter") << false << true << int(Qt::Key_Z) << false << "1";
+  QTest::newRow("Ctrl+Shift+Y is nothing") << true << true << int(Qt::Key_Y) << false << "1";
+  QTest::newRow("Ctrl+X is nothing") << true << false << int(Qt::Key_X) << false << "1";
+}
+
+void TestEditor::undoKeys() {
+  QFETCH(bool, ctrl);
+  QFETCH(bool, shift);
+  QFETCH(int, key);
+  EditorFixture fx;
+  fx.run(QStringLiteral("12[Z]"));
+  fx.editor.pageKeyModifiers(ctrl, shift);
+  QTEST(fx.editor.undoRedoKey(key), "handled");
+  QTEST(fx.content(), "content");
 }
 
 QTEST_GUILESS_MAIN(TestEditor)

@@ -30,6 +30,7 @@ class TestProblems : public QObject {
   void historySteps();
   void resetAndNumbering();
   void commitReportsWriteFailure();
+  void undoAcrossRecords();
   void damagedFiles_data();
   void damagedFiles();
   void damagedRecords_data();
@@ -387,6 +388,39 @@ void TestProblems::commitReportsWriteFailure() {
   QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
   QVERIFY(fx.page.marks[0]);  // still marked on screen
   QCOMPARE(fx.editor.currentField(), 1);
+}
+
+// A commit keeps the field's undo steps; an answer loaded at opening or by
+// "経過", and the reset, end them.
+void TestProblems::undoAcrossRecords() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.page.prepareFields();
+  fx.typeInto(0, QStringLiteral("12"));
+  writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/Yk242_5_0_1.dat"), {QStringLiteral("7,futuu,False")});
+  fx.problems.SavedAnswerCount[0][5] = 1;
+  fx.open();
+  fx.typeInto(0, QStringLiteral("[Z]"));  // the restored answer stays
+  QCOMPARE(fx.editor.answer(0).size(), 1);
+  QCOMPARE(fx.editor.answer(0).first().Char, QStringLiteral("7"));
+
+  fx.typeInto(1, QStringLiteral("34"));
+  fx.problems.CommitAnswer();
+  fx.typeInto(1, QStringLiteral("[Z]"));
+  QCOMPARE(fx.editor.answer(1).size(), 1);  // undone after writing
+  fx.typeInto(1, QStringLiteral("[Y]"));
+  QCOMPARE(fx.editor.answer(1).size(), 2);
+
+  fx.problems.HistoryStep[1][5] = 1;
+  fx.typeInto(1, QStringLiteral("5"));
+  fx.problems.ShowAnswerHistory();
+  QCOMPARE(fx.editor.history().undoSteps(5, 1), 0);
+  fx.typeInto(1, QStringLiteral("[Z]"));
+  QCOMPARE(fx.editor.answer(1).size(), 2);  // "34" as saved
+
+  fx.typeInto(2, QStringLiteral("8"));
+  fx.problems.ResetAnswers();
+  for (int f = 0; f <= 7; ++f) QCOMPARE(fx.editor.history().undoSteps(5, f), 0);
 }
 
 void TestProblems::damagedFiles_data() {

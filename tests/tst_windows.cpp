@@ -40,7 +40,9 @@ class TestWindows : public QObject {
   void keyboard_data();
   void keyboard();
   void noFractionsNoShiftArrows();
+  void undoThenWrite();
   void drawingLandsOnTheField();
+  void fieldRepaintsAfterEachDraw();
   void versionWindow();
   void enterAnswersTheDefaultButton_data();
   void enterAnswersTheDefaultButton();
@@ -243,6 +245,9 @@ void TestWindows::keyboard_data() {
   QTest::newRow("ctrl+insert exponent") << "a" << int(Qt::Key_Insert) << ctrl << "" << "a" << 1 << 0;
   QTest::newRow("backspace") << "ab" << int(Qt::Key_Backspace) << none << "\b" << "a" << 1 << 0;
   QTest::newRow("F6") << "a" << int(Qt::Key_F6) << none << "" << "a" << 1 << 0;
+  QTest::newRow("ctrl+z undoes") << "ab" << int(Qt::Key_Z) << ctrl << "\x1a" << "a" << 1 << 0;
+  QTest::newRow("ctrl+shift+z with nothing undone") << "ab" << int(Qt::Key_Z) << ctrl + shift << "\x1a" << "ab" << 2 << 0;
+  QTest::newRow("ctrl+y with nothing undone") << "" << int(Qt::Key_Y) << ctrl << "\x19" << "" << 0 << 0;
   QTest::newRow("enter writes") << "9" << int(Qt::Key_Return) << none << "\r" << "9" << 1 << 1;
   QTest::newRow("double quote refused") << "a" << int(Qt::Key_QuoteDbl) << shift << "\"" << "a" << 1 << 0;
 }
@@ -265,6 +270,27 @@ void TestWindows::keyboard() {
   if (row.startsWith(QStringLiteral("enter"))) {
     QVERIFY(QFile::exists(fx.program->storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")));
   }
+}
+
+// Typed, undone on the key's press, written: the saved answer is the
+// undone one, and the undo steps outlive the writing.
+void TestWindows::undoThenWrite() {
+  WindowFixture fx;
+  FieldSurface* field = fx.page()->field(0);
+  for (QChar c : QStringLiteral("12")) sendKey(field, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+  QApplication::sendEvent(field, &press);
+  QCOMPARE(fx.content(0), QStringLiteral("1"));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+  QApplication::sendEvent(field, &release);
+  sendKey(field, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QFile saved(fx.program->storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat"));
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QCOMPARE(saved.readAll(), QByteArray("1,futuu,False\r\n"));
+  QCOMPARE(fx.editor().currentField(), 1);
+  fx.page()->Picture1_Click(0);
+  sendKey(field, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+  QCOMPARE(fx.content(0), QStringLiteral("12"));
 }
 
 void TestWindows::noFractionsNoShiftArrows() {
@@ -303,6 +329,25 @@ void TestWindows::drawingLandsOnTheField() {
   QVERIFY(count(18, 36, blue) < 3);
   QVERIFY(count(36, 62, blue) > 10);
   QVERIFY(count(75, 120, blue) + count(75, 120, black) < 3);  // past the caret at 70
+}
+
+// A redraw asks for one repaint; the next redraw, after that repaint, asks again.
+void TestWindows::fieldRepaintsAfterEachDraw() {
+  WindowFixture fx;
+  FieldSurface* f = fx.page()->field(0);
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  f->installEventFilter(&counter);
+  for (int typed = 1; typed <= 3; ++typed) {
+    const int before = counter.paints;
+    sendKey(f, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("7"));
+    QTRY_VERIFY(counter.paints > before);
+  }
 }
 
 void TestWindows::versionWindow() {

@@ -36,7 +36,7 @@ clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitiz
   $core_flags -I"$src/platform" -I"$src/editor" -I"$src/problems" -I"$src/storage" \
   "$src/tests/fuzz/fuzz_records.cpp" \
   "$src"/platform/{codepage,freelist,textfile,fileops,drives}.cpp \
-  "$src"/editor/{answereditor,layout,movement,deletion,caret}.cpp \
+  "$src"/editor/{answereditor,layout,movement,deletion,caret,edithistory}.cpp \
   "$src"/problems/{problems,records}.cpp "$src"/storage/{storage,worksession}.cpp \
   $core_libs -o "$work/fuzz_records"
 "$work/fuzz_records" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
