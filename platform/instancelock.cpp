@@ -22,3 +22,9 @@ bool InstanceLock::tryLock() {
   }
   return false;
 }
+
+QString InstanceLock::handoverPath() const {
+  QString socket = path_;
+  socket.replace(socket.size() - 5, 5, QStringLiteral(".socket"));
+  return socket;
+}

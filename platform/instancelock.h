@@ -12,6 +12,8 @@ class InstanceLock {
   // True when this process now holds the lock.
   bool tryLock();
   QString path() const { return path_; }
+  // Where the copy holding the lock listens for later starts.
+  QString handoverPath() const;
 
  private:
   QString path_;

@@ -11,10 +11,13 @@
 #include <QTranslator>
 #include <memory>
 
+#include "bringtofront.h"
 #include "codepage.h"
 #include "drives.h"
+#include "instancehandover.h"
 #include "instancelock.h"
 #include "program.h"
+#include "programfolder.h"
 #include "qtservices.h"
 #include "reportcommand.h"
 #include "systemend.h"
@@ -73,7 +76,7 @@ int runReport(int argc, char* argv[]) {
     return 1;
   }
   LinuxDriveScanner drives;
-  const report::Environment env{QCoreApplication::applicationDirPath(),
+  const report::Environment env{locateProgramFolder(QCoreApplication::applicationDirPath()),
                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), &drives};
   return report::run(args, env, out, err);
 }
@@ -91,6 +94,7 @@ int main(int argc, char* argv[]) {
   ui::installFontSubstitutions();
   app.setWindowIcon(ui::programIcon());
   app.setQuitOnLastWindowClosed(false);
+  app.setDesktopFileName(QStringLiteral(ICHIJI_APP_ID));
 
   QtMessageService messages;
   if (!cp932::available()) {
@@ -108,7 +112,19 @@ int main(int argc, char* argv[]) {
     manager.setRestartHint(QSessionManager::RestartNever);
     program.endForSystem();
   });
+  // A later start hands over to this copy, which comes to the front.
   InstanceLock lock;
-  if (!program.start([&lock] { return !lock.tryLock(); })) return 0;
+  InstanceHandover handover(lock.handoverPath());
+  QObject::connect(&handover, &InstanceHandover::activationRequested,
+                   [&program] { bringToFront(program.mainWindow()); });
+  const auto anotherCopyRunning = [&lock, &handover] {
+    if (lock.tryLock()) {
+      handover.listen();  // without it a later start just ends, as before
+      return false;
+    }
+    handover.requestActivation();
+    return true;
+  };
+  if (!program.start(anotherCopyRunning)) return 0;
   return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "frmusname.h"
 #include "mdiform1.h"
 #include "exitsequence.h"
+#include "programfolder.h"
 #include "startup.h"
 
 Program::Program(Platform platform)
@@ -18,7 +19,7 @@ Program::Program(Platform platform)
       editor(*platform.messages),
       problems(editor, storage, *platform.messages, *platform.end, platform.hooks),
       platform_(std::move(platform)) {
-  storage.ProgramFolder = QCoreApplication::applicationDirPath();
+  storage.ProgramFolder = locateProgramFolder(QCoreApplication::applicationDirPath());
 }
 
 Program::~Program() {

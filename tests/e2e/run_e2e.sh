@@ -7,6 +7,8 @@
 #     the all-correct window, quits, and his folder holds his work;
 #  3. he starts again: all eight marks are back and the all-correct window
 #     comes up by itself about two seconds after the page loads.
+#  ... then the installed copy runs read-only (ICHIJI_INSTALLED: its prefix),
+#  and a second start brings the running copy to the front.
 # Screenshots are left in the artefacts folder to be looked at.
 set -euo pipefail
 program=$1
@@ -259,4 +261,60 @@ kill -0 "$pid" 2>/dev/null && fail "the program did not end within 5 s of SIGTER
 pid=
 [ -f "$root/d105/kaitou/Yk242_5_0_1.dat" ] || fail "the answer is not in the student's folder after SIGTERM"
 ls "$root/kaitou/"*.dat >/dev/null 2>&1 && fail "work files left behind after SIGTERM"
+
+# 7. The installed copy (when the run is given one), its installation data
+# read-only: a read-only bind mount where the system lets us make one, the
+# files' write permission otherwise; either way nothing there may change.
+if [ -n "${ICHIJI_INSTALLED:-}" ]; then
+  share=$ICHIJI_INSTALLED/share/ichiji
+  [ -x "$ICHIJI_INSTALLED/bin/ichiji" ] && [ -f "$share/data/CDFD.dat" ] || fail "no installed copy in $ICHIJI_INSTALLED"
+  cat >"$work/installed" <<EOS
+#!/bin/sh
+exec unshare --map-current-user --mount sh -c 'mount --bind -o ro "\$1" "\$1" && exec "\$2"' sh "$share" "$ICHIJI_INSTALLED/bin/ichiji"
+EOS
+  chmod +x "$work/installed"
+  if unshare --map-current-user --mount sh -c 'mount --bind -o ro "$1" "$1" && ! touch "$1/.w" 2>/dev/null' sh "$share"; then
+    program=$work/installed
+  else
+    echo "note: no read-only bind mount here; the installation data is made read-only by its permissions" >&2
+    chmod -R a-w "$share"
+    trap 'chmod -R u+w "$share"; cleanup' EXIT
+    program=$ICHIJI_INSTALLED/bin/ichiji
+  fi
+  touch "$work/before-installed"
+else
+  echo "note: no installed copy given (ICHIJI_INSTALLED); the build's copy runs step 8" >&2
+fi
+start 106
+sleep 2.5
+shot "09-installed-copy"
+xdotool type --delay 40 "2x+1"; xdotool key Return
+sleep 0.3
+
+# 8. A second start while the program runs, with another window over it,
+# ends by itself and brings the running copy's main window to the front.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+LC_ALL=C xmessage -title cover -geometry 600x400+$((X + 40))+$((Y + 40)) "another program over the drill" &
+other=$!
+cover=$(wait_window cover 50) || fail "the covering window did not appear"
+focus "$cover"
+# xwininfo lists the windows in stacking order, the topmost first.
+above() { xwininfo -root -children | awk -v a="$(printf '0x%x' "$1")" -v b="$(printf '0x%x' "$2")" \
+  '$1 == a { ia = NR } $1 == b { ib = NR } END { exit !(ia && ib && ia < ib) }'; }
+above "$cover" "$main" || fail "the covering window is not over the main window"
+shot "10-covered"
+timeout 20 "$program" >>"$work/program.log" 2>&1 || fail "the second start did not end by itself (status $?)"
+for _ in $(seq 50); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ] && above "$main" "$cover" && break; sleep 0.1; done
+shot "11-brought-forward"
+[ "$(xdotool getwindowfocus)" = "$main" ] || fail "the second start did not activate the main window"
+above "$main" "$cover" || fail "the second start did not raise the main window"
+kill "$other" 2>/dev/null; wait "$other" 2>/dev/null || true
+quit "$main"
+[ -f "$root/d106/kaitou/Yk242_5_0_1.dat" ] || fail "the installed copy's answer is not in the student's folder"
+if [ -n "${ICHIJI_INSTALLED:-}" ]; then
+  changed=$(find "$share" -newer "$work/before-installed" | head -3)
+  [ -z "$changed" ] || fail "the installed copy wrote into its installation data: $changed"
+  [ -e "$ICHIJI_INSTALLED/share/ichiji/d106" ] && fail "a student folder beside the installed program"
+fi
+
 echo "E2E passed; screenshots in $artifacts"

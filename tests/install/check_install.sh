@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix (which the end-to-end run then
+# starts read-only) and checks what the desktop and a package manager see:
+# the files in place, the desktop entry and the AppStream metadata valid,
+# and the Debian package holding the same files.
+set -euo pipefail
+build=$1 prefix=$2
+fail() { echo "INSTALL CHECK FAILED: $*" >&2; exit 1; }
+
+id=jp.kwosoft.ichiji
+files=(bin/ichiji share/ichiji/data/CDFD.dat share/ichiji/data/KwoData2.dat share/ichiji/sisuu.bmp
+       share/ichiji/H_point.cur share/ichiji/Kwofile/F242_5_1.rtf share/ichiji/CDROM/data/DK242_5.dat
+       share/applications/$id.desktop share/metainfo/$id.metainfo.xml
+       share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png)
+
+[ -d "$prefix" ] && chmod -R u+w "$prefix"   # a run that failed may have left it read-only
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in "${files[@]}"; do [ -e "$prefix/$f" ] || fail "$f not installed"; done
+[ "$(find "$prefix/share/ichiji" -type f | wc -l)" = "$(find "$(dirname "$0")/../../content" -type f | wc -l)" ] ||
+  fail "share/ichiji does not hold the whole installation data"
+
+desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry"
+grep -qx "Name=中２数学 １次関数問題" "$prefix/share/applications/$id.desktop" || fail "desktop entry name"
+grep -qx "Categories=Education;Math;" "$prefix/share/applications/$id.desktop" || fail "desktop entry categories"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "AppStream metadata"
+grep -q '<release version="1.1.176"' "$prefix/share/metainfo/$id.metainfo.xml" || fail "release in the metadata"
+
+packages=$(mktemp -d)
+trap 'rm -rf "$packages"' EXIT
+(cd "$packages" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$packages" >cpack.log 2>&1) ||
+  { cat "$packages/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$packages"/*.deb)
+listing=$(dpkg-deb -c "$deb")
+for f in "${files[@]}"; do
+  grep -q " \./usr/$f\$" <<<"$listing" || fail "$f not in the Debian package"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for d in libqt6widgets6 libqt6network6 qt6-qpa-plugins fonts-ipafont-mincho; do
+  grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Version)" = 1.1.176 ] || fail "package version"
+echo "Install check passed: $(basename "$deb"), depends on $depends"
