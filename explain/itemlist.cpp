@@ -48,9 +48,9 @@ KenSa::KenSa(Program& program) : QWidget(nullptr, kFixedDialog), program_(progra
   caption->setAlignment(Qt::AlignCenter);
   caption->setFont(ui::font(ui::kPMincho, 15.75, true));
   ui::setTextColour(caption, 0x00FFFF);
-  search1_ = makeButton(strip_, QStringLiteral("Command1_1"), QStringLiteral("検索"), 2040, 60, 1035, 555);
+  searchButton_ = makeButton(strip_, QStringLiteral("Command1_1"), QStringLiteral("検索"), 2040, 60, 1035, 555);
   print_ = makeButton(strip_, QStringLiteral("Command2"), QStringLiteral("印刷"), 3120, 60, 1035, 555);
-  end0_ = makeButton(strip_, QStringLiteral("Command1_0"), QStringLiteral("リスト終了"), 4200, 60, 1515, 555);
+  endButton_ = makeButton(strip_, QStringLiteral("Command1_0"), QStringLiteral("リスト終了"), 4200, 60, 1515, 555);
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("List1"));
   list_->setGeometry(ui::rect(0, 840, 5835, 6615));
@@ -59,9 +59,9 @@ KenSa::KenSa(Program& program) : QWidget(nullptr, kFixedDialog), program_(progra
   list_->viewport()->installEventFilter(this);
   list_->installEventFilter(this);
 
-  connect(search1_, &QPushButton::released, this, [this] {
-    ui::setBackground(search1_, rgb::kLightYellow);
-    ui::setBackground(end0_, rgb::kGrey);
+  connect(searchButton_, &QPushButton::released, this, [this] {
+    ui::setBackground(searchButton_, rgb::kLightYellow);
+    ui::setBackground(endButton_, rgb::kGrey);
     search_->show();
     search_->raise();
     if (search_->text()->isVisible()) search_->text()->setFocus();
@@ -69,9 +69,9 @@ KenSa::KenSa(Program& program) : QWidget(nullptr, kFixedDialog), program_(progra
     search_->greyAll();
     program_.hooks().processEvents();
   });
-  connect(end0_, &QPushButton::released, this, [this] {
-    ui::setBackground(end0_, rgb::kLightYellow);
-    ui::setBackground(search1_, rgb::kGrey);
+  connect(endButton_, &QPushButton::released, this, [this] {
+    ui::setBackground(endButton_, rgb::kLightYellow);
+    ui::setBackground(searchButton_, rgb::kGrey);
     if (list_->isVisible()) list_->setFocus();
     hide();
     search_->hide();
@@ -151,7 +151,7 @@ void KenSa::showFromMenu() {
   program_.hooks().setBusy(true);
   show();
   raise();
-  for (QPushButton* b : {search1_, end0_, print_}) ui::setBackground(b, rgb::kGrey);
+  for (QPushButton* b : {searchButton_, endButton_, print_}) ui::setBackground(b, rgb::kGrey);
   if (list_->count() > 0) list_->setCurrentRow(0);
   program_.hooks().setBusy(false);
 }
@@ -188,15 +188,15 @@ Kensa2::Kensa2(Program& program, KenSa& list)
   auto* label = new QLabel(QStringLiteral("検索文字を入力→"), strip);
   label->setGeometry(ui::rect(120, 120, 2355, 315));
   label->setFont(ui::font(ui::kPMincho, 14.25, true));
-  text1_ = new QLineEdit(strip);
-  text1_->setObjectName(QStringLiteral("Text1"));
-  text1_->setGeometry(ui::rect(2580, 60, 3495, 435));
-  text1_->setFont(ui::font(ui::kPMincho, 14.25, true));
-  text1_->setToolTip(QStringLiteral("ここに、調べたい項目を記入してください。"));
-  text1_->installEventFilter(this);
-  connect(text1_, &QLineEdit::textChanged, this, [this](const QString& t) { SearchText = t; });
-  command2_ = makeButton(this, QStringLiteral("Command2"), QStringLiteral("検索（開始）"), 240, 960, 1935, 375);
-  command2_->setToolTip(QStringLiteral("検索を開始、または、続行します"));
+  searchText_ = new QLineEdit(strip);
+  searchText_->setObjectName(QStringLiteral("Text1"));
+  searchText_->setGeometry(ui::rect(2580, 60, 3495, 435));
+  searchText_->setFont(ui::font(ui::kPMincho, 14.25, true));
+  searchText_->setToolTip(QStringLiteral("ここに、調べたい項目を記入してください。"));
+  searchText_->installEventFilter(this);
+  connect(searchText_, &QLineEdit::textChanged, this, [this](const QString& t) { SearchText = t; });
+  searchOnButton_ = makeButton(this, QStringLiteral("Command2"), QStringLiteral("検索（開始）"), 240, 960, 1935, 375);
+  searchOnButton_->setToolTip(QStringLiteral("検索を開始、または、続行します"));
   QPushButton* c1 = makeButton(this, QStringLiteral("Command1"), QStringLiteral("最初から検索"), 240, 1440, 1935, 435, 12);
   c1->setToolTip(QStringLiteral("最初から検索し直します。"));
   QPushButton* c3 = makeButton(this, QStringLiteral("Command3"), QStringLiteral("再文字入力"), 240, 1980, 1935, 435);
@@ -210,7 +210,7 @@ Kensa2::Kensa2(Program& program, KenSa& list)
   QPushButton* end = makeButton(this, QStringLiteral("Command4"), QStringLiteral("検索終了"), 5040, 960, 1575, 1455);
   end->setToolTip(QStringLiteral("終了します。"));
 
-  connect(command2_, &QPushButton::clicked, this, &Kensa2::pressSearch);
+  connect(searchOnButton_, &QPushButton::clicked, this, &Kensa2::pressSearch);
   connect(c1, &QPushButton::pressed, this, [this] {
     lamp(QStringLiteral("Command1"), true);
     lamp(QStringLiteral("Command2"), false);
@@ -231,7 +231,7 @@ Kensa2::Kensa2(Program& program, KenSa& list)
   const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
   const int left = screen.width() > list_.list()->width() + width() ? list_.width() : screen.width() - width();
   move(left, (screen.height() - height()) / 2);
-  text1_->clear();
+  searchText_->clear();
 }
 
 QPushButton* Kensa2::button(const QString& name) const { return findChild<QPushButton*>(name); }
@@ -247,12 +247,12 @@ void Kensa2::greyAll() {
 
 void Kensa2::focusInEvent(QFocusEvent* e) {
   QWidget::focusInEvent(e);
-  if (text1_->isVisible()) text1_->setFocus();
-  if (!SearchText.isEmpty()) text1_->setText(SearchText);
+  if (searchText_->isVisible()) searchText_->setFocus();
+  if (!SearchText.isEmpty()) searchText_->setText(SearchText);
 }
 
 bool Kensa2::eventFilter(QObject* o, QEvent* e) {
-  if (o == text1_ && e->type() == QEvent::KeyPress) {
+  if (o == searchText_ && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
       lamp(QStringLiteral("Command2"), true);
@@ -261,9 +261,9 @@ bool Kensa2::eventFilter(QObject* o, QEvent* e) {
       program_.hooks().processEvents();
       if (RestartFromTop) {
         pressFromTop();
-        if (command2_->isVisible()) command2_->setFocus();
+        if (searchOnButton_->isVisible()) searchOnButton_->setFocus();
       } else {
-        if (command2_->isVisible()) command2_->setFocus();
+        if (searchOnButton_->isVisible()) searchOnButton_->setFocus();
         pressSearch();
       }
       return true;
@@ -278,32 +278,32 @@ void Kensa2::pressSearch() {
   lamp(QStringLiteral("Command1"), false);
   lamp(QStringLiteral("Command3"), false);
   program_.hooks().processEvents();
-  command2_->setText(QStringLiteral("検索（続行）"));
+  searchOnButton_->setText(QStringLiteral("検索（続行）"));
   if (!SearchText.isEmpty())
     sMojiKensaZ(SearchText, list_.ListItemCount);
-  else if (text1_->isVisible())
-    text1_->setFocus();
+  else if (searchText_->isVisible())
+    searchText_->setFocus();
   RestartFromTop = false;
 }
 
 void Kensa2::pressFromTop() {
   if (list_.list()->count() > 0) list_.list()->setCurrentRow(0);
-  command2_->setText(QStringLiteral("検索（続行）"));
+  searchOnButton_->setText(QStringLiteral("検索（続行）"));
   program_.hooks().processEvents();
   if (!SearchText.isEmpty())
     sMojiKensa(SearchText, list_.ListItemCount);
-  else if (text1_->isVisible())
-    text1_->setFocus();
+  else if (searchText_->isVisible())
+    searchText_->setFocus();
   lamp(QStringLiteral("Command5"), false);
   program_.hooks().processEvents();
   RestartFromTop = false;
-  if (command2_->isVisible()) command2_->setFocus();
+  if (searchOnButton_->isVisible()) searchOnButton_->setFocus();
 }
 
 void Kensa2::pressNewText() {
   SearchText.clear();
-  text1_->clear();
-  if (text1_->isVisible()) text1_->setFocus();
+  searchText_->clear();
+  if (searchText_->isVisible()) searchText_->setFocus();
   for (const char* n : {"Command4", "Command5", "Command6_0", "Command6_1"}) lamp(QString::fromLatin1(n), false);
   program_.hooks().processEvents();
   RestartFromTop = true;
@@ -311,7 +311,7 @@ void Kensa2::pressNewText() {
   lamp(QStringLiteral("Command1"), false);
   lamp(QStringLiteral("Command2"), false);
   if (list_.list()->count() > 0) list_.list()->setCurrentRow(0);
-  command2_->setText(QStringLiteral("検索（開始）"));
+  searchOnButton_->setText(QStringLiteral("検索（開始）"));
 }
 
 void Kensa2::pressShow() {
@@ -320,8 +320,8 @@ void Kensa2::pressShow() {
     program_.viewers().RequestedDocument = item->text() + QStringLiteral(".rtf");
     program_.viewers().ShowExplanation();
     lamp(QStringLiteral("Command5"), true);
-  } else if (text1_->isVisible()) {
-    text1_->setFocus();
+  } else if (searchText_->isVisible()) {
+    searchText_->setFocus();
   }
 }
 
@@ -340,7 +340,7 @@ void Kensa2::searchLoop(const QString& kensakuMoji, int from, int ListMax, bool 
       if (fromContinue) lamp(QStringLiteral("Command2"), false);
       ui::setBackground(list->viewport(), rgb::kWhite);
       list->setCurrentRow(i);
-      command2_->setText(QStringLiteral("検索（終了）"));
+      searchOnButton_->setText(QStringLiteral("検索（終了）"));
     }
     program_.hooks().processEvents();
     if (hit) {
@@ -379,7 +379,7 @@ void Kensa2::sMojiKensaZ(const QString& kensakuMoji, int ListMax) {
     lamp(QStringLiteral("Command6_1"), true);
     lamp(QStringLiteral("Command6_0"), false);
     lamp(QStringLiteral("Command2"), false);
-    command2_->setText(QStringLiteral("検索（終了）"));
+    searchOnButton_->setText(QStringLiteral("検索（終了）"));
     if (a >= 0) list->setCurrentRow(a);
   }
   program_.hooks().setBusy(false);

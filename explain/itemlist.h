@@ -27,8 +27,8 @@ class KenSa : public QWidget {
   QListWidget* list() const { return list_; }
   Kensa2* search() const { return search_; }
   int ListItemCount = 0;
-  QPushButton* searchButton() const { return search1_; }
-  QPushButton* endButton() const { return end0_; }
+  QPushButton* searchButton() const { return searchButton_; }
+  QPushButton* endButton() const { return endButton_; }
   QPushButton* printButton() const { return print_; }
 
  protected:
@@ -41,9 +41,9 @@ class KenSa : public QWidget {
   Program& program_;
   std::array<QString, 3001> LocalItemNames;
   QWidget* strip_;
-  QPushButton* search1_;
+  QPushButton* searchButton_;
   QPushButton* print_;
-  QPushButton* end0_;
+  QPushButton* endButton_;
   QListWidget* list_;
   Kensa2* search_ = nullptr;
 };
@@ -59,7 +59,7 @@ class Kensa2 : public QWidget {
   QString SearchText;
   bool RestartFromTop = false;
 
-  QLineEdit* text() const { return text1_; }
+  QLineEdit* text() const { return searchText_; }
   QPushButton* button(const QString& name) const;
   void pressSearch();      // Command2
   void pressFromTop();     // Command1
@@ -76,6 +76,6 @@ class Kensa2 : public QWidget {
   void searchLoop(const QString& kensakuMoji, int from, int ListMax, bool fromContinue);
   Program& program_;
   KenSa& list_;
-  QLineEdit* text1_;
-  QPushButton* command2_;
+  QLineEdit* searchText_;
+  QPushButton* searchOnButton_;
 };

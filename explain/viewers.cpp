@@ -241,17 +241,17 @@ frmRtf2::frmRtf2(ExplanationViewers& viewers, Program& program)
   print_ = stripButton(QStringLiteral("Command1"), QStringLiteral("印刷"), 60, 60, 1455, 495);
   end_ = stripButton(QStringLiteral("Command3"), QStringLiteral("表示終了"), 4860, 60, 1935, 495);
   backOne_ = stripButton(QStringLiteral("Command2"), QStringLiteral("一つもどる"), 6840, 60, 1935, 495);
-  timer1_.setObjectName(QStringLiteral("Timer1"));
-  connect(&timer1_, &QTimer::timeout, this, [this] {
+  printButtonTimer_.setObjectName(QStringLiteral("Timer1"));
+  connect(&printButtonTimer_, &QTimer::timeout, this, [this] {
     ui::setBackground(print_, rgb::kGrey);
     ui::setBackground(backOne_, rgb::kGrey);
-    timer1_.stop();
+    printButtonTimer_.stop();
   });
   connect(print_, &QPushButton::clicked, this, [this] {
     ui::setBackground(print_, rgb::kLightYellow);
     ui::setBackground(backOne_, rgb::kGrey);
     program_.hooks().processEvents();
-    timer1_.start(3000);
+    printButtonTimer_.start(3000);
     viewers_.printDocument(view_);
   });
   connect(backOne_, &QPushButton::clicked, this, [this] {

@@ -105,13 +105,13 @@ class frmRtf2 : public ViewerWindow {
   QPushButton* printButton() const { return print_; }
   QPushButton* backOneButton() const { return backOne_; }
   QPushButton* endButton() const { return end_; }
-  QTimer* timer() { return &timer1_; }
+  QTimer* timer() { return &printButtonTimer_; }
 
  private:
   QPushButton* print_;
   QPushButton* end_;
   QPushButton* backOne_;
-  QTimer timer1_;
+  QTimer printButtonTimer_;
 };
 
 // The viewers' shared state and the link mechanism.

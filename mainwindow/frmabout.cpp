@@ -8,10 +8,11 @@
 #include "drawsurface.h"
 #include "services.h"
 #include "ui.h"
+#include "version.h"
 
 QString frmAbout::versionText() {
   // Major, minor and revision as plain decimal numbers.
-  return QStringLiteral("ﾊﾞｰｼﾞｮﾝ %1.%2.%3").arg(1).arg(1).arg(176);
+  return QStringLiteral("ﾊﾞｰｼﾞｮﾝ %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionPatch);
 }
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {

@@ -74,9 +74,9 @@ MDIForm1::MDIForm1(Program& program) : program_(program) {
   buildMenus();
   buildKeypad();
 
-  timer1_.setObjectName(QStringLiteral("Timer1"));
-  timer1_.setInterval(500);
-  connect(&timer1_, &QTimer::timeout, this, [this] { program_.editor.CaretTick(); });
+  caretTimer_.setObjectName(QStringLiteral("Timer1"));
+  caretTimer_.setInterval(500);
+  connect(&caretTimer_, &QTimer::timeout, this, [this] { program_.editor.CaretTick(); });
 }
 
 QWidget* MDIForm1::makeStrip(const QString& name, int heightTwips, quint32 background, int panelW, int panelH) {
@@ -321,7 +321,7 @@ void MDIForm1::load() {
   for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command65"})
     setButtonColour(QString::fromLatin1(name), rgb::kGrey);
   setButtonColour(QStringLiteral("Command64"), rgb::kLightYellow);
-  timer1_.start();
+  caretTimer_.start();
   show();
   fitOuterHeight();
   page_->show();
@@ -437,7 +437,7 @@ void MDIForm1::closeEvent(QCloseEvent* e) {
     return;
   }
   closing_ = true;
-  timer1_.stop();
+  caretTimer_.stop();
   program_.unloadWindows();
   e->accept();
   QCoreApplication::quit();

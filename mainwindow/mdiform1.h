@@ -26,7 +26,7 @@ class MDIForm1 : public QMainWindow, public Keypad {
   QPushButton* button(const QString& name) const;
   QWidget* strip(int n) const;  // 1 main, 2 letters and digits, 3 symbols
   QAction* menuItem(const QString& name) const;
-  QTimer* caretTimer() override { return &timer1_; }
+  QTimer* caretTimer() override { return &caretTimer_; }
 
   // Places and shows the strips as the "表示" ticks say.
   // What the problem page asks of the keypad around it.
@@ -69,7 +69,7 @@ class MDIForm1 : public QMainWindow, public Keypad {
   Form5* page_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* strips_[3] = {nullptr, nullptr, nullptr};
-  QTimer timer1_;
+  QTimer caretTimer_;
   bool closing_ = false;
   bool heightFitted_ = false;
 };

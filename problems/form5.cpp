@@ -130,9 +130,9 @@ Form5::Form5(PageServices services, Keypad* keypad, QWidget* parent)
   title_->setAlignment(Qt::AlignCenter);
   title_->setFont(ui::font(ui::kPMincho, 9.75));
 
-  timer1_.setObjectName(QStringLiteral("Timer1"));
-  timer1_.setSingleShot(true);
-  connect(&timer1_, &QTimer::timeout, this, [this] { timerTick(); });
+  allCorrectTimer_.setObjectName(QStringLiteral("Timer1"));
+  allCorrectTimer_.setSingleShot(true);
+  connect(&allCorrectTimer_, &QTimer::timeout, this, [this] { timerTick(); });
 
   if (keypad_) {
     caretTimer_ = keypad_->caretTimer();
@@ -196,8 +196,8 @@ void Form5::SetUpPage() {
   s_.problems.ReadAnswerStates();
   title_->setText(kApplicationTitle + QStringLiteral("   %1").arg(kProblemPage));
   if (s_.loaded) s_.loaded();
-  timer1_.setInterval(2000);
-  timer1_.start();
+  allCorrectTimer_.setInterval(2000);
+  allCorrectTimer_.start();
 }
 
 void Form5::PrepareFields() {
@@ -246,8 +246,8 @@ void Form5::Picture1_Click(int index) {
 
 void Form5::timerTick() {
   if (std::all_of(std::begin(marks_), std::end(marks_), [](QLabel* m) { return !m->isHidden(); })) showAllCorrect();
-  timer1_.stop();
-  timer1_.setInterval(0);
+  allCorrectTimer_.stop();
+  allCorrectTimer_.setInterval(0);
 }
 
 bool Form5::pageVisible() const { return isVisible(); }

@@ -50,7 +50,7 @@ class Form5 : public QWidget, public EditorView, public ProblemView {
   QLabel* mark(int i) const { return marks_[i]; }
   QLabel* area(int i) const { return areas_[i]; }
   QLabel* titleLabel() const { return title_; }
-  QTimer* allCorrectTimer() { return &timer1_; }
+  QTimer* allCorrectTimer() { return &allCorrectTimer_; }
   QTimer* caretTimer() const { return caretTimer_; }
   static QSize fieldSizeTwips(int i);
 
@@ -96,7 +96,7 @@ class Form5 : public QWidget, public EditorView, public ProblemView {
   QLabel* marks_[kFields] = {};
   QLabel* areas_[4] = {};
   QLabel* title_ = nullptr;
-  QTimer timer1_;
+  QTimer allCorrectTimer_;
   QTimer* caretTimer_ = nullptr;
   QTimer ownCaretTimer_;
   bool allCorrectOpen_ = false;

@@ -75,14 +75,14 @@ ExitOutcome ExitSequence::run(bool quiet) {
     return out;
   }
   SaveProgressView* progress = quiet ? nullptr : hooks_.progress;
-  if (progress) progress->open();
+  if (progress) progress->openProgress();
   if (!quiet && storage_.hooks()) storage_.hooks()->processEvents();
   CopyResult copied = copyWorkFiles(files, storage_.UserDataFolder, [&](int percent) {
     if (progress) progress->setPercent(percent);
     if (!quiet && storage_.hooks()) storage_.hooks()->processEvents();
   });
   out.copied = copied.copied;
-  if (progress) progress->close();
+  if (progress) progress->closeProgress();
   if (!quiet && storage_.hooks()) storage_.hooks()->processEvents();
 
   QString kept = rescue(copied.failedData, copied.failedRecords);

@@ -9,9 +9,9 @@
 class SaveProgressView {
  public:
   virtual ~SaveProgressView() = default;
-  virtual void open() = 0;
+  virtual void openProgress() = 0;
   virtual void setPercent(int percent) = 0;
-  virtual void close() = 0;
+  virtual void closeProgress() = 0;
 };
 
 struct ExitOutcome {

@@ -48,7 +48,7 @@ frmDataLSave::frmDataLSave(QWidget* parent) : QDialog(parent) {
   ui::centreOnScreen(this);
 }
 
-void frmDataLSave::open() {
+void frmDataLSave::openProgress() {
   show();
   ui::centreOnScreen(this);
 }
@@ -59,4 +59,4 @@ void frmDataLSave::setPercent(int percent) {
   bar_->update();
 }
 
-void frmDataLSave::close() { hide(); }
+void frmDataLSave::closeProgress() { hide(); }

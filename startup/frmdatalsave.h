@@ -10,9 +10,9 @@ class frmDataLSave : public QDialog, public SaveProgressView {
   Q_OBJECT
  public:
   explicit frmDataLSave(QWidget* parent = nullptr);
-  void open() override;
+  void openProgress() override;
   void setPercent(int percent) override;
-  void close() override;
+  void closeProgress() override;
 
  private:
   class Bar;

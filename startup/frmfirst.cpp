@@ -1,13 +1,15 @@
 #include "frmfirst.h"
 
+#include "services.h"
+
 #include <QApplication>
 #include <QLabel>
 
 #include "drawsurface.h"
-#include "program.h"
 #include "ui.h"
 
-frmFirst::frmFirst(Program& program) : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), program_(program) {
+frmFirst::frmFirst(std::function<void()> openMainWindow)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), openMainWindow_(std::move(openMainWindow)) {
   setObjectName(QStringLiteral("frmFirst"));
   setWindowTitle(kApplicationTitle);
   setFixedSize(ui::px(7830), ui::px(4335));
@@ -40,12 +42,12 @@ frmFirst::frmFirst(Program& program) : QWidget(nullptr, Qt::FramelessWindowHint 
   timer_.setObjectName(QStringLiteral("Timer1"));
   timer_.setInterval(1000);
   connect(&timer_, &QTimer::timeout, this, [this] {
-    program_.openMainWindow();
+    if (openMainWindow_) openMainWindow_();
     setCursor(Qt::ArrowCursor);
   });
 }
 
-void frmFirst::startTimer() {
+void frmFirst::startSplashTimer() {
   setCursor(Qt::WaitCursor);
   timer_.start();
 }

@@ -2,18 +2,19 @@
 #include <QTimer>
 #include <QWidget>
 
-class Program;
+#include <functional>
 
 // The splash window: the subject and title on light green, up for at least
 // a second while the main window opens.
 class frmFirst : public QWidget {
   Q_OBJECT
  public:
-  explicit frmFirst(Program& program);
-  void startTimer();
+  // openMainWindow: what each tick of its timer does.
+  explicit frmFirst(std::function<void()> openMainWindow);
+  void startSplashTimer();
   QTimer* timer() { return &timer_; }
 
  private:
-  Program& program_;
+  std::function<void()> openMainWindow_;
   QTimer timer_;
 };

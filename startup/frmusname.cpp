@@ -5,10 +5,10 @@
 #include <QPushButton>
 
 #include "drawsurface.h"
-#include "program.h"
 #include "ui.h"
 
-frmUsName::frmUsName(Program& program, QWidget* parent) : QDialog(parent), program_(program) {
+frmUsName::frmUsName(QString& number, MessageService& messages, ProgramEnd& end, QWidget* parent)
+    : QDialog(parent), number_(number), messages_(messages), end_(end) {
   setObjectName(QStringLiteral("frmUsName"));
   setWindowTitle(QStringLiteral("   ユーザ名"));
   setFixedSize(ui::px(5880), ui::px(2700));
@@ -25,12 +25,12 @@ frmUsName::frmUsName(Program& program, QWidget* parent) : QDialog(parent), progr
   warning->setFont(ui::font(ui::kPMincho, 11.25));
   ui::setTextColour(warning, rgb::kRed);
 
-  text1_ = new QLineEdit(this);
-  text1_->setObjectName(QStringLiteral("Text1"));
-  text1_->setGeometry(ui::rect(1260, 1200, 3495, 495));
-  text1_->setMaxLength(50);
-  text1_->setFont(ui::font(ui::kPGothic, 14.25, true));
-  connect(text1_, &QLineEdit::textChanged, this, [this](const QString& t) { program_.storage.StudentNumber = t; });
+  numberBox_ = new QLineEdit(this);
+  numberBox_->setObjectName(QStringLiteral("Text1"));
+  numberBox_->setGeometry(ui::rect(1260, 1200, 3495, 495));
+  numberBox_->setMaxLength(50);
+  numberBox_->setFont(ui::font(ui::kPGothic, 14.25, true));
+  connect(numberBox_, &QLineEdit::textChanged, this, [this](const QString& t) { number_ = t; });
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("Command1"));
@@ -48,18 +48,18 @@ frmUsName::frmUsName(Program& program, QWidget* parent) : QDialog(parent), progr
 }
 
 bool frmUsName::acceptable() {
-  QString problem = Storage::studentNumberProblem(program_.storage.StudentNumber);
+  QString problem = Storage::studentNumberProblem(number_);
   if (problem.isEmpty()) return true;
-  program_.messages().show(problem, MsgButtons::Ok, MsgIcon::Warning);
-  text1_->setFocus();
+  messages_.show(problem, MsgButtons::Ok, MsgIcon::Warning);
+  numberBox_->setFocus();
   return false;
 }
 
 void frmUsName::pressOk() {
-  program_.storage.StudentNumber = text1_->text();
-  if (program_.storage.StudentNumber.isEmpty()) {
-    program_.messages().show(QStringLiteral("生徒番号を入れてください！"), MsgButtons::Ok, MsgIcon::Warning);
-    text1_->setFocus();
+  number_ = numberBox_->text();
+  if (number_.isEmpty()) {
+    messages_.show(QStringLiteral("生徒番号を入れてください！"), MsgButtons::Ok, MsgIcon::Warning);
+    numberBox_->setFocus();
     return;
   }
   // The number names the student's folder: it must stay one folder level.
@@ -68,9 +68,9 @@ void frmUsName::pressOk() {
 }
 
 void frmUsName::pressCancel() {
-  program_.storage.StudentNumber.clear();
+  number_.clear();
   hide();
-  program_.end().endNow();
+  end_.endNow();
 }
 
 void frmUsName::keyPressEvent(QKeyEvent* e) {
@@ -89,7 +89,7 @@ void frmUsName::keyPressEvent(QKeyEvent* e) {
 void frmUsName::closeEvent(QCloseEvent* e) {
   // Closed by its title bar: the number stays as typed, but an unusable
   // one keeps the window open.
-  if (!program_.storage.StudentNumber.isEmpty() && !acceptable()) {
+  if (!number_.isEmpty() && !acceptable()) {
     e->ignore();
     return;
   }

@@ -2,15 +2,18 @@
 #include <QDialog>
 #include <QLineEdit>
 
-class Program;
+#include "services.h"
+#include "storage.h"
 
 // Asks the student for his number: any text of up to 50 characters that
 // can name his own folder.
 class frmUsName : public QDialog {
   Q_OBJECT
  public:
-  explicit frmUsName(Program& program, QWidget* parent = nullptr);
-  QLineEdit* numberBox() const { return text1_; }
+  // number: where the typed number goes as it is typed; end: Cancel ends
+  // the program at once.
+  frmUsName(QString& number, MessageService& messages, ProgramEnd& end, QWidget* parent = nullptr);
+  QLineEdit* numberBox() const { return numberBox_; }
   void pressOk();
   void pressCancel();
 
@@ -20,6 +23,8 @@ class frmUsName : public QDialog {
 
  private:
   bool acceptable();
-  Program& program_;
-  QLineEdit* text1_;
+  QString& number_;
+  MessageService& messages_;
+  ProgramEnd& end_;
+  QLineEdit* numberBox_;
 };

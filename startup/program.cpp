@@ -35,19 +35,19 @@ bool Program::start(const std::function<bool()>& anotherCopyRunning) {
   StartupSteps steps;
   steps.anotherCopyRunning = anotherCopyRunning;
   steps.askStudentNumber = [this] {
-    frmUsName dialog(*this);
+    frmUsName dialog(storage.StudentNumber, messages(), end());
     dialog.exec();
   };
   steps.clearCounters = [this] { problems.clearCounters(); };
   steps.loadExplanationIndex = [this] { index.LoadExplanationIndex(storage.ProgramFolder, messages()); };
   steps.showSplash = [this] {
-    splash_ = new frmFirst(*this);
+    splash_ = new frmFirst([this] { openMainWindow(); });
     registerWindow(splash_);
     splash_->show();
     hooks().processEvents();
   };
   steps.readCounters = [this] { problems.ReadCounters(); };
-  steps.startSplashTimer = [this] { splash_->startTimer(); };
+  steps.startSplashTimer = [this] { splash_->startSplashTimer(); };
   return runStartup(storage, steps);
 }
 

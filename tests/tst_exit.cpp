@@ -16,9 +16,9 @@ class RecordingProgress : public SaveProgressView {
  public:
   bool opened = false, closed = false;
   QList<int> percents;
-  void open() override { opened = true; }
+  void openProgress() override { opened = true; }
   void setPercent(int p) override { percents << p; }
-  void close() override { closed = true; }
+  void closeProgress() override { closed = true; }
 };
 
 struct Fixture : FakeServices {

@@ -140,7 +140,7 @@ void TestWindows::maximiseReturnsToNormal() {
 
 void TestWindows::studentNumberWindow() {
   WindowFixture fx(false);
-  frmUsName w(*fx.program);
+  frmUsName w(fx.program->storage.StudentNumber, fx.messages, fx.end);
   w.show();
   QLineEdit* box = w.numberBox();
   QCOMPARE(box->maxLength(), 50);
@@ -161,7 +161,7 @@ void TestWindows::studentNumberWindow() {
   QVERIFY(fx.program->storage.StudentNumber.isEmpty());
 
   // Enter presses the button that has the focus.
-  frmUsName again(*fx.program);
+  frmUsName again(fx.program->storage.StudentNumber, fx.messages, fx.end);
   again.show();
   again.numberBox()->setText(QStringLiteral("12"));
   QPushButton* cancel = again.findChild<QPushButton*>(QStringLiteral("Command2"));
@@ -169,7 +169,7 @@ void TestWindows::studentNumberWindow() {
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, sendKey(cancel, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
   QVERIFY(fx.program->storage.StudentNumber.isEmpty());
   QVERIFY(again.result() != int(QDialog::Accepted));
-  frmUsName third(*fx.program);
+  frmUsName third(fx.program->storage.StudentNumber, fx.messages, fx.end);
   third.show();
   third.numberBox()->setText(QStringLiteral("12"));
   QPushButton* ok = third.findChild<QPushButton*>(QStringLiteral("Command1"));
