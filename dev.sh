@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build qt6-base-dev qt6-translations-l10n
           fonts-ipafont-mincho fonts-ipafont-gothic)
 if [ "$what" = test ]; then
   packages+=(xvfb xdotool x11-utils imagemagick poppler-utils libbenchmark-dev unrtf
-             clang libclang-rt-14-dev pkg-config python3)
+             clang libclang-rt-14-dev pkg-config python3 libxcb-xtest0-dev libxcb-damage0-dev)
 fi
 
 missing=()
