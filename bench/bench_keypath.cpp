@@ -27,7 +27,9 @@ double timedKey(X& x, xcb_window_t w, xcb_keycode_t key) {
   x.press(key);
   for (;;) {
     X::Event e = x.next(3000);
-    if (e.kind == X::Event::None) die("a key press changed nothing on screen");
+    // Later than this it is the caret's blink, not the key.
+    if (e.kind == X::Event::None || e.at - sent > std::chrono::milliseconds(250))
+      die("a key press changed nothing on screen");
     if (e.kind == X::Event::Damaged && e.window == w) {
       x.release(key);
       return ms(e.at - sent);
@@ -78,7 +80,12 @@ int main(int argc, char** argv) {
       x.focus(target.window);
       x.settle(target.window, 150);
       for (int i = 0; i < 10; ++i) target.times.push_back(timedKey(x, target.window, digits[(r + 3 * i) % 10]));
-      for (int i = 0; i < 10; ++i) x.tap(backspace);
+      // A pause after each: a release followed at once by a press of the
+      // same key is taken for the key's auto-repeat, which deletes nothing.
+      for (int i = 0; i < 10; ++i) {
+        x.tap(backspace);
+        x.settle(target.window, 15);
+      }
       x.settle(target.window, 100);
     }
   }
