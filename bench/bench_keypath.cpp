@@ -17,11 +17,16 @@ constexpr int kWidth = 2400, kHeight = 1200;
 struct Target {
   const char* label;
   xcb_window_t window;
-  std::vector<double> times;
+  std::vector<double> times, lastTimes;
 };
 
-// Presses the key and returns the time until the window changed, in ms.
-double timedKey(X& x, xcb_window_t w, xcb_keycode_t key) {
+struct KeyTimes {
+  double first, last;
+};
+
+// Presses the key; the times until the window first changed and until its
+// last change before a quiet spell (a key drawn in several flushes), in ms.
+KeyTimes timedKey(X& x, xcb_window_t w, xcb_keycode_t key) {
   x.settle(w, 20);  // re-arms the window's damage after a quiet spell
   auto sent = Clock::now();
   x.press(key);
@@ -32,7 +37,19 @@ double timedKey(X& x, xcb_window_t w, xcb_keycode_t key) {
       die("a key press changed nothing on screen");
     if (e.kind == X::Event::Damaged && e.window == w) {
       x.release(key);
-      return ms(e.at - sent);
+      KeyTimes t{ms(e.at - sent), ms(e.at - sent)};
+      for (bool more = true; more;) {
+        x.rearm(w);
+        xcb_flush(x.c());
+        more = false;
+        for (X::Event f = x.next(10); f.kind != X::Event::None; f = x.next(10))
+          if (f.kind == X::Event::Damaged && f.window == w) {
+            t.last = ms(f.at - sent);
+            more = true;
+            break;
+          }
+      }
+      return t;
     }
   }
 }
@@ -70,7 +87,7 @@ int main(int argc, char** argv) {
   x.move(edit, kWidth - 400, 0);
   x.pointerTo(kWidth - 1, kHeight - 1);
 
-  Target targets[] = {{"program's answer field", page, {}}, {"bare QLineEdit", edit, {}}};
+  Target targets[] = {{"program's answer field", page, {}, {}}, {"bare QLineEdit", edit, {}, {}}};
   xcb_keycode_t digits[10];
   for (int i = 0; i < 10; ++i) digits[i] = x.keycode('0' + i);
   const xcb_keycode_t backspace = x.keycode(0xff08);
@@ -79,7 +96,11 @@ int main(int argc, char** argv) {
       Target& target = targets[(t + r) % 2];
       x.focus(target.window);
       x.settle(target.window, 150);
-      for (int i = 0; i < 10; ++i) target.times.push_back(timedKey(x, target.window, digits[(r + 3 * i) % 10]));
+      for (int i = 0; i < 10; ++i) {
+        KeyTimes k = timedKey(x, target.window, digits[(r + 3 * i) % 10]);
+        target.times.push_back(k.first);
+        target.lastTimes.push_back(k.last);
+      }
       // A pause after each: a release followed at once by a press of the
       // same key is taken for the key's auto-repeat, which deletes nothing.
       for (int i = 0; i < 10; ++i) {
@@ -96,5 +117,10 @@ int main(int argc, char** argv) {
     std::printf("  %-24s median %.3f ms  (10%% %.3f, 90%% %.3f)\n", t.label, median(t.times),
                 quantile(t.times, 0.1), quantile(t.times, 0.9));
   std::printf("  ratio program / QLineEdit: %.2f\n", median(targets[0].times) / median(targets[1].times));
+  std::printf("Key press -> the window's last change before 10 ms without one\n");
+  for (const Target& t : targets)
+    std::printf("  %-24s median %.3f ms  (10%% %.3f, 90%% %.3f)\n", t.label, median(t.lastTimes),
+                quantile(t.lastTimes, 0.1), quantile(t.lastTimes, 0.9));
+  std::printf("  ratio program / QLineEdit: %.2f\n", median(targets[0].lastTimes) / median(targets[1].lastTimes));
   return 0;
 }
