@@ -1,7 +1,7 @@
 // Reading an answer's cells as an expression and evaluating it exactly.
 #include <benchmark/benchmark.h>
 
-#include "expression.h"
+#include "editor/expression.h"
 
 namespace {
 // A full field, as the editor stores it: 16 fractions of one denominator

@@ -7,12 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 
-#include "benchapp.h"
+#include "bench/benchapp.h"
 
-#include "editorfixture.h"
-#include "fieldsurface.h"
-#include "ui.h"
-#include "windowfixture.h"
+#include "tests/editorfixture.h"
+#include "platform/ui/fieldsurface.h"
+#include "platform/ui/widgets.h"
+#include "tests/windowfixture.h"
 
 namespace {
 // 50 cells: 16 fractions of one denominator and one numerator character,

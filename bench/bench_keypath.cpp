@@ -7,7 +7,7 @@
 //
 // Each round types ten digits into each window and clears them again; which
 // window goes first alternates from round to round.
-#include "xbench.h"
+#include "bench/xbench.h"
 
 using namespace xbench;
 

@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "classreport.h"
-#include "freelist.h"
-#include "reportpdf.h"
-#include "textfile.h"
+#include "report/classreport.h"
+#include "platform/freelist.h"
+#include "report/reportpdf.h"
+#include "platform/textfile.h"
 
 namespace {
 constexpr int kStudents = 40, kAnswers = 10;

@@ -9,13 +9,13 @@
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
-#include "benchapp.h"
+#include "bench/benchapp.h"
 
-#include "codepage.h"
-#include "rtfreader.h"
-#include "ui.h"
-#include "viewers.h"
-#include "windowfixture.h"
+#include "platform/codepage.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/ui/widgets.h"
+#include "explain/ui/viewers.h"
+#include "tests/windowfixture.h"
 
 namespace {
 QString gFile;

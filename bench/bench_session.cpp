@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "exitsequence.h"
-#include "fakes.h"
-#include "textfile.h"
-#include "worksession.h"
+#include "startup/exitsequence.h"
+#include "tests/fakes.h"
+#include "platform/textfile.h"
+#include "storage/worksession.h"
 
 namespace {
 struct Root : FakeServices {

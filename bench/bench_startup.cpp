@@ -4,7 +4,7 @@
 // Japanese label, started in turn in one virtual display.
 //
 //   bench_startup [--rounds N] [--program PATH] [--bare PATH]
-#include "xbench.h"
+#include "bench/xbench.h"
 
 using namespace xbench;
 

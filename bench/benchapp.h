@@ -3,7 +3,7 @@
 // style and fonts.
 #include <QApplication>
 
-#include "ui.h"
+#include "platform/ui/widgets.h"
 
 inline void setUpBenchApplication() {
   QApplication::setStyle(QStringLiteral("Fusion"));

@@ -1,7 +1,7 @@
 // The editor's tables, page set-up helpers, insertion and the input positions.
-#include "answereditor.h"
+#include "editor/answereditor.h"
 
-#include "drawsurface.h"
+#include "platform/drawsurface.h"
 
 const QString AnswerEditor::kBlankPendingMessage =
     QStringLiteral("今消した部分に、何か数・文字などを、入力してください。");

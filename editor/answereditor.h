@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "answermodel.h"
-#include "edithistory.h"
-#include "editorview.h"
-#include "services.h"
+#include "editor/answermodel.h"
+#include "editor/edithistory.h"
+#include "editor/editorview.h"
+#include "platform/services.h"
 
 // The content of one cell as marking and the saved files see it.
 struct CellContent {

@@ -1,6 +1,6 @@
 // The blinking caret, the position buttons and the keyboard of the fields.
-#include "answereditor.h"
-#include "drawsurface.h"
+#include "editor/answereditor.h"
+#include "platform/drawsurface.h"
 
 void AnswerEditor::CaretTick() {
   if (!CaretEnabled) return;

@@ -2,8 +2,8 @@
 // leave a numerator without its denominator, or an exponent without the
 // character it belongs to, blanks the cell instead of removing it; the
 // blank must be filled before any other command is accepted.
-#include "answereditor.h"
-#include "drawsurface.h"
+#include "editor/answereditor.h"
+#include "platform/drawsurface.h"
 
 void AnswerEditor::DeleteChar() {
   if (!view_ || !view_->pageVisible() || !indexesInTable()) return;

@@ -2,11 +2,11 @@
 // before it ran when it changed the cells, the cursor, the pending blank or
 // the position the next character takes; undo puts that state back, lays
 // out and draws the field as the commands do.
-#include "edithistory.h"
+#include "editor/edithistory.h"
 
 #include <algorithm>
 
-#include "answereditor.h"
+#include "editor/answereditor.h"
 
 void EditHistory::record(int page, int field, FieldState before) {
   Steps& s = fields_[key(page, field)];

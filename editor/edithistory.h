@@ -3,7 +3,7 @@
 #include <map>
 #include <optional>
 
-#include "answermodel.h"
+#include "editor/answermodel.h"
 
 // Everything an editing step can change in one field, as undo puts it back:
 // the field's cells with their places, its caret table and fraction widths,

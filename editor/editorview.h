@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "answermodel.h"
+#include "editor/answermodel.h"
 
 class DrawSurface;
 

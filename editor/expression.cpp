@@ -1,5 +1,5 @@
 // The expression reader, the text and reading of an answer, exact evaluation.
-#include "expression.h"
+#include "editor/expression.h"
 
 #include <algorithm>
 

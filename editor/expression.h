@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "answereditor.h"
-#include "rational.h"
+#include "editor/answereditor.h"
+#include "editor/rational.h"
 
 // An answer read as mathematics.  The reader turns a field's cells (a
 // character with its position: normal, denominator or numerator, each

@@ -12,8 +12,8 @@
 // units right of the fraction's wider part.
 #include <cmath>
 
-#include "answereditor.h"
-#include "drawsurface.h"
+#include "editor/answereditor.h"
+#include "platform/drawsurface.h"
 
 int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 

@@ -2,7 +2,7 @@
 // fraction is stored denominator first).  Between two parts of an answer
 // the caret makes a half step: it stops at the end of the part it leaves
 // while the cursor index already names the next cell (or not yet).
-#include "answereditor.h"
+#include "editor/answereditor.h"
 
 void AnswerEditor::resetCaretTable() {
   FieldPage& fp = field();

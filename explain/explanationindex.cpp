@@ -1,11 +1,11 @@
-#include "explanationindex.h"
+#include "explain/explanationindex.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "fileops.h"
-#include "freelist.h"
-#include "textfile.h"
+#include "platform/fileops.h"
+#include "platform/freelist.h"
+#include "platform/textfile.h"
 
 const QString ExplanationIndex::kMissingDocument =
     QStringLiteral("無償版では、これ以上の説明資料は含まれていません。");

@@ -2,7 +2,7 @@
 #include <QString>
 #include <array>
 
-#include "services.h"
+#include "platform/services.h"
 
 struct IndexEntry {
   QString Key;       // document key: a name followed by ".rtf"

@@ -1,4 +1,4 @@
-#include "linkword.h"
+#include "explain/linkword.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

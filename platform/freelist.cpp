@@ -1,4 +1,4 @@
-#include "freelist.h"
+#include "platform/freelist.h"
 
 namespace {
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }

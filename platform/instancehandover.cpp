@@ -1,4 +1,4 @@
-#include "instancehandover.h"
+#include "platform/instancehandover.h"
 
 #include <QDeadlineTimer>
 #include <QLocalServer>

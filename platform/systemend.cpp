@@ -1,4 +1,4 @@
-#include "systemend.h"
+#include "platform/systemend.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "textfile.h"
+#include "platform/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "codepage.h"
-#include "freelist.h"
+#include "platform/codepage.h"
+#include "platform/freelist.h"
 
 namespace {
 FileResult failure(const QString& path, const QString& why) {

@@ -2,7 +2,7 @@
 #include <QRect>
 #include <QString>
 
-#include "answermodel.h"
+#include "editor/answermodel.h"
 
 class QTimer;
 

@@ -1,10 +1,10 @@
 // Answer keys and states, marking and committing.
-#include "problems.h"
+#include "problems/problems.h"
 
 #include <climits>
 
-#include "fileops.h"
-#include "freelist.h"
+#include "platform/fileops.h"
+#include "platform/freelist.h"
 
 namespace {
 // A file in a sub-folder of a root, the folder and file matched without

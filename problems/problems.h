@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "answereditor.h"
-#include "services.h"
-#include "storage.h"
-#include "textfile.h"
+#include "editor/answereditor.h"
+#include "platform/services.h"
+#include "storage/storage.h"
+#include "platform/textfile.h"
 
 // One field's answer state, as the answer-state file holds it.
 struct AnswerState {

@@ -1,9 +1,9 @@
 // Records of every written answer: numbered saved-answer files, the
 // counters file, restoring the newest answers, the history view and the reset.
-#include "fileops.h"
-#include "freelist.h"
-#include "problems.h"
-#include "worksession.h"
+#include "platform/fileops.h"
+#include "platform/freelist.h"
+#include "problems/problems.h"
+#include "storage/worksession.h"
 
 namespace {
 const QString kCountersName = QStringLiteral("YKNo_242.dat");

@@ -1,15 +1,15 @@
 // A class report: every student's saved records read as the program reads
 // them, marked with the program's own keys and rule.
-#include "classreport.h"
+#include "report/classreport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
-#include "expression.h"
-#include "fileops.h"
-#include "problems.h"
-#include "storage.h"
+#include "editor/expression.h"
+#include "platform/fileops.h"
+#include "problems/problems.h"
+#include "storage/storage.h"
 
 namespace report {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "answereditor.h"
+#include "editor/answereditor.h"
 
 class DriveScanner;
 class Problems;

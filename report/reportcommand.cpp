@@ -1,11 +1,11 @@
-#include "reportcommand.h"
+#include "report/reportcommand.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "classreport.h"
-#include "reportpdf.h"
-#include "textfile.h"
+#include "report/classreport.h"
+#include "report/reportpdf.h"
+#include "platform/textfile.h"
 
 namespace report {
 

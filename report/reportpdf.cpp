@@ -1,4 +1,4 @@
-#include "reportpdf.h"
+#include "report/reportpdf.h"
 
 #include <QBuffer>
 #include <QFont>

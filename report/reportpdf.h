@@ -1,7 +1,7 @@
 #pragma once
 #include <QByteArray>
 
-#include "classreport.h"
+#include "report/classreport.h"
 
 namespace report {
 

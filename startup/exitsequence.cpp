@@ -1,13 +1,13 @@
-#include "exitsequence.h"
+#include "startup/exitsequence.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include "fileops.h"
-#include "textfile.h"
-#include "worksession.h"
+#include "platform/fileops.h"
+#include "platform/textfile.h"
+#include "storage/worksession.h"
 
 const QString ExitSequence::kQuestion = QStringLiteral("「問題」を終了してもよろしいですか？");
 const QString ExitSequence::kDiskQuestion = QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？");

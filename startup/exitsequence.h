@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "storage.h"
+#include "storage/storage.h"
 
 // The saving window, as the exit sequence drives it.
 class SaveProgressView {

@@ -1,9 +1,9 @@
-#include "startup.h"
+#include "startup/startup.h"
 
 #include <QDateTime>
 
-#include "fileops.h"
-#include "worksession.h"
+#include "platform/fileops.h"
+#include "storage/worksession.h"
 
 const QString kCannotSaveAnswers =
     QStringLiteral("解答を保存する場所がないため、今回の解答は保存されません。\n答え合わせはできます。");

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "storage.h"
+#include "storage/storage.h"
 
 // The program's start, from the single-copy test to the splash timer.
 // The steps that belong to windows and other subsystems are handed in.

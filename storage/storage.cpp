@@ -1,11 +1,11 @@
-#include "storage.h"
+#include "storage/storage.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "fileops.h"
-#include "freelist.h"
-#include "textfile.h"
+#include "platform/fileops.h"
+#include "platform/freelist.h"
+#include "platform/textfile.h"
 
 void Storage::LocateUserRoot() {
   QString documents = s_.documentsFolder ? s_.documentsFolder() : QString();

@@ -2,8 +2,8 @@
 #include <QString>
 #include <functional>
 
-#include "drives.h"
-#include "services.h"
+#include "platform/drives.h"
+#include "platform/services.h"
 
 // Where every file of the program lives: the program folder, the content
 // medium (a CD-ROM found by its label, or the CDROM folder beside the

@@ -1,4 +1,4 @@
-#include "worksession.h"
+#include "storage/worksession.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fileops.h"
-#include "freelist.h"
-#include "textfile.h"
+#include "platform/fileops.h"
+#include "platform/freelist.h"
+#include "platform/textfile.h"
 
 namespace {
 const QString kOwnerFile = QStringLiteral("owner.txt");

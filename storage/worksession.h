@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "storage.h"
+#include "storage/storage.h"
 
 // Who the work folders belong to.  Written into the work folder the first
 // time a run writes there, so that work left by a run that did not end

@@ -9,8 +9,8 @@
 #include <QSize>
 #include <QStringList>
 
-#include "answereditor.h"
-#include "fakes.h"
+#include "editor/answereditor.h"
+#include "tests/fakes.h"
 
 inline void runKeyboard(AnswerEditor& e, const QString& token) {
   static const QStringList keys = {"Left", "Right", "Up", "Down"};

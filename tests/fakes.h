@@ -5,10 +5,10 @@
 #include <QStringList>
 #include <stdexcept>
 
-#include "drawsurface.h"
-#include "drives.h"
-#include "editorview.h"
-#include "services.h"
+#include "platform/drawsurface.h"
+#include "platform/drives.h"
+#include "editor/editorview.h"
+#include "platform/services.h"
 
 // Answers message boxes from a script and records what was shown.
 class ScriptedMessages : public MessageService {

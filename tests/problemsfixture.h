@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "editorfixture.h"
-#include "problems.h"
-#include "textfile.h"
+#include "tests/editorfixture.h"
+#include "problems/problems.h"
+#include "platform/textfile.h"
 
 class FakePage : public FakeEditorView, public ProblemView {
  public:

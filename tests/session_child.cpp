@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "exitsequence.h"
-#include "instancelock.h"
-#include "problemsfixture.h"
-#include "startup.h"
-#include "systemend.h"
+#include "startup/exitsequence.h"
+#include "platform/instancelock.h"
+#include "tests/problemsfixture.h"
+#include "startup/startup.h"
+#include "platform/systemend.h"
 
 namespace {
 class PrintingMessages : public MessageService {

@@ -14,9 +14,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "instancehandover.h"
-#include "instancelock.h"
-#include "programfolder.h"
+#include "platform/instancehandover.h"
+#include "platform/instancelock.h"
+#include "platform/programfolder.h"
 
 class TestDesktop : public QObject {
   Q_OBJECT

@@ -2,7 +2,7 @@
 // editing command with its refusals.
 #include <QtTest>
 
-#include "editorfixture.h"
+#include "tests/editorfixture.h"
 
 class TestEditor : public QObject {
   Q_OBJECT

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "exitsequence.h"
-#include "fakes.h"
-#include "textfile.h"
+#include "startup/exitsequence.h"
+#include "tests/fakes.h"
+#include "platform/textfile.h"
 
 namespace {
 class RecordingProgress : public SaveProgressView {

@@ -9,12 +9,12 @@
 #include <QTextTable>
 #include <QtTest>
 
-#include "explanationindex.h"
-#include "fakes.h"
-#include "linkword.h"
-#include "rtfpictures.h"
-#include "rtfreader.h"
-#include "textfile.h"
+#include "explain/explanationindex.h"
+#include "tests/fakes.h"
+#include "explain/linkword.h"
+#include "platform/rtf/rtfpictures.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/textfile.h"
 
 namespace {
 // The plain text and, per character, its packed colour.

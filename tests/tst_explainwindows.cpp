@@ -13,14 +13,14 @@
 #include <QPushButton>
 #include <QTextBlock>
 
-#include "itemlist.h"
-#include "linkword.h"
-#include "printer.h"
-#include "rtfpictures.h"
-#include "textfile.h"
-#include "ui.h"
-#include "viewers.h"
-#include "windowfixture.h"
+#include "explain/ui/itemlist.h"
+#include "explain/linkword.h"
+#include "platform/ui/printer.h"
+#include "platform/rtf/rtfpictures.h"
+#include "platform/textfile.h"
+#include "platform/ui/widgets.h"
+#include "explain/ui/viewers.h"
+#include "tests/windowfixture.h"
 
 namespace {
 // The caret just after the first occurrence of a word in a view.
@@ -230,7 +230,7 @@ void TestExplainWindows::itemListFromBothFolders() {
   fx.program->index.loadFromText(index + QStringLiteral("\"two.rtf.rtf\",\"two.rtf\"\r\n\"Apple.rtf\",\"Apple.rtf\"\r\n"
                                                         "\"upper.rtf\",\"upper.rtf\"\r\n\"out.rtf\",\"out.rtf\"\r\n"));
   fx.program->showItemList();
-  KenSa* list = fx.program->itemList();
+  ItemListWindow* list = fx.program->itemList();
   QVERIFY(list->isVisible());
   QStringList items;
   for (int i = 0; i < list->list()->count(); ++i) items << list->list()->item(i)->text();
@@ -279,9 +279,9 @@ void TestExplainWindows::search() {
   }
   fx.program->index.loadFromText(index);
   fx.program->showItemList();
-  KenSa* list = fx.program->itemList();
+  ItemListWindow* list = fx.program->itemList();
   list->searchButton()->released();
-  Kensa2* k = list->search();
+  ItemSearchDialog* k = list->search();
   QVERIFY(k->isVisible());
   auto lit = [&](const char* name) { return ui::background(k->button(QString::fromLatin1(name))) == rgb::kLightYellow; };
   auto row = [&] { return list->list()->currentItem()->text(); };
@@ -328,9 +328,9 @@ void TestExplainWindows::search() {
 void TestExplainWindows::enterPressesTheFocusedButton() {
   WindowFixture fx;
   fx.program->showItemList();
-  KenSa* list = fx.program->itemList();
+  ItemListWindow* list = fx.program->itemList();
   list->searchButton()->released();
-  Kensa2* k = list->search();
+  ItemSearchDialog* k = list->search();
   QPushButton* command2 = k->button(QStringLiteral("Command2"));
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
     const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
@@ -354,7 +354,7 @@ void TestExplainWindows::windowsPlacedByTheirFrame() {
   WindowFixture fx;
   ExplanationViewers& v = openExplanation(fx, QStringLiteral("F242_5_1.rtf"));
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  frmRtf1* main = v.mainViewer();
+  ExplanationViewer* main = v.mainViewer();
   QVERIFY(QTest::qWaitForWindowExposed(main));
   QVERIFY(main->frameGeometry() != main->geometry());  // the platform draws a frame
   const QRect mainFrame(ui::px(screen.width() * 15 - 9100), ui::px(200), ui::px(9000), screen.height() - ui::px(600));
@@ -399,7 +399,7 @@ void TestExplainWindows::printsDocumentsAndLists() {
   QVERIFY(fx.program->printer.lastPdf() != whole);  // never over an older one
 
   fx.program->showItemList();
-  KenSa* list = fx.program->itemList();
+  ItemListWindow* list = fx.program->itemList();
   list->list()->setCurrentRow(3);
   list->printButton()->released();
   QStringList lines = pdfText(fx.program->printer.lastPdf()).split(u'\n', Qt::SkipEmptyParts);
@@ -577,7 +577,7 @@ void TestExplainWindows::linkViewerPrintTimer() {
   fx.program->printer.setPdfFolder(pdfs.path());
   ExplanationViewers& v = fx.program->viewers();
   v.followFromMain(fx.program->storage.ProgramFolder + QStringLiteral("/Kwofile/kwo_chuuten.rtf"));
-  frmRtf2* w = v.baseViewer();
+  LinkViewer* w = v.baseViewer();
   w->printButton()->click();
   QCOMPARE(ui::background(w->printButton()), rgb::kLightYellow);  // lit until the timer
   QVERIFY(w->timer()->isActive());

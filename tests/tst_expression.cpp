@@ -2,7 +2,7 @@
 // reading, exact evaluation and equality as functions.
 #include <QtTest>
 
-#include "expression.h"
+#include "editor/expression.h"
 
 class TestExpression : public QObject {
   Q_OBJECT

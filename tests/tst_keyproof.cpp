@@ -3,8 +3,8 @@
 // typed through the editor's commands and written, is marked correct.
 #include <QtTest>
 
-#include "expression.h"
-#include "problemsfixture.h"
+#include "editor/expression.h"
+#include "tests/problemsfixture.h"
 
 class TestKeyProof : public QObject {
   Q_OBJECT

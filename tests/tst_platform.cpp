@@ -4,11 +4,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "codepage.h"
-#include "drives.h"
-#include "freelist.h"
-#include "instancelock.h"
-#include "textfile.h"
+#include "platform/codepage.h"
+#include "platform/drives.h"
+#include "platform/freelist.h"
+#include "platform/instancelock.h"
+#include "platform/textfile.h"
 
 class TestPlatform : public QObject {
   Q_OBJECT

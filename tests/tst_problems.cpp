@@ -4,8 +4,8 @@
 
 #include <sys/stat.h>
 
-#include "fileops.h"
-#include "problemsfixture.h"
+#include "platform/fileops.h"
+#include "tests/problemsfixture.h"
 
 Q_DECLARE_METATYPE(QList<QStringList>)
 

@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "classreport.h"
-#include "reportcommand.h"
-#include "reportpdf.h"
-#include "textfile.h"
+#include "report/classreport.h"
+#include "report/reportcommand.h"
+#include "report/reportpdf.h"
+#include "platform/textfile.h"
 
 namespace {
 // A saved answer in a short notation: "{3/2}" a stacked fraction (numerator

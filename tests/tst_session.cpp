@@ -15,11 +15,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "fakes.h"
-#include "freelist.h"
-#include "startup.h"
-#include "textfile.h"
-#include "worksession.h"
+#include "tests/fakes.h"
+#include "platform/freelist.h"
+#include "startup/startup.h"
+#include "platform/textfile.h"
+#include "storage/worksession.h"
 
 namespace {
 struct Answer {

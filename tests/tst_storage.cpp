@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "fakes.h"
-#include "startup.h"
-#include "storage.h"
-#include "textfile.h"
+#include "tests/fakes.h"
+#include "startup/startup.h"
+#include "storage/storage.h"
+#include "platform/textfile.h"
 
 namespace {
 // A program folder, a documents folder and the services, fresh per case.

@@ -12,17 +12,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "fakes.h"
-#include "figures.h"
-#include "form5.h"
-#include "frmabout.h"
-#include "frmusname.h"
-#include "mdiform1.h"
-#include "program.h"
-#include "qtservices.h"
-#include "ui.h"
+#include "tests/fakes.h"
+#include "problems/ui/figures.h"
+#include "problems/ui/problempage.h"
+#include "mainwindow/ui/aboutdialog.h"
+#include "startup/ui/studentnumberdialog.h"
+#include "mainwindow/ui/mainwindow.h"
+#include "app/program.h"
+#include "platform/ui/qtservices.h"
+#include "platform/ui/widgets.h"
 
-#include "windowfixture.h"
+#include "tests/windowfixture.h"
 
 class TestWindows : public QObject {
   Q_OBJECT
@@ -106,7 +106,7 @@ void TestWindows::inertButtons() {
 
 void TestWindows::stripToggles() {
   WindowFixture fx;
-  MDIForm1* m = fx.main();
+  MainWindow* m = fx.main();
   QWidget* mainStrip = m->strip(1);
   QWidget* letters = m->strip(2);
   QWidget* symbols = m->strip(3);
@@ -140,7 +140,7 @@ void TestWindows::maximiseReturnsToNormal() {
 
 void TestWindows::studentNumberWindow() {
   WindowFixture fx(false);
-  frmUsName w(fx.program->storage.StudentNumber, fx.messages, fx.end);
+  StudentNumberDialog w(fx.program->storage.StudentNumber, fx.messages, fx.end);
   w.show();
   QLineEdit* box = w.numberBox();
   QCOMPARE(box->maxLength(), 50);
@@ -161,7 +161,7 @@ void TestWindows::studentNumberWindow() {
   QVERIFY(fx.program->storage.StudentNumber.isEmpty());
 
   // Enter presses the button that has the focus.
-  frmUsName again(fx.program->storage.StudentNumber, fx.messages, fx.end);
+  StudentNumberDialog again(fx.program->storage.StudentNumber, fx.messages, fx.end);
   again.show();
   again.numberBox()->setText(QStringLiteral("12"));
   QPushButton* cancel = again.findChild<QPushButton*>(QStringLiteral("Command2"));
@@ -169,7 +169,7 @@ void TestWindows::studentNumberWindow() {
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, sendKey(cancel, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
   QVERIFY(fx.program->storage.StudentNumber.isEmpty());
   QVERIFY(again.result() != int(QDialog::Accepted));
-  frmUsName third(fx.program->storage.StudentNumber, fx.messages, fx.end);
+  StudentNumberDialog third(fx.program->storage.StudentNumber, fx.messages, fx.end);
   third.show();
   third.numberBox()->setText(QStringLiteral("12"));
   QPushButton* ok = third.findChild<QPushButton*>(QStringLiteral("Command1"));
@@ -353,7 +353,7 @@ void TestWindows::fieldRepaintsAfterEachDraw() {
 void TestWindows::versionWindow() {
   WindowFixture fx;
   fx.main()->menuItem(QStringLiteral("ver11"))->trigger();
-  frmAbout* about = fx.program->about();
+  AboutDialog* about = fx.program->about();
   QVERIFY(about && about->isVisible());
   QCOMPARE(about->windowTitle(), QStringLiteral("１次関数　問題のﾊﾞｰｼﾞｮﾝ情報"));
   QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.1.176"));
@@ -361,7 +361,7 @@ void TestWindows::versionWindow() {
            QStringLiteral("１次関数　問題です。\n\n各自ノートに計算して、答えてください。"));
   fx.main()->menuItem(QStringLiteral("ver11"))->trigger();
   QCOMPARE(fx.program->about(), about);  // the one window
-  QCOMPARE(fx.main()->findChildren<frmAbout*>().size(), 1);
+  QCOMPARE(fx.main()->findChildren<AboutDialog*>().size(), 1);
   sendKey(about, Qt::Key_Escape, Qt::NoModifier);
   QVERIFY(!about->isVisible());
   fx.main()->menuItem(QStringLiteral("ver11"))->trigger();
@@ -379,7 +379,7 @@ void TestWindows::outerHeightFitsTheScreen() {
 
 void TestWindows::areaBorderOnHover() {
   WindowFixture fx;
-  Form5* page = fx.page();
+  ProblemPage* page = fx.page();
   QLabel* area = page->area(1);
   fx.main()->bringIntoSight(area->geometry(), area->geometry());
   QTest::mouseMove(area, area->rect().center());

@@ -8,10 +8,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "fakes.h"
-#include "form5.h"
-#include "mdiform1.h"
-#include "program.h"
+#include "tests/fakes.h"
+#include "problems/ui/problempage.h"
+#include "mainwindow/ui/mainwindow.h"
+#include "app/program.h"
 
 namespace {
 inline void copyTree(const QString& from, const QString& to) {
@@ -48,8 +48,8 @@ struct WindowFixture : FakeServices {
       QVERIFY(QTest::qWaitForWindowExposed(main()));
     }
   }
-  MDIForm1* main() const { return program->mainWindow(); }
-  Form5* page() const { return main()->page(); }
+  MainWindow* main() const { return program->mainWindow(); }
+  ProblemPage* page() const { return main()->page(); }
   AnswerEditor& editor() { return program->editor; }
   QString content(int field) {
     QString out;

@@ -23,6 +23,7 @@ CORE_MAY_USE = {
     "explain": {"storage"},
     "startup": {"storage"},
     "report": {"editor", "problems", "storage"},
+    "mainwindow": set(),
 }
 SOURCE_FOLDERS = set(CORE_MAY_USE) | {"app"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

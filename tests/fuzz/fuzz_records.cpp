@@ -9,12 +9,12 @@
 
 #include <cstdlib>
 
-#include "answereditor.h"
-#include "codepage.h"
-#include "freelist.h"
-#include "problems.h"
-#include "textfile.h"
-#include "worksession.h"
+#include "editor/answereditor.h"
+#include "platform/codepage.h"
+#include "platform/freelist.h"
+#include "problems/problems.h"
+#include "platform/textfile.h"
+#include "storage/worksession.h"
 
 namespace {
 class SilentMessages : public MessageService {

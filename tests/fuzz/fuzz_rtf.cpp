@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "rtfreader.h"
+#include "platform/rtf/rtfreader.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -16,9 +16,9 @@ if pkg-config --exists libwmf; then
   libs="$libs $(pkg-config --libs libwmf)"
 fi
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  $flags -I"$src/platform" \
-  "$src/tests/fuzz/fuzz_rtf.cpp" "$src/platform/rtftokenizer.cpp" "$src/platform/rtfreader.cpp" \
-  "$src/platform/rtfpictures.cpp" "$src/platform/codepage.cpp" \
+  $flags -I"$src" \
+  "$src/tests/fuzz/fuzz_rtf.cpp" "$src"/platform/rtf/{rtftokenizer,rtfreader,rtfpictures}.cpp \
+  "$src/platform/codepage.cpp" \
   $libs -o "$work/fuzz_rtf"
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
 "$work/fuzz_rtf" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=2048 -timeout=10 \
@@ -33,7 +33,7 @@ printf 'student=12\nfolder=/x/d12\nmode=NN\ntime=t\npid=1\nend\n' >"$work/corpus
 core_flags=$(pkg-config --cflags Qt6Core)
 core_libs=$(pkg-config --libs Qt6Core)
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  $core_flags -I"$src/platform" -I"$src/editor" -I"$src/problems" -I"$src/storage" \
+  $core_flags -I"$src" \
   "$src/tests/fuzz/fuzz_records.cpp" \
   "$src"/platform/{codepage,freelist,textfile,fileops,drives}.cpp \
   "$src"/editor/{answereditor,layout,movement,deletion,caret,edithistory}.cpp \

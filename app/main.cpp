@@ -1,0 +1,130 @@
+// The program's entry: the desktop services, then the start-up sequence.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
+#include <QTextStream>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QSessionManager>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <memory>
+
+#include "platform/ui/bringtofront.h"
+#include "platform/codepage.h"
+#include "platform/drives.h"
+#include "platform/instancehandover.h"
+#include "platform/instancelock.h"
+#include "app/program.h"
+#include "platform/programfolder.h"
+#include "platform/ui/qtservices.h"
+#include "report/reportcommand.h"
+#include "platform/systemend.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+// ichiji --print-text FILE.rtf: the text the explanation reader builds
+// from the file, without a window.  0 when read, 2 when it cannot be.
+int printText(int argc, char* argv[]) {
+  const QString path = QString::fromLocal8Bit(argv[2]);
+  QTextStream err(stderr);
+  if (!QFileInfo(path).isFile()) {
+    err << "ichiji: " << path << (QFileInfo(path).exists() ? ": not a file\n" : ": no such file\n");
+    return 2;
+  }
+  // No window: the offscreen platform, and the toolkit's diagnostics kept
+  // out of the one-line error.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  QGuiApplication app(argc, argv);
+  QTextDocument doc;
+  const RtfResult r = readRtfFile(path, &doc);
+  if (!r.ok) {
+    err << "ichiji: " << path << ": " << (r.warning.isEmpty() ? QStringLiteral("not an RTF document") : r.warning)
+        << "\n";
+    return 2;
+  }
+  QTextStream out(stdout);
+  out << documentText(&doc) << "\n";
+  return 0;
+}
+
+QString documentsFolder() {
+  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!docs.isEmpty()) QDir().mkpath(docs);  // a fresh account may not have it yet
+  return docs;
+}
+
+// "ichiji --report ...": the class report, without a window.  The PDF needs
+// the font machinery of a GUI application, on the offscreen platform so
+// that nothing is shown and no display is needed.
+int runReport(int argc, char* argv[]) {
+  QStringList args;
+  for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  std::unique_ptr<QCoreApplication> app;
+  if (report::wantsPdf(args)) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  QTextStream out(stdout), err(stderr);
+  if (!cp932::available()) {
+    err << "日本語の文字コード（CP932）が使えません。\n";
+    return 1;
+  }
+  LinuxDriveScanner drives;
+  const report::Environment env{locateProgramFolder(QCoreApplication::applicationDirPath()),
+                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), &drives};
+  return report::run(args, env, out, err);
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc > 1 && qstrcmp(argv[1], "--report") == 0) return runReport(argc, argv);
+  if (argc == 3 && qstrcmp(argv[1], "--print-text") == 0) return printText(argc, argv);
+  QApplication app(argc, argv);
+  app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QTranslator qtJapanese;
+  if (qtJapanese.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(&qtJapanese);
+  ui::installFontSubstitutions();
+  app.setWindowIcon(ui::programIcon());
+  app.setQuitOnLastWindowClosed(false);
+  app.setDesktopFileName(QStringLiteral(ICHIJI_APP_ID));
+
+  QtMessageService messages;
+  if (!cp932::available()) {
+    static_cast<MessageService&>(messages).show(QStringLiteral("日本語の文字コード（CP932）が使えません。"));
+    return 1;
+  }
+  QtProgramEnd end;
+  LinuxDriveScanner drives;
+  QtDesktopHooks hooks;
+  Program program({&messages, &end, &drives, &hooks, documentsFolder});
+  // Shutdown, logout and the desktop session's end save the work quietly.
+  SystemEndNotifier systemEnd;
+  QObject::connect(&systemEnd, &SystemEndNotifier::endRequested, [&program] { program.endForSystem(); });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, [&program](QSessionManager& manager) {
+    manager.setRestartHint(QSessionManager::RestartNever);
+    program.endForSystem();
+  });
+  // A later start hands over to this copy, which comes to the front.
+  InstanceLock lock;
+  InstanceHandover handover(lock.handoverPath());
+  QObject::connect(&handover, &InstanceHandover::activationRequested,
+                   [&program] { bringToFront(program.mainWindow()); });
+  const auto anotherCopyRunning = [&lock, &handover] {
+    if (lock.tryLock()) {
+      handover.listen();  // without it a later start just ends, as before
+      return false;
+    }
+    handover.requestActivation();
+    return true;
+  };
+  if (!program.start(anotherCopyRunning)) return 0;
+  return app.exec();
+}

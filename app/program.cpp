@@ -1,0 +1,128 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "problems/ui/problempage.h"
+#include "mainwindow/ui/aboutdialog.h"
+#include "startup/ui/splashwindow.h"
+#include "startup/ui/studentnumberdialog.h"
+#include "mainwindow/ui/mainwindow.h"
+#include "startup/exitsequence.h"
+#include "platform/programfolder.h"
+#include "startup/startup.h"
+
+Program::Program(Platform platform)
+    : storage(Storage::Services{platform.messages, platform.end, platform.drives, platform.hooks,
+                                platform.documentsFolder}),
+      printer(*platform.messages),
+      editor(*platform.messages),
+      problems(editor, storage, *platform.messages, *platform.end, platform.hooks),
+      platform_(std::move(platform)) {
+  storage.ProgramFolder = locateProgramFolder(QCoreApplication::applicationDirPath());
+}
+
+Program::~Program() {
+  viewers_.reset();
+  for (auto& w : loaded_)
+    if (w) delete w.data();
+  delete main_.data();
+}
+
+void Program::registerWindow(QWidget* w) { loaded_.append(w); }
+
+bool Program::start(const std::function<bool()>& anotherCopyRunning) {
+  StartupSteps steps;
+  steps.anotherCopyRunning = anotherCopyRunning;
+  steps.askStudentNumber = [this] {
+    StudentNumberDialog dialog(storage.StudentNumber, messages(), end());
+    dialog.exec();
+  };
+  steps.clearCounters = [this] { problems.clearCounters(); };
+  steps.loadExplanationIndex = [this] { index.LoadExplanationIndex(storage.ProgramFolder, messages()); };
+  steps.showSplash = [this] {
+    splash_ = new SplashWindow([this] { openMainWindow(); });
+    registerWindow(splash_);
+    splash_->show();
+    hooks().processEvents();
+  };
+  steps.readCounters = [this] { problems.ReadCounters(); };
+  steps.startSplashTimer = [this] { splash_->startSplashTimer(); };
+  return runStartup(storage, steps);
+}
+
+void Program::openMainWindow() {
+  if (main_) return;
+  main_ = new MainWindow(*this);
+  main_->load();
+}
+
+void Program::closeSplash() {
+  if (splash_) splash_->close();
+}
+
+void Program::showAbout() {
+  hooks().setBusy(true);
+  if (!about_) {
+    about_ = new AboutDialog(main_);
+    registerWindow(about_);
+  }
+  about_->show();
+  about_->raise();
+  hooks().setBusy(false);
+}
+
+void Program::endForSystem() {
+  // The exit sequence already under way saves the work itself.
+  if (exitRunning) {
+    systemEndPending = true;
+    return;
+  }
+  exitRunning = true;
+  // Before the main window opens, this run has written nothing.
+  if (main_) {
+    ExitSequence::Hooks hooks;
+    hooks.writeCounters = [this] { problems.WriteCounters(false); };
+    ExitSequence(storage, hooks).runForSystemEnd();
+  }
+  end().endNow();
+}
+
+void Program::unloadWindows() {
+  exiting_ = true;
+  for (int i = loaded_.size() - 1; i >= 0; --i) {
+    QWidget* w = loaded_[i];
+    if (w && w != main_) w->close();
+  }
+}
+
+ExplanationViewers& Program::viewers() {
+  if (!viewers_) viewers_ = std::make_unique<ExplanationViewers>(*this);
+  return *viewers_;
+}
+
+ItemListWindow* Program::itemList() {
+  if (!itemList_) {
+    itemList_ = new ItemListWindow(*this);
+    registerWindow(itemList_);
+  }
+  return itemList_;
+}
+
+void Program::showQuestionExplanation(int area) {
+  viewers().RequestedDocument = QStringLiteral("F242_%1_%2.rtf").arg(editor.CurrentPage).arg(area + 1);
+  viewers().ShowExplanation();
+}
+
+void Program::showItemList() { itemList()->showFromMenu(); }
+
+void Program::returnFocusToPage() {
+  if (!main_ || !main_->page() || exiting_) return;
+  ProblemPage* page = main_->page();
+  // Asking whether the item list is shown makes it (and builds its list).
+  if (!itemList()->isVisible()) {
+    const int f = editor.CurrentField[editor.CurrentPage];
+    if (page->fieldVisible(f)) page->focusField(f);
+  }
+  hooks().processEvents();
+}

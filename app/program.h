@@ -1,0 +1,86 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "editor/answereditor.h"
+#include "explain/explanationindex.h"
+#include "problems/problems.h"
+#include "platform/services.h"
+#include "platform/ui/printer.h"
+#include "storage/storage.h"
+
+#include "mainwindow/ui/aboutdialog.h"
+#include "explain/ui/itemlist.h"
+#include "explain/ui/viewers.h"
+#include "startup/ui/splashwindow.h"
+#include "mainwindow/ui/mainwindow.h"
+
+// Everything the program holds for a run: the subsystems' state and the
+// windows, created on first use.  main() makes one; a test makes a fresh
+// one per case with scripted services.
+class Program {
+ public:
+  struct Platform {
+    MessageService* messages = nullptr;
+    ProgramEnd* end = nullptr;
+    DriveScanner* drives = nullptr;
+    DesktopHooks* hooks = nullptr;
+    std::function<QString()> documentsFolder;
+  };
+  explicit Program(Platform platform);
+  ~Program();
+
+  MessageService& messages() { return *platform_.messages; }
+  ProgramEnd& end() { return *platform_.end; }
+  DesktopHooks& hooks() { return *platform_.hooks; }
+
+  Storage storage;
+  Printer printer;
+  AnswerEditor editor;
+  Problems problems;
+  ExplanationIndex index;
+  QString NewLine;
+
+  // The start-up sequence with its windows.  False: nothing was opened.
+  bool start(const std::function<bool()>& anotherCopyRunning);
+  // The splash timer's tick: opens the main window once.
+  void openMainWindow();
+  MainWindow* mainWindow() const { return main_; }
+  void closeSplash();
+  void showAbout();
+  AboutDialog* about() const { return about_; }
+  // Explanations (the explanation viewers and the item list).
+  void showQuestionExplanation(int area);
+  void showItemList();
+  void returnFocusToPage();
+  ExplanationViewers& viewers();
+  // The item list window, made (and its list built) on first use.
+  ItemListWindow* itemList();
+
+  // The system ends the run (a signal, the desktop session's end): the
+  // student's work is saved without any question, then the program ends.
+  void endForSystem();
+  // True while the exit sequence of the main window runs.
+  bool exitRunning = false;
+  // The system asked to end while the exit sequence ran: end after it.
+  bool systemEndPending = false;
+
+  // Unloads every other window, the most recently loaded first.
+  void unloadWindows();
+  // Windows loaded during the run, in the order they loaded.
+  void registerWindow(QWidget* w);
+  // True once the exit sequence unloads the windows.
+  bool exiting() const { return exiting_; }
+
+ private:
+  Platform platform_;
+  QPointer<MainWindow> main_;
+  QPointer<SplashWindow> splash_;
+  QPointer<AboutDialog> about_;
+  std::unique_ptr<ExplanationViewers> viewers_;
+  QPointer<ItemListWindow> itemList_;
+  QList<QPointer<QWidget>> loaded_;
+  bool exiting_ = false;
+};

@@ -1,0 +1,387 @@
+#include "explain/ui/itemlist.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "platform/drawsurface.h"
+#include "explain/explanationindex.h"
+#include "platform/fileops.h"
+#include "platform/ui/printer.h"
+#include "app/program.h"
+#include "platform/ui/widgets.h"
+
+bool itemPasses(const QString& key) {
+  if (key.startsWith(u'F') || key.startsWith(u'K') || key.startsWith(u'k')) return false;
+  if (key.startsWith(u'[') || key.startsWith(u'［') || key.startsWith(QStringLiteral("解答"))) return false;
+  return key.contains(QStringLiteral(".rtf"));
+}
+
+namespace {
+// A button that Enter presses when it has the focus, as Space does.
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
+                        double pt = 14.25) {
+  QPushButton* b = ui::wrappingButton(parent, name, caption, x, y, w, h, pt);
+  b->setAutoDefault(true);
+  return b;
+}
+
+// A fixed dialog frame: a title and a close button, no minimise or maximise.
+constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}  // namespace
+
+// ---------------------------------------------------------------- ItemListWindow
+
+ItemListWindow::ItemListWindow(Program& program) : QWidget(nullptr, kFixedDialog), program_(program) {
+  setObjectName(QStringLiteral("KenSa"));
+  setWindowTitle(QStringLiteral("検索"));
+  setFont(ui::font(ui::kPMincho, 9));
+  setFixedSize(ui::px(6015), ui::px(7575));
+  strip_ = new QWidget(this);
+  strip_->setObjectName(QStringLiteral("Picture1"));
+  strip_->setGeometry(ui::rect(60, 60, 5835, 735));
+  ui::setBackground(strip_, 0x004000);
+  auto* caption = new QLabel(QStringLiteral("項目リスト"), strip_);
+  caption->setObjectName(QStringLiteral("Label1"));
+  caption->setGeometry(ui::rect(120, 120, 1755, 435));
+  caption->setAlignment(Qt::AlignCenter);
+  caption->setFont(ui::font(ui::kPMincho, 15.75, true));
+  ui::setTextColour(caption, 0x00FFFF);
+  searchButton_ = makeButton(strip_, QStringLiteral("Command1_1"), QStringLiteral("検索"), 2040, 60, 1035, 555);
+  print_ = makeButton(strip_, QStringLiteral("Command2"), QStringLiteral("印刷"), 3120, 60, 1035, 555);
+  endButton_ = makeButton(strip_, QStringLiteral("Command1_0"), QStringLiteral("リスト終了"), 4200, 60, 1515, 555);
+  list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("List1"));
+  list_->setGeometry(ui::rect(0, 840, 5835, 6615));
+  list_->setFont(ui::font(ui::kPMincho, 14.25, true));
+  list_->setSortingEnabled(true);
+  list_->viewport()->installEventFilter(this);
+  list_->installEventFilter(this);
+
+  connect(searchButton_, &QPushButton::released, this, [this] {
+    ui::setBackground(searchButton_, rgb::kLightYellow);
+    ui::setBackground(endButton_, rgb::kGrey);
+    search_->show();
+    search_->raise();
+    if (search_->text()->isVisible()) search_->text()->setFocus();
+    search_->text()->clear();
+    search_->greyAll();
+    program_.hooks().processEvents();
+  });
+  connect(endButton_, &QPushButton::released, this, [this] {
+    ui::setBackground(endButton_, rgb::kLightYellow);
+    ui::setBackground(searchButton_, rgb::kGrey);
+    if (list_->isVisible()) list_->setFocus();
+    hide();
+    search_->hide();
+    program_.hooks().processEvents();
+  });
+  connect(print_, &QPushButton::released, this, [this] {
+    ui::setBackground(print_, rgb::kLightYellow);
+    program_.hooks().processEvents();
+    QStringList lines;
+    for (int i = 0; i < ListItemCount; ++i) {
+      list_->setCurrentRow(i);
+      lines << list_->item(i)->text();
+    }
+    program_.printer.printLines(lines, QStringLiteral("項目リスト"));
+    if (list_->count() > 0) list_->setCurrentRow(0);
+    ui::setBackground(print_, rgb::kGrey);
+    program_.hooks().processEvents();
+  });
+  build();
+}
+
+void ItemListWindow::addFolder(const QString& folder, bool local, int& n) {
+  if (folder.isEmpty()) return;
+  const QStringList folders = {explanationFolder(program_.storage.ProgramFolder),
+                               explanationFolder(program_.storage.ContentRoot)};
+  for (const QString& path : fileops::listFiles(folder, QStringLiteral(".rtf"))) {
+    if (!resolvesInside(path, folders)) continue;  // a link to elsewhere never opens
+    const QString key = program_.index.FindDocumentKey(QFileInfo(path).fileName());
+    if (itemPasses(key)) {
+      const QString name = key.left(key.indexOf(QStringLiteral(".rtf")));
+      if (local) {
+        list_->addItem(name);
+        LocalItemNames[n] = name;
+      } else if (!CheckSameFile(name)) {
+        list_->addItem(name);
+      }
+      ++n;
+    }
+    if (n > 3000) break;
+  }
+}
+
+void ItemListWindow::build() {
+  move(0, 0);
+  search_ = new ItemSearchDialog(program_, *this);
+  program_.registerWindow(search_);
+  search_->hide();
+  int n = 0;
+  addFolder(explanationFolder(program_.storage.ProgramFolder), true, n);
+  program_.storage.RedetectMedia();
+  if (!Storage::IsContentLabel(program_.storage.ContentLabel)) {
+    program_.messages().show(QStringLiteral("正しい CD-ROM が入っていますか？"));
+    program_.end().endNow();
+  }
+  addFolder(explanationFolder(program_.storage.ContentRoot), false, n);
+  ListItemCount = list_->count();
+}
+
+bool ItemListWindow::CheckSameFile(const QString& name) const {
+  for (const QString& local : LocalItemNames) {
+    if (local == name) return true;
+    if (local.isEmpty()) return false;
+  }
+  return false;
+}
+
+void ItemListWindow::FileLoad() {
+  QListWidgetItem* item = list_->currentItem();
+  program_.viewers().RequestedDocument = (item ? item->text() : QString()) + QStringLiteral(".rtf");
+  program_.hooks().setBusy(true);
+  program_.hooks().processEvents();
+  program_.viewers().ShowExplanation();
+  program_.hooks().setBusy(false);
+}
+
+void ItemListWindow::showFromMenu() {
+  program_.hooks().setBusy(true);
+  show();
+  raise();
+  for (QPushButton* b : {searchButton_, endButton_, print_}) ui::setBackground(b, rgb::kGrey);
+  if (list_->count() > 0) list_->setCurrentRow(0);
+  program_.hooks().setBusy(false);
+}
+
+bool ItemListWindow::eventFilter(QObject* o, QEvent* e) {
+  if (o == list_->viewport() && e->type() == QEvent::MouseButtonRelease) FileLoad();
+  if (o == list_ && e->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) FileLoad();  // Enter on the main keys or the keypad
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void ItemListWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  strip_->setGeometry(ui::px(60), ui::px(60), width() - ui::px(180), strip_->height());
+  list_->setGeometry(ui::px(60), strip_->height() + ui::px(120), width() - ui::px(180),
+                     height() - strip_->height() - ui::px(120));
+}
+
+// ---------------------------------------------------------------- ItemSearchDialog
+
+ItemSearchDialog::ItemSearchDialog(Program& program, ItemListWindow& list)
+    : QWidget(nullptr, kFixedDialog), program_(program), list_(list) {
+  setObjectName(QStringLiteral("Kensa2"));
+  setWindowTitle(QStringLiteral("検索指定"));
+  setFont(ui::font(ui::kPMincho, 9));
+  ui::setBackground(this, rgb::kGrey);
+  setFixedSize(ui::px(6750), ui::px(2550));
+  auto* strip = new QWidget(this);
+  strip->setObjectName(QStringLiteral("Picture1"));
+  strip->setGeometry(ui::rect(240, 180, 6255, 615));
+  ui::setBackground(strip, rgb::kGrey);
+  auto* label = new QLabel(QStringLiteral("検索文字を入力→"), strip);
+  label->setGeometry(ui::rect(120, 120, 2355, 315));
+  label->setFont(ui::font(ui::kPMincho, 14.25, true));
+  searchText_ = new QLineEdit(strip);
+  searchText_->setObjectName(QStringLiteral("Text1"));
+  searchText_->setGeometry(ui::rect(2580, 60, 3495, 435));
+  searchText_->setFont(ui::font(ui::kPMincho, 14.25, true));
+  searchText_->setToolTip(QStringLiteral("ここに、調べたい項目を記入してください。"));
+  searchText_->installEventFilter(this);
+  connect(searchText_, &QLineEdit::textChanged, this, [this](const QString& t) { SearchText = t; });
+  searchOnButton_ = makeButton(this, QStringLiteral("Command2"), QStringLiteral("検索（開始）"), 240, 960, 1935, 375);
+  searchOnButton_->setToolTip(QStringLiteral("検索を開始、または、続行します"));
+  QPushButton* c1 = makeButton(this, QStringLiteral("Command1"), QStringLiteral("最初から検索"), 240, 1440, 1935, 435, 12);
+  c1->setToolTip(QStringLiteral("最初から検索し直します。"));
+  QPushButton* c3 = makeButton(this, QStringLiteral("Command3"), QStringLiteral("再文字入力"), 240, 1980, 1935, 435);
+  c3->setToolTip(QStringLiteral("新しい項目の検索を始めます。"));
+  QPushButton* hit = makeButton(this, QStringLiteral("Command6_0"), QStringLiteral("ヒット"), 2340, 960, 1155, 675);
+  hit->setToolTip(QStringLiteral("検索項目に当り（ヒット）しました。"));
+  QPushButton* none = makeButton(this, QStringLiteral("Command6_1"), QStringLiteral("　なし　（終了）"), 2340, 1680, 1155, 735);
+  none->setToolTip(QStringLiteral("以上、検索項目は有りません。"));
+  QPushButton* show = makeButton(this, QStringLiteral("Command5"), QStringLiteral(" 説　明 表　示"), 3600, 960, 1335, 1455);
+  show->setToolTip(QStringLiteral("説明を表示します。"));
+  QPushButton* end = makeButton(this, QStringLiteral("Command4"), QStringLiteral("検索終了"), 5040, 960, 1575, 1455);
+  end->setToolTip(QStringLiteral("終了します。"));
+
+  connect(searchOnButton_, &QPushButton::clicked, this, &ItemSearchDialog::pressSearch);
+  connect(c1, &QPushButton::pressed, this, [this] {
+    lamp(QStringLiteral("Command1"), true);
+    lamp(QStringLiteral("Command2"), false);
+    lamp(QStringLiteral("Command3"), false);
+  });
+  connect(c1, &QPushButton::released, this, [this] {
+    lamp(QStringLiteral("Command2"), true);
+    lamp(QStringLiteral("Command1"), false);
+    lamp(QStringLiteral("Command3"), false);
+  });
+  connect(c1, &QPushButton::clicked, this, &ItemSearchDialog::pressFromTop);
+  connect(c3, &QPushButton::released, this, &ItemSearchDialog::pressNewText);
+  connect(show, &QPushButton::clicked, this, &ItemSearchDialog::pressShow);
+  connect(hit, &QPushButton::clicked, this, &ItemSearchDialog::pressShow);
+  connect(end, &QPushButton::clicked, this, &QWidget::hide);
+
+  // Beside the item list when the screen has room, else at its right edge.
+  const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+  const int left = screen.width() > list_.list()->width() + width() ? list_.width() : screen.width() - width();
+  move(left, (screen.height() - height()) / 2);
+  searchText_->clear();
+}
+
+QPushButton* ItemSearchDialog::button(const QString& name) const { return findChild<QPushButton*>(name); }
+
+void ItemSearchDialog::lamp(const QString& name, bool lit) {
+  if (QPushButton* b = button(name)) ui::setBackground(b, lit ? rgb::kLightYellow : rgb::kGrey);
+}
+
+void ItemSearchDialog::greyAll() {
+  for (const char* n : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6_0", "Command6_1"})
+    lamp(QString::fromLatin1(n), false);
+}
+
+void ItemSearchDialog::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  if (searchText_->isVisible()) searchText_->setFocus();
+  if (!SearchText.isEmpty()) searchText_->setText(SearchText);
+}
+
+bool ItemSearchDialog::eventFilter(QObject* o, QEvent* e) {
+  if (o == searchText_ && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      lamp(QStringLiteral("Command2"), true);
+      lamp(QStringLiteral("Command1"), false);
+      lamp(QStringLiteral("Command3"), false);
+      program_.hooks().processEvents();
+      if (RestartFromTop) {
+        pressFromTop();
+        if (searchOnButton_->isVisible()) searchOnButton_->setFocus();
+      } else {
+        if (searchOnButton_->isVisible()) searchOnButton_->setFocus();
+        pressSearch();
+      }
+      return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void ItemSearchDialog::pressSearch() {
+  lamp(QStringLiteral("Command5"), false);
+  lamp(QStringLiteral("Command2"), true);
+  lamp(QStringLiteral("Command1"), false);
+  lamp(QStringLiteral("Command3"), false);
+  program_.hooks().processEvents();
+  searchOnButton_->setText(QStringLiteral("検索（続行）"));
+  if (!SearchText.isEmpty())
+    sMojiKensaZ(SearchText, list_.ListItemCount);
+  else if (searchText_->isVisible())
+    searchText_->setFocus();
+  RestartFromTop = false;
+}
+
+void ItemSearchDialog::pressFromTop() {
+  if (list_.list()->count() > 0) list_.list()->setCurrentRow(0);
+  searchOnButton_->setText(QStringLiteral("検索（続行）"));
+  program_.hooks().processEvents();
+  if (!SearchText.isEmpty())
+    sMojiKensa(SearchText, list_.ListItemCount);
+  else if (searchText_->isVisible())
+    searchText_->setFocus();
+  lamp(QStringLiteral("Command5"), false);
+  program_.hooks().processEvents();
+  RestartFromTop = false;
+  if (searchOnButton_->isVisible()) searchOnButton_->setFocus();
+}
+
+void ItemSearchDialog::pressNewText() {
+  SearchText.clear();
+  searchText_->clear();
+  if (searchText_->isVisible()) searchText_->setFocus();
+  for (const char* n : {"Command4", "Command5", "Command6_0", "Command6_1"}) lamp(QString::fromLatin1(n), false);
+  program_.hooks().processEvents();
+  RestartFromTop = true;
+  lamp(QStringLiteral("Command3"), true);
+  lamp(QStringLiteral("Command1"), false);
+  lamp(QStringLiteral("Command2"), false);
+  if (list_.list()->count() > 0) list_.list()->setCurrentRow(0);
+  searchOnButton_->setText(QStringLiteral("検索（開始）"));
+}
+
+void ItemSearchDialog::pressShow() {
+  QListWidgetItem* item = list_.list()->currentItem();
+  if (item && !item->text().isEmpty()) {
+    program_.viewers().RequestedDocument = item->text() + QStringLiteral(".rtf");
+    program_.viewers().ShowExplanation();
+    lamp(QStringLiteral("Command5"), true);
+  } else if (searchText_->isVisible()) {
+    searchText_->setFocus();
+  }
+}
+
+void ItemSearchDialog::searchLoop(const QString& kensakuMoji, int from, int ListMax, bool fromContinue) {
+  QListWidget* list = list_.list();
+  for (int i = from; i <= ListMax - 1; ++i) {
+    const bool hit = list->item(i)->text().contains(kensakuMoji);
+    if (i < ListMax - 1) {
+      lamp(QStringLiteral("Command4"), false);
+      lamp(QStringLiteral("Command6_1"), false);
+      lamp(QStringLiteral("Command6_0"), false);
+    } else {
+      lamp(QStringLiteral("Command4"), true);
+      lamp(QStringLiteral("Command6_1"), true);
+      lamp(QStringLiteral("Command6_0"), false);
+      if (fromContinue) lamp(QStringLiteral("Command2"), false);
+      ui::setBackground(list->viewport(), rgb::kWhite);
+      list->setCurrentRow(i);
+      searchOnButton_->setText(QStringLiteral("検索（終了）"));
+    }
+    program_.hooks().processEvents();
+    if (hit) {
+      lamp(QStringLiteral("Command6_0"), true);
+      lamp(QStringLiteral("Command6_1"), false);
+      list->setCurrentRow(i);
+      program_.hooks().processEvents();
+      break;
+    }
+    if (i < ListMax - 1) {
+      lamp(QStringLiteral("Command6_1"), false);
+      lamp(QStringLiteral("Command6_0"), false);
+      program_.hooks().processEvents();
+    }
+  }
+}
+
+void ItemSearchDialog::sMojiKensa(const QString& kensakuMoji, int ListMax) {
+  QListWidget* list = list_.list();
+  program_.hooks().setBusy(true);
+  ui::setBackground(list->viewport(), rgb::kGrey);
+  searchLoop(kensakuMoji, 0, ListMax, false);
+  program_.hooks().setBusy(false);
+  ui::setBackground(list->viewport(), rgb::kWhite);
+}
+
+void ItemSearchDialog::sMojiKensaZ(const QString& kensakuMoji, int ListMax) {
+  QListWidget* list = list_.list();
+  const int a = list->currentRow();
+  program_.hooks().setBusy(true);
+  ui::setBackground(list->viewport(), rgb::kGrey);
+  if (a < ListMax - 1) {
+    searchLoop(kensakuMoji, a + 1, ListMax, true);
+  } else {
+    lamp(QStringLiteral("Command4"), true);
+    lamp(QStringLiteral("Command6_1"), true);
+    lamp(QStringLiteral("Command6_0"), false);
+    lamp(QStringLiteral("Command2"), false);
+    searchOnButton_->setText(QStringLiteral("検索（終了）"));
+    if (a >= 0) list->setCurrentRow(a);
+  }
+  program_.hooks().setBusy(false);
+  ui::setBackground(list->viewport(), rgb::kWhite);
+}

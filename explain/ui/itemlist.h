@@ -1,0 +1,81 @@
+#pragma once
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+
+class Program;
+class ItemSearchDialog;
+
+// Does a document key belong in the item list?  Question keys ("F…"),
+// keys beginning with K, k, "[" or "［" or "解答", and keys without
+// ".rtf" are left out.
+bool itemPasses(const QString& key);
+
+// The explanation item list: the sorted names of the documents beside the
+// program and on the content medium, built once when the window is made.
+class ItemListWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ItemListWindow(Program& program);
+  bool CheckSameFile(const QString& name) const;
+  void FileLoad();
+  void showFromMenu();  // the menu "項目の検索"
+  QListWidget* list() const { return list_; }
+  ItemSearchDialog* search() const { return search_; }
+  int ListItemCount = 0;
+  QPushButton* searchButton() const { return searchButton_; }
+  QPushButton* endButton() const { return endButton_; }
+  QPushButton* printButton() const { return print_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void build();
+  void addFolder(const QString& folder, bool local, int& n);
+  Program& program_;
+  std::array<QString, 3001> LocalItemNames;
+  QWidget* strip_;
+  QPushButton* searchButton_;
+  QPushButton* print_;
+  QPushButton* endButton_;
+  QListWidget* list_;
+  ItemSearchDialog* search_ = nullptr;
+};
+
+// The item search: finds list items containing a text, from the top or on
+// from the selected item, with its lamps and captions.
+class ItemSearchDialog : public QWidget {
+  Q_OBJECT
+ public:
+  ItemSearchDialog(Program& program, ItemListWindow& list);
+  void sMojiKensa(const QString& kensakuMoji, int ListMax);
+  void sMojiKensaZ(const QString& kensakuMoji, int ListMax);
+  QString SearchText;
+  bool RestartFromTop = false;
+
+  QLineEdit* text() const { return searchText_; }
+  QPushButton* button(const QString& name) const;
+  void pressSearch();      // Command2
+  void pressFromTop();     // Command1
+  void pressNewText();     // Command3 (mouse up)
+  void pressShow();        // Command5
+  void greyAll();
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void lamp(const QString& name, bool lit);
+  void searchLoop(const QString& kensakuMoji, int from, int ListMax, bool fromContinue);
+  Program& program_;
+  ItemListWindow& list_;
+  QLineEdit* searchText_;
+  QPushButton* searchOnButton_;
+};

@@ -1,0 +1,153 @@
+#include "platform/ui/fieldsurface.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+#include "platform/ui/widgets.h"
+
+namespace {
+constexpr int kBorder = 1;  // the single-line border, in logical pixels
+}
+
+FieldSurface::FieldSurface(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::ClickFocus);
+  font_ = ui::font(ui::kMincho, 16, true);
+  fontKey_ = QStringLiteral("default\x1f");
+}
+
+void FieldSurface::setUserScale(double left, double top, double width, double height) {
+  left_ = left;
+  top_ = top;
+  width_ = width > 0 ? width : 1;
+  height_ = height > 0 ? height : 1;
+}
+
+void FieldSurface::setBorder(bool on) {
+  border_ = on;
+  update();
+}
+
+QPainter& FieldSurface::painter() {
+  // A live painter paints on the current image: a resize ends it.
+  if (painter_) return *painter_;
+  ensureImage();
+  painter_ = std::make_unique<QPainter>(&image_);
+  painter_->setRenderHint(QPainter::TextAntialiasing);
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  painterFontSet_ = false;
+  return *painter_;
+}
+
+// A redraw makes a hundred calls; one repaint request serves them all.
+void FieldSurface::changed() {
+  if (repaintRequested_) return;
+  repaintRequested_ = true;
+  update();
+}
+
+void FieldSurface::flush() { painter_.reset(); }
+
+void FieldSurface::ensureImage() {
+  qreal dpr = devicePixelRatioF();
+  QSize want = size() * dpr;
+  if (image_.size() == want && !image_.isNull()) return;
+  flush();
+  QImage fresh(want, QImage::Format_RGB32);
+  fresh.setDevicePixelRatio(dpr);
+  fresh.fill(Qt::white);
+  if (!image_.isNull()) {
+    QPainter p(&fresh);
+    p.drawImage(QPoint(0, 0), image_);
+  }
+  image_ = fresh;
+}
+
+QPointF FieldSurface::toPixels(double x, double y) const {
+  // The border takes the outer pixel; the user scale covers the inside.
+  double innerW = width() - 2 * kBorder, innerH = height() - 2 * kBorder;
+  return QPointF(kBorder + (x - left_) * innerW / width_, kBorder + (y - top_) * innerH / height_);
+}
+
+void FieldSurface::clear() {
+  ensureImage();
+  flush();
+  image_.fill(Qt::white);
+  changed();
+}
+
+void FieldSurface::setFont(const QString& family, bool bold, double pointSize) {
+  // Points at 96 logical pixels per inch, as the field units assume.
+  const int pixels = qMax(1, qRound(pointSize * 96.0 / 72.0));
+  // A field sets the font before every character, nearly always the same
+  // one: building a font and handing it to the painter is the costly part
+  // of a redraw.
+  if (family == fontFamily_ && bold == font_.bold() && pixels == font_.pixelSize()) return;
+  fontFamily_ = family;
+  font_ = QFont(family);
+  font_.setBold(bold);
+  font_.setPixelSize(pixels);
+  fontKey_ = QStringLiteral("%1 %2 %3\x1f").arg(family).arg(bold).arg(pixels);
+  painterFontSet_ = false;
+}
+
+void FieldSurface::setColor(quint32 rgb) { colour_ = ui::colour(rgb); }
+
+void FieldSurface::printText(int x, int y, const QString& text) {
+  QPainter& p = painter();
+  if (!painterFontSet_) {
+    p.setFont(font_);
+    painterFontSet_ = true;
+  }
+  p.setPen(colour_);
+  // A field prints the same few characters in the same few fonts over and
+  // over: each is shaped once and kept, ready to draw with its top-left
+  // corner at the place.
+  const QString key = fontKey_ + text;
+  auto it = prepared_.constFind(key);
+  if (it == prepared_.constEnd()) {
+    if (prepared_.size() >= 512) prepared_.clear();
+    QStaticText st(text);
+    st.setTextFormat(Qt::PlainText);
+    st.setPerformanceHint(QStaticText::AggressiveCaching);
+    st.prepare(QTransform(), font_);
+    it = prepared_.insert(key, st);
+  }
+  p.drawStaticText(toPixels(x, y), *it);
+  changed();
+}
+
+void FieldSurface::drawLine(int x1, int y1, int x2, int y2) { drawLineColored(x1, y1, x2, y2, colour_.rgb() & 0xFFFFFF); }
+
+void FieldSurface::drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) {
+  QPainter& p = painter();
+  QPen pen(ui::colour(rgb));
+  pen.setWidthF(1.0);
+  pen.setCosmetic(true);
+  p.setPen(pen);
+  // Snap to whole logical pixels so an erase covers exactly what was drawn.
+  QPointF a = toPixels(x1, y1), b = toPixels(x2, y2);
+  p.drawLine(QPointF(std::floor(a.x()) + 0.5, std::floor(a.y()) + 0.5),
+             QPointF(std::floor(b.x()) + 0.5, std::floor(b.y()) + 0.5));
+  changed();
+}
+
+void FieldSurface::paintEvent(QPaintEvent*) {
+  repaintRequested_ = false;
+  ensureImage();
+  flush();
+  QPainter p(this);
+  p.drawImage(QPoint(0, 0), image_);
+  if (border_) {
+    p.setPen(QPen(Qt::black, 0));
+    p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
+  }
+}
+
+void FieldSurface::resizeEvent(QResizeEvent*) { ensureImage(); }
+
+void FieldSurface::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
+}

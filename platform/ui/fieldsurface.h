@@ -1,0 +1,64 @@
+#pragma once
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
+#include <memory>
+#include <QWidget>
+
+#include "platform/drawsurface.h"
+
+// An answer field: a white box with a single-line border whose drawing is
+// kept in an image and repainted from it, so what was drawn survives being
+// covered.  Drawing calls take field units, mapped to pixels by the user
+// scale (left 0, top scaleTop, scaleWidth × scaleHeight units).
+class FieldSurface : public QWidget, public DrawSurface {
+  Q_OBJECT
+ public:
+  explicit FieldSurface(QWidget* parent = nullptr);
+
+  void setUserScale(double left, double top, double width, double height);
+  void setBorder(bool on);
+  bool hasBorder() const { return border_; }
+
+  void clear() override;
+  void setFont(const QString& family, bool bold, double pointSize) override;
+  void setColor(quint32 rgb) override;
+  void printText(int x, int y, const QString& text) override;
+  void drawLine(int x1, int y1, int x2, int y2) override;
+  void drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) override;
+
+  // What has been drawn, at the screen's density (used by printing).
+  const QImage& image() {
+    flush();
+    return image_;
+  }
+  QPointF toPixels(double x, double y) const;
+
+ signals:
+  void clicked();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+ private:
+  void ensureImage();
+  // One painter serves a run of drawing calls; it ends before the image is
+  // shown, read or replaced.
+  QPainter& painter();
+  void flush();
+  void changed();  // asks for a repaint unless one is already asked for
+  QImage image_;
+  std::unique_ptr<QPainter> painter_;
+  double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
+  QFont font_;
+  QString fontFamily_;        // the family font_ was asked for
+  QString fontKey_;           // names font_ in prepared_
+  QHash<QString, QStaticText> prepared_;  // font key + text: shaped text
+  bool painterFontSet_ = false;  // the painter holds font_
+  bool repaintRequested_ = false;  // update() called, no paint since
+  QColor colour_ = Qt::black;
+  bool border_ = true;
+};

@@ -1,0 +1,183 @@
+#include "platform/ui/printer.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPicture>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+Printer::Printer(MessageService& messages)
+    : messages_(messages), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+Printer::~Printer() = default;
+
+QPrinter& Printer::printer() { return *printer_; }
+
+bool Printer::hasPrinter() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+namespace {
+// Every choice of the set-up dialog, from one printer to another.
+void copyChoices(const QPrinter& from, QPrinter& to) {
+  to.setPrinterName(from.printerName());
+  to.setOutputFileName(from.outputFileName());
+  to.setOutputFormat(from.outputFormat());
+  to.setPageLayout(from.pageLayout());
+  to.setCopyCount(from.copyCount());
+  to.setCollateCopies(from.collateCopies());
+  to.setDuplex(from.duplex());
+  to.setColorMode(from.colorMode());
+  to.setPageOrder(from.pageOrder());
+}
+}  // namespace
+
+void Printer::setUpPrinter(QWidget* parent) {
+  // The dialog works on a copy: cancelling leaves every choice as it was.
+  QPrinter candidate(QPrinter::HighResolution);
+  if (chosen_) copyChoices(*printer_, candidate);
+  QPrintDialog dialog(&candidate, parent);
+  dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
+  // A set-up, not a print: no page range; what is printed is the command's.
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                    QAbstractPrintDialog::PrintCollateCopies);
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  copyChoices(candidate, *printer_);
+  chosenFile_ = candidate.outputFormat() == QPrinter::PdfFormat ? candidate.outputFileName() : QString();
+  chosen_ = true;
+}
+
+void Printer::forgetSetUp() {
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  chosen_ = false;
+  chosenFile_.clear();
+}
+
+int Printer::copiesToPlay() const {
+  return printer_->supportsMultipleCopies() ? 1 : std::max(1, printer_->copyCount());
+}
+
+bool Printer::startJob(const QString& what) {
+  lastPdf_.clear();
+  // The file named in the set-up takes every print, each over the last
+  // (removed first, so that a print that writes nothing is seen).
+  toChosenFile_ = !chosenFile_.isEmpty();
+  if (toChosenFile_) {
+    QFile::remove(chosenFile_);
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(chosenFile_);
+    lastPdf_ = chosenFile_;
+    return true;
+  }
+  if (pdfFolder_.isEmpty() && printer_->outputFormat() == QPrinter::NativeFormat && hasPrinter()) {
+    printer_->setOutputFileName(QString());
+    return true;
+  }
+  // No printer: a PDF in the documents folder, never over an older one.
+  QString folder = pdfFolder_;
+  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QDir().mkpath(folder);
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString path = folder + QStringLiteral("/印刷_%1_%2.pdf").arg(what, stamp);
+  for (int n = 2; QFileInfo::exists(path); ++n) path = folder + QStringLiteral("/印刷_%1_%2_%3.pdf").arg(what, stamp).arg(n);
+  printer_->setOutputFormat(QPrinter::PdfFormat);
+  printer_->setOutputFileName(path);
+  lastPdf_ = path;
+  return true;
+}
+
+void Printer::finishJob(bool ok) {
+  if (toChosenFile_) {
+    if (!ok) lastPdf_.clear();
+    return;
+  }
+  if (!lastPdf_.isEmpty()) {
+    const QString pdf = lastPdf_;
+    printer_->setOutputFormat(hasPrinter() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+    if (ok)
+      messages_.show(QStringLiteral("プリンターがないので、ＰＤＦファイルにしました。\n") + pdf);
+    else
+      lastPdf_.clear();
+  }
+}
+
+bool Printer::printPicture(const QPicture& picture, const QSize& size, const QString& what) {
+  bool ok = startJob(what);
+  // The recording keeps the screen's units; fonts in it are sized for the
+  // screen's resolution, so the page is played at that resolution.
+  const int resolution = printer_->resolution();
+  printer_->setResolution(picture.logicalDpiX());
+  QPainter painter;
+  ok = ok && painter.begin(printer_.get());
+  if (ok) {
+    const QRectF area = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    const double scale = std::min(area.width() / size.width(), area.height() / size.height());
+    painter.scale(scale, scale);
+    for (int copy = 0, copies = copiesToPlay(); copy < copies && ok; ++copy) {
+      if (copy > 0) ok = printer_->newPage();
+      painter.drawPicture(0, 0, picture);
+    }
+    ok = painter.end() && ok;
+  }
+  printer_->setResolution(resolution);
+  finishJob(ok);
+  if (!ok) messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart), MsgButtons::Ok, MsgIcon::Warning);
+  return ok;
+}
+
+int Printer::printDocument(QTextEdit* view, const QString& what) {
+  const QTextCursor c = view->textCursor();
+  std::unique_ptr<QTextDocument> selection;
+  QTextDocument* doc = view->document();
+  if (c.hasSelection()) {
+    selection = std::make_unique<QTextDocument>();
+    QTextCursor(selection.get()).insertFragment(c.selection());
+    doc = selection.get();
+  }
+  // QTextDocument::print reports nothing; whether the job started is read
+  // off afterwards (a trial QPainter on the printer would send a blank job).
+  bool ok = startJob(what);
+  if (ok) {
+    doc->print(printer_.get());
+    ok = lastPdf_.isEmpty() ? printer_->printerState() != QPrinter::Error : QFileInfo(lastPdf_).size() > 0;
+  }
+  finishJob(ok);
+  if (ok) return 0;
+  messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart));
+  return kCannotStart;
+}
+
+int Printer::printLines(const QStringList& lines, const QString& what) {
+  bool ok = startJob(what);
+  QPainter painter;
+  ok = ok && painter.begin(printer_.get());
+  if (ok) {
+    const QFontMetrics fm(painter.font());
+    const QRectF area = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    for (int copy = 0, copies = copiesToPlay(); copy < copies; ++copy) {
+      if (copy > 0) printer_->newPage();
+      double y = fm.ascent();
+      for (const QString& line : lines) {
+        if (y + fm.descent() > area.height()) {
+          printer_->newPage();
+          y = fm.ascent();
+        }
+        painter.drawText(QPointF(0, y), line);
+        y += fm.lineSpacing();
+      }
+    }
+    ok = painter.end();
+  }
+  finishJob(ok);
+  if (ok) return 0;
+  messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart));
+  return kCannotStart;
+}

@@ -1,0 +1,417 @@
+#include "problems/ui/problempage.h"
+
+#include <QPainter>
+#include <QPicture>
+
+#include "platform/ui/printer.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "problems/ui/figures.h"
+#include "problems/ui/allcorrectdialog.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+struct FieldPlace {
+  int left, top, width;
+  bool markOnPage;
+  int markX, markY;
+};
+// Field places in twips; a mark either stands on the page or inside its field.
+constexpr FieldPlace kFieldPlaces[ProblemPage::kFields] = {
+    {3000, 2940, 2355, true, 2100, 3180},  {1860, 4680, 2355, true, 660, 4860},
+    {1560, 7440, 1095, false, 540, -60},   {3720, 7440, 1155, false, 600, -60},
+    {2700, 9240, 2355, true, 2040, 9360},  {2700, 10260, 2355, true, 2040, 10380},
+    {3180, 11880, 1515, false, 960, -60},  {5040, 11880, 1515, false, 900, -60}};
+constexpr int kFieldHeight = 855;
+// The top of each field's row with its answer label ("答　直線ＣＰの式" stands above field 0).
+constexpr int kRowTop[ProblemPage::kFields] = {2820, 4680, 7440, 7440, 9240, 10260, 11880, 11880};
+
+struct Area {
+  int left, top, width, height;
+};
+constexpr Area kAreas[4] = {{660, 540, 4575, 2115}, {720, 3900, 7875, 675}, {660, 5580, 4575, 1695}, {720, 8580, 4575, 615}};
+
+struct Text {
+  int left, top, width;  // width 0: one line
+  const char* text;
+};
+constexpr Text kTexts[] = {
+    {240, 180, 0, "[5] 次の問いに答えなさい。"},
+    {120, 660, 0, "（１）"},
+    {660, 660, 4635, "右図のグラフで、点Ｐは三角形ＡＢＣの辺ＡＢ上にあって、三角形ＡＣＰと三角形ＢＣＰの面積が等しくなるとき直線ＣＰの式を求めなさい。"},
+    {660, 1980, 4635, "なお、各点の座標は、点Ａ（－１，０）点Ｂ（５，０）、点Ｃ（０，３）である。"},
+    {540, 2820, 0, "答　直線ＣＰの式"},
+    {2160, 3240, 0, "　ｙ＝"},
+    {120, 3900, 0, "（２）　"},
+    {720, 3960, 7995, "３点、Ａ（３，４）、Ｂ（２，２）、Ｃ（ｍ，－２）が一直線上にある時、点Ｃのｘ座標　ｍ　を求めなさい。"},
+    {780, 4980, 0, "答　ｍ＝"},
+    {120, 5580, 0, "（３）"},
+    {660, 5580, 4575, "右の図のように、直線ｙ＝ａｘ＋ｂ　は点Ｐ（２，３）を通る。この時、ａ　が"},
+    {1440, 6300, 0, "－２≦ａ≦１"},
+    {720, 6720, 4455, "の範囲であると、ｂの値はどのような範囲にあるか。"},
+    {780, 7680, 0, "答"},
+    {2760, 7680, 0, "≦ｂ≦"},
+    {180, 8580, 4935, "（４）　右のグラフの２本の直線の式を書　　　　きなさい。"},
+    {840, 9480, 0, "直線（ａ）　ｙ＝"},
+    {840, 10500, 0, "直線（ｂ）　ｙ＝"},
+    {840, 11400, 0, "次に，この２本の直線の交点の座標を求めなさい。"},
+    {840, 12180, 0, "交点Ｐの座標は （"},
+    {4800, 12180, 0, "，"},
+    {6660, 12180, 0, "）"},
+};
+}  // namespace
+
+QSize ProblemPage::fieldSizeTwips(int i) { return QSize(kFieldPlaces[i].width, kFieldHeight); }
+
+ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
+    : QWidget(parent), s_(std::move(services)), keypad_(keypad) {
+  setObjectName(QStringLiteral("Form5"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setFont(ui::font(ui::kPMincho, 14.25, true));
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  resize(ui::px(9190), ui::px(13135));
+
+  buildTexts();
+  buildFigures();
+
+  for (int k = 0; k < 4; ++k) {
+    auto* a = new QLabel(this);
+    a->setObjectName(QStringLiteral("Label22_%1").arg(k));
+    a->setGeometry(ui::rect(kAreas[k].left, kAreas[k].top, kAreas[k].width, kAreas[k].height));
+    a->setAttribute(Qt::WA_TranslucentBackground);
+    a->setMouseTracking(true);
+    a->installEventFilter(this);
+    areas_[k] = a;
+  }
+
+  for (int i = 0; i < kFields; ++i) {
+    const FieldPlace& fp = kFieldPlaces[i];
+    auto* f = new FieldSurface(this);
+    f->setObjectName(QStringLiteral("Picture1_%1").arg(i));
+    f->setGeometry(ui::rect(fp.left, fp.top, fp.width, kFieldHeight));
+    f->setMouseTracking(true);
+    f->installEventFilter(this);
+    connect(f, &FieldSurface::clicked, this, [this, i] { Picture1_Click(i); });
+    fields_[i] = f;
+
+    auto* image = new QLabel(f);
+    image->setObjectName(QStringLiteral("Image1_%1").arg(i));
+    image->setGeometry(ui::rect(0, 0, 375, 255));
+    image->setFrameShape(QFrame::Box);
+    image->setLineWidth(1);
+    image->setScaledContents(true);  // the frame stays visible around the picture
+    image->hide();
+    overlays_[i] = image;
+
+    auto* mark = new QLabel(QStringLiteral("○"), fp.markOnPage ? static_cast<QWidget*>(this) : f);
+    mark->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    mark->setFont(ui::font(ui::kPMincho, 26.25, true));
+    ui::setTextColour(mark, rgb::kRed);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mark->adjustSize();
+    mark->move(ui::px(fp.markX), ui::px(fp.markY));
+    mark->hide();
+    marks_[i] = mark;
+  }
+
+  title_ = new QLabel(this);
+  title_->setObjectName(QStringLiteral("labTitle"));
+  title_->setGeometry(ui::rect(5760, 120, 2640, 255));
+  title_->setFrameShape(QFrame::Box);
+  title_->setAlignment(Qt::AlignCenter);
+  title_->setFont(ui::font(ui::kPMincho, 9.75));
+
+  allCorrectTimer_.setObjectName(QStringLiteral("Timer1"));
+  allCorrectTimer_.setSingleShot(true);
+  connect(&allCorrectTimer_, &QTimer::timeout, this, [this] { timerTick(); });
+
+  if (keypad_) {
+    caretTimer_ = keypad_->caretTimer();
+  } else {
+    ownCaretTimer_.setInterval(500);
+    connect(&ownCaretTimer_, &QTimer::timeout, this, [this] { s_.editor.CaretTick(); });
+    caretTimer_ = &ownCaretTimer_;
+  }
+  s_.editor.setView(this);
+  s_.problems.setView(this);
+}
+
+ProblemPage::~ProblemPage() {
+  if (s_.editor.view() == this) s_.editor.setView(nullptr);
+  s_.problems.setView(nullptr);
+}
+
+void ProblemPage::buildTexts() {
+  bool first = true;
+  for (const Text& t : kTexts) {
+    auto* label = new QLabel(QString::fromUtf8(t.text), this);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui::setTextColour(label, first ? rgb::kBlue : rgb::kBlack);
+    first = false;
+    label->move(ui::px(t.left), ui::px(t.top));
+    if (t.width > 0) {
+      label->setWordWrap(true);
+      label->setFixedWidth(ui::px(t.width));
+      label->setFixedHeight(label->heightForWidth(ui::px(t.width)));
+    } else {
+      label->adjustSize();
+    }
+  }
+}
+
+void ProblemPage::buildFigures() {
+  GraphFigure* f1 = GraphFigure::question1(this);
+  f1->setObjectName(QStringLiteral("Picture2"));
+  f1->setGeometry(ui::rect(5520, 720, 3435, 2550));
+  GraphFigure* f3 = GraphFigure::question3(this);
+  f3->setObjectName(QStringLiteral("Picture3"));
+  f3->setGeometry(ui::rect(5520, 4740, 3150, 3570));
+  GraphFigure* f4 = GraphFigure::question4(this);
+  f4->setObjectName(QStringLiteral("Picture4"));
+  f4->setGeometry(ui::rect(5520, 8640, 2565, 2640));
+}
+
+void ProblemPage::SetUpPage() {
+  AnswerEditor& ed = s_.editor;
+  move(0, 0);
+  setFixedHeight(ui::px(11880 + 855 + 400));
+  for (FieldSurface* f : fields_) f->hide();
+  QCursor hand(Qt::PointingHandCursor);
+  ui::loadCursorFile(s_.programFolder + QStringLiteral("/H_point.cur"), &hand);
+  for (QLabel* a : areas_) a->setCursor(hand);
+  ed.CurrentPage = kProblemPage;
+  ed.LastField[kProblemPage] = kFields - 1;
+  ed.CurrentField[kProblemPage] = 0;
+  ed.CaretEnabled = true;
+  PrepareFields();
+  s_.problems.ReadAnswerStates();
+  title_->setText(kApplicationTitle + QStringLiteral("   %1").arg(kProblemPage));
+  if (s_.loaded) s_.loaded();
+  allCorrectTimer_.setInterval(2000);
+  allCorrectTimer_.start();
+}
+
+void ProblemPage::PrepareFields() {
+  setFixedWidth(ui::px(640 * ui::kTwipsPerPixel - 410));
+  QList<QSize> sizes;
+  for (int i = 0; i < kFields; ++i) sizes << fieldSizeTwips(i);
+  s_.editor.PrepareFields(sizes);
+  for (int i = 0; i < kFields; ++i) {
+    FieldGeometry g = fieldGeometry(sizes[i].width(), sizes[i].height());
+    fields_[i]->setUserScale(0, g.scaleTop, g.scaleWidth, g.scaleHeight);
+  }
+  for (QLabel* m : marks_) m->hide();
+}
+
+void ProblemPage::OpenProblemPage() {
+  AnswerEditor& ed = s_.editor;
+  s_.hooks.setBusy(true);
+  ed.CaretEnabled = false;
+  s_.hooks.processEvents();
+  if (keypad_) {
+    keypad_->applyStripTicks();
+    s_.hooks.processEvents();
+    keypad_->lightPageButton();
+  }
+  show();
+  ed.CurrentPage = kProblemPage;
+  move(x(), 0);
+  ed.LastField[kProblemPage] = kFields - 1;
+  ed.CurrentField[kProblemPage] = 0;
+  s_.problems.LoadAnswerKeys();
+  for (FieldSurface* f : fields_) f->show();
+  s_.problems.RestoreAnswers();
+  s_.hooks.setBusy(false);
+  ed.CaretEnabled = true;
+  if (keypad_) keypad_->enableHistory();
+}
+
+void ProblemPage::Picture1_Click(int index) {
+  AnswerEditor& ed = s_.editor;
+  if (!ed.SelectField(index)) return;
+  s_.problems.HistoryStep[index][kProblemPage] = 1;
+  setHistoryButton(QStringLiteral("経過 0"));
+  if (keypad_) keypad_->setFractionButtonsVisible(ed.fieldOf(index).FractionsAllowed);
+  if (fieldVisible(index)) focusField(index);
+}
+
+void ProblemPage::timerTick() {
+  if (std::all_of(std::begin(marks_), std::end(marks_), [](QLabel* m) { return !m->isHidden(); })) showAllCorrect();
+  allCorrectTimer_.stop();
+  allCorrectTimer_.setInterval(0);
+}
+
+bool ProblemPage::pageVisible() const { return isVisible(); }
+bool ProblemPage::fieldVisible(int field) const { return field >= 0 && field < kFields && fields_[field]->isVisible(); }
+DrawSurface* ProblemPage::surface(int field) { return field >= 0 && field < kFields ? fields_[field] : nullptr; }
+void ProblemPage::focusField(int field) {
+  if (field < 0 || field >= kFields) return;
+  fields_[field]->setFocus(Qt::OtherFocusReason);
+  if (!keypad_) return;
+  // The field the student types into is always in sight, with the answer's
+  // label left of it or above it where the window is tall enough.
+  const QRect f = fields_[field]->geometry();
+  const QRect row(QPoint(0, std::min(f.top(), ui::px(kRowTop[field]))), f.bottomRight());
+  keypad_->bringIntoSight(f, row);
+}
+void ProblemPage::hideMark(int field) {
+  if (field >= 0 && field < kFields) marks_[field]->hide();
+}
+void ProblemPage::setClearButtonGrey() {
+  if (keypad_) keypad_->setClearButtonGrey();
+}
+void ProblemPage::lightPosition(Position p) {
+  if (!keypad_) return;
+  keypad_->lightPosition(p);
+}
+void ProblemPage::setExponentPicture(bool exponent) {
+  if (keypad_) keypad_->setExponentPicture(exponent);
+}
+void ProblemPage::setCaretTimerEnabled(bool on) {
+  if (on && !caretTimer_->isActive()) caretTimer_->start();
+  if (!on) caretTimer_->stop();
+}
+bool ProblemPage::caretTimerEnabled() const { return caretTimer_->isActive(); }
+void ProblemPage::commitAnswer() { s_.problems.CommitAnswer(); }
+
+void ProblemPage::setMark(int field, bool shown) {
+  if (field >= 0 && field < kFields) marks_[field]->setVisible(shown);
+}
+bool ProblemPage::markShown(int field) const { return field >= 0 && field < kFields && !marks_[field]->isHidden(); }
+void ProblemPage::clearFieldDrawing(int field) {
+  if (field >= 0 && field < kFields) fields_[field]->clear();
+}
+void ProblemPage::showAllCorrect() {
+  // The page's timer may tick while the window of a commit is still up:
+  // one congratulation at a time.
+  if (allCorrectOpen_) return;
+  allCorrectOpen_ = true;
+  AllCorrectDialog msg(window());
+  msg.exec();
+  allCorrectOpen_ = false;
+}
+void ProblemPage::setHistoryButton(const QString& caption) {
+  if (keypad_) keypad_->setHistoryCaption(caption);
+}
+void ProblemPage::setHistoryButtonColour(quint32 rgb) {
+  if (keypad_) keypad_->setHistoryColour(rgb);
+}
+
+int ProblemPage::fieldIndex(QObject* o) const {
+  for (int i = 0; i < kFields; ++i)
+    if (fields_[i] == o) return i;
+  return -1;
+}
+
+void ProblemPage::setAreaBorder(int lit) {
+  for (int k = 0; k < 4; ++k) areas_[k]->setFrameShape(k == lit ? QFrame::Box : QFrame::NoFrame);
+}
+
+void ProblemPage::mouseMoveEvent(QMouseEvent* e) {
+  // A move over a question area reaches the page too (the area passes it
+  // on): the area keeps its border, every other place clears it.
+  int lit = -1;
+  for (int k = 0; k < 4; ++k)
+    if (areas_[k]->geometry().contains(e->position().toPoint())) lit = k;
+  setAreaBorder(lit);
+  QWidget::mouseMoveEvent(e);
+}
+
+void ProblemPage::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  if (s_.returnFocus) s_.returnFocus();
+}
+
+namespace {
+FieldKey keyOf(int key) {
+  switch (key) {
+    case Qt::Key_Left: return FieldKey::Left;
+    case Qt::Key_Right: return FieldKey::Right;
+    case Qt::Key_Up: return FieldKey::Up;
+    case Qt::Key_Down: return FieldKey::Down;
+    case Qt::Key_Insert: return FieldKey::Insert;
+    case Qt::Key_Backspace: return FieldKey::Backspace;
+    case Qt::Key_F6: return FieldKey::F6;
+    default: return FieldKey::Other;
+  }
+}
+}  // namespace
+
+bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
+  for (int k = 0; k < 4; ++k) {
+    if (watched != areas_[k]) continue;
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) setAreaBorder(k);
+    if (e->type() == QEvent::MouseButtonRelease) {
+      if (s_.explain) s_.explain(k);
+    }
+    return false;
+  }
+  const int i = fieldIndex(watched);
+  if (i < 0) return QWidget::eventFilter(watched, e);
+  AnswerEditor& ed = s_.editor;
+  switch (e->type()) {
+    case QEvent::KeyPress: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      // The page sees the key first: it notes the modifiers.
+      ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
+      ed.fieldKeyDown(keyOf(k->key()), k->isAutoRepeat());
+      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return true;
+      if (ed.undoRedoKey(k->key())) return true;  // undo and redo act on the press
+          if (!k->text().isEmpty() && keyOf(k->key()) == FieldKey::Other) ed.fieldKeyPress(k->text());
+      return true;
+    }
+    case QEvent::KeyRelease: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->isAutoRepeat()) return true;
+      ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
+      ed.fieldKeyUp(i, keyOf(k->key()));
+      return true;
+    }
+    case QEvent::FocusIn:
+      if (keypad_) keypad_->setFractionButtonsVisible(ed.fieldOf(i).FractionsAllowed);
+      break;
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+      fields_[i]->setToolTip(i == ed.CurrentField[kProblemPage] ? QString()
+                                                                 : QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
+      setAreaBorder(-1);
+      break;
+    default: break;
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void ProblemPage::print(Printer& printer) {
+  if (!isVisible()) return;
+  const int last = s_.editor.LastField[s_.editor.CurrentPage];
+  for (int i = 0; i <= last; ++i) {
+    FieldSurface* f = field(i);
+    if (!f->isVisible()) continue;
+    QLabel* drawn = overlay(i);
+    QPixmap image = QPixmap::fromImage(f->image());
+    drawn->setPixmap(image);
+    drawn->resize(image.deviceIndependentSize().toSize());
+    drawn->show();
+    f->setBorder(false);
+  }
+  // Recorded as drawing calls, so text stays text on paper.
+  QPicture picture;
+  {
+    QPainter recorder(&picture);
+    render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+  }
+  printer.printPicture(picture, size(), QStringLiteral("ページ"));
+  for (int i = 0; i <= last; ++i) {
+    overlay(i)->hide();
+    field(i)->setBorder(true);
+  }
+}
