@@ -6,11 +6,27 @@
 #include "problems/ui/problempage.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "startup/ui/splashwindow.h"
+#include "startup/ui/savingdialog.h"
 #include "startup/ui/studentnumberdialog.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "startup/exitsequence.h"
 #include "platform/programfolder.h"
 #include "startup/startup.h"
+
+namespace {
+// The page as the main window drives it.
+class PageInWindow : public PageSlot {
+ public:
+  explicit PageInWindow(ProblemPage* page) : page_(page) {}
+  QWidget* widget() override { return page_; }
+  void setUpPage() override { page_->SetUpPage(); }
+  void openPage() override { page_->OpenProblemPage(); }
+  void printPage(Printer& printer) override { page_->print(printer); }
+
+ private:
+  ProblemPage* page_;
+};
+}  // namespace
 
 Program::Program(Platform platform)
     : storage(Storage::Services{platform.messages, platform.end, platform.drives, platform.hooks,
@@ -53,7 +69,21 @@ bool Program::start(const std::function<bool()>& anotherCopyRunning) {
 
 void Program::openMainWindow() {
   if (main_) return;
-  main_ = new MainWindow(*this);
+  MainWindowServices services{editor, problems, storage, hooks(), printer};
+  services.makePage = [this](QWidget* parent, Keypad* keypad) -> PageSlot* {
+    page_ = new ProblemPage(PageServices{editor, problems, hooks(), storage.ProgramFolder, [this] { closeSplash(); },
+                                         [this](int area) { showQuestionExplanation(area); },
+                                         [this] { returnFocusToPage(); }},
+                            keypad, parent);
+    pageSlot_ = std::make_unique<PageInWindow>(page_);
+    return pageSlot_.get();
+  };
+  services.showItemList = [this] { showItemList(); };
+  services.showAbout = [this] { showAbout(); };
+  services.runExit = [this] { return runExit(); };
+  services.unloadWindows = [this] { unloadWindows(); };
+  NewLine = QStringLiteral("\r\n");
+  main_ = new MainWindow(std::move(services));
   main_->load();
 }
 
@@ -70,6 +100,20 @@ void Program::showAbout() {
   about_->show();
   about_->raise();
   hooks().setBusy(false);
+}
+
+
+bool Program::runExit() {
+  if (exitRunning) return false;
+  exitRunning = true;
+  SavingDialog saving;
+  ExitSequence::Hooks exitHooks;
+  exitHooks.writeCounters = [this] { problems.WriteCounters(false); };
+  exitHooks.progress = &saving;
+  const ExitOutcome outcome = ExitSequence(storage, exitHooks).run();
+  exitRunning = false;
+  if (systemEndPending) endForSystem();
+  return outcome.proceed;
 }
 
 void Program::endForSystem() {
@@ -117,8 +161,8 @@ void Program::showQuestionExplanation(int area) {
 void Program::showItemList() { itemList()->showFromMenu(); }
 
 void Program::returnFocusToPage() {
-  if (!main_ || !main_->page() || exiting_) return;
-  ProblemPage* page = main_->page();
+  if (!main_ || !page_ || exiting_) return;
+  ProblemPage* page = page_;
   // Asking whether the item list is shown makes it (and builds its list).
   if (!itemList()->isVisible()) {
     const int f = editor.CurrentField[editor.CurrentPage];

@@ -16,6 +16,7 @@
 #include "explain/ui/viewers.h"
 #include "startup/ui/splashwindow.h"
 #include "mainwindow/ui/mainwindow.h"
+#include "problems/ui/problempage.h"
 
 // Everything the program holds for a run: the subsystems' state and the
 // windows, created on first use.  main() makes one; a test makes a fresh
@@ -48,6 +49,8 @@ class Program {
   // The splash timer's tick: opens the main window once.
   void openMainWindow();
   MainWindow* mainWindow() const { return main_; }
+  // The problem page, once the main window has made it.
+  ProblemPage* page() const { return page_; }
   void closeSplash();
   void showAbout();
   AboutDialog* about() const { return about_; }
@@ -62,6 +65,8 @@ class Program {
   // The system ends the run (a signal, the desktop session's end): the
   // student's work is saved without any question, then the program ends.
   void endForSystem();
+  // The exit sequence with its saving window; true when the program ends.
+  bool runExit();
   // True while the exit sequence of the main window runs.
   bool exitRunning = false;
   // The system asked to end while the exit sequence ran: end after it.
@@ -77,6 +82,8 @@ class Program {
  private:
   Platform platform_;
   QPointer<MainWindow> main_;
+  QPointer<ProblemPage> page_;
+  std::unique_ptr<PageSlot> pageSlot_;
   QPointer<SplashWindow> splash_;
   QPointer<AboutDialog> about_;
   std::unique_ptr<ExplanationViewers> viewers_;

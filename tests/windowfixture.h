@@ -49,7 +49,7 @@ struct WindowFixture : FakeServices {
     }
   }
   MainWindow* main() const { return program->mainWindow(); }
-  ProblemPage* page() const { return main()->page(); }
+  ProblemPage* page() const { return program->page(); }
   AnswerEditor& editor() { return program->editor; }
   QString content(int field) {
     QString out;

@@ -23,7 +23,7 @@ CORE_MAY_USE = {
     "explain": {"storage"},
     "startup": {"storage"},
     "report": {"editor", "problems", "storage"},
-    "mainwindow": set(),
+    "mainwindow": {"editor", "problems", "startup", "storage", "explain"},
 }
 SOURCE_FOLDERS = set(CORE_MAY_USE) | {"app"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -10,11 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "startup/exitsequence.h"
-#include "problems/ui/problempage.h"
-#include "startup/ui/savingdialog.h"
+#include "platform/drawsurface.h"
 #include "platform/ui/printer.h"
-#include "app/program.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -44,7 +41,7 @@ struct CharKey {
 };
 }  // namespace
 
-MainWindow::MainWindow(Program& program) : program_(program) {
+MainWindow::MainWindow(MainWindowServices services) : s_(std::move(services)) {
   setObjectName(QStringLiteral("MDIForm1"));
   setWindowTitle(QStringLiteral("中２数学 １次関数問題"));
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -76,7 +73,7 @@ MainWindow::MainWindow(Program& program) : program_(program) {
 
   caretTimer_.setObjectName(QStringLiteral("Timer1"));
   caretTimer_.setInterval(500);
-  connect(&caretTimer_, &QTimer::timeout, this, [this] { program_.editor.CaretTick(); });
+  connect(&caretTimer_, &QTimer::timeout, this, [this] { s_.editor.CaretTick(); });
 }
 
 QWidget* MainWindow::makeStrip(const QString& name, int heightTwips, quint32 background, int panelW, int panelH) {
@@ -119,8 +116,8 @@ void MainWindow::addCharButton(QWidget* panel, const QString& name, const QStrin
 }
 
 void MainWindow::typeChar(const QString& keyChar) {
-  program_.editor.KeyChar = keyChar;
-  program_.editor.InsertChar();
+  s_.editor.KeyChar = keyChar;
+  s_.editor.InsertChar();
 }
 
 void MainWindow::buildKeypad() {
@@ -131,7 +128,7 @@ void MainWindow::buildKeypad() {
   QPushButton* p1 = addButton(mainPanel, QStringLiteral("Command64"), QStringLiteral("Ｐ１"), 60, 60, 1095, 435, 14.25);
   ui::setBackground(p1, rgb::kLightYellow);
   connect(p1, &QPushButton::clicked, this, [this] {
-    if (page_) page_->OpenProblemPage();
+    if (page_) page_->openPage();
   });
   const int blankX[] = {1200, 2340, 3480, 4620};
   for (int i = 0; i < 4; ++i)
@@ -141,8 +138,8 @@ void MainWindow::buildKeypad() {
   history->setToolTip(QStringLiteral("今までの解答の経過を表示します。"));
   connect(history, &QPushButton::clicked, this, [this] {
     // An earlier answer would replace the field while a blank waits in it.
-    if (program_.editor.refuseWhileBlank()) return;
-    program_.problems.ShowAnswerHistory();
+    if (s_.editor.refuseWhileBlank()) return;
+    s_.problems.ShowAnswerHistory();
   });
   QPushButton* quit = addButton(mainPanel, QStringLiteral("Command6"), QStringLiteral("終了"), 8160, 60, 1215, 420, 14.25);
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
@@ -192,7 +189,7 @@ void MainWindow::buildKeypad() {
   comma->setIcon(commaIcon());
   comma->setIconSize(QSize(18, 20));
 
-  AnswerEditor& ed = program_.editor;
+  AnswerEditor& ed = s_.editor;
   auto op = [&](const char* name, const char* caption, int x, int y, int w, int h, double pt, auto action,
                 const char* tip) {
     QPushButton* b = addButton(symbols, QString::fromLatin1(name), QString::fromUtf8(caption), x, y, w, h, pt);
@@ -218,7 +215,7 @@ void MainWindow::buildKeypad() {
      },
      "今書き込み中の文字を全て消します。");
   op("Command45", "１字消し", 7380, 480, 1155, 375, 12, [&ed] { ed.DeleteChar(); }, "一文字消して、一文字戻ります。");
-  op("Command43", "書き込み", 8580, 60, 795, 795, 12, [this] { program_.problems.CommitAnswer(); },
+  op("Command43", "書き込み", 8580, 60, 795, 795, 12, [this] { s_.problems.CommitAnswer(); },
      "解答を、データとして、l書き込み保存します。　エンターキー（リタンキー）と同じです。");
 }
 
@@ -251,7 +248,7 @@ void MainWindow::buildMenus() {
   file->addSeparator();
   item(file, "sepkaki", "書き込み", [this] { button(QStringLiteral("Command43"))->click(); });
   file->addSeparator();
-  item(file, "syokika", "初期化", [this] { program_.problems.ResetAnswers(); });
+  item(file, "syokika", "初期化", [this] { s_.problems.ResetAnswers(); });
   file->addSeparator();
   item(file, "owari", "終了", [this] { close(); });
   spacer("space1");
@@ -272,23 +269,23 @@ void MainWindow::buildMenus() {
 
   QMenu* print = menu("pri0", "印刷");
   print->addSeparator();
-  item(print, "setprinter", "プリンターの設定", [this] { program_.printer.setUpPrinter(this); });
+  item(print, "setprinter", "プリンターの設定", [this] { s_.printer.setUpPrinter(this); });
   print->addSeparator();
   item(print, "pri1", "ページ印刷", [this] {
-    if (page_) page_->print(program_.printer);
+    if (page_) page_->printPage(s_.printer);
   });
   print->addSeparator();
   spacer("space3");
 
   QMenu* search = menu("kensaku1", "検索");
   search->addSeparator();
-  item(search, "kensaku2", "項目の検索", [this] { program_.showItemList(); });
+  item(search, "kensaku2", "項目の検索", [this] { s_.showItemList(); });
   search->addSeparator();
   spacer("space4");
 
   QMenu* version = menu("ver01", "バージョン情報");
   version->addSeparator();
-  item(version, "ver11", "バージョン情報", [this] { program_.showAbout(); });
+  item(version, "ver11", "バージョン情報", [this] { s_.showAbout(); });
   version->addSeparator();
 }
 
@@ -299,32 +296,27 @@ QWidget* MainWindow::strip(int n) const { return strips_[n - 1]; }
 QAction* MainWindow::menuItem(const QString& name) const { return findChild<QAction*>(name); }
 
 void MainWindow::load() {
-  program_.NewLine = QStringLiteral("\r\n");
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   const int width = ui::px(9600);
   resize(width, area.height() - ui::px(400));
   move(area.x() + (area.width() - width) / 2, area.y());
-  program_.hooks().processEvents();
+  s_.hooks.processEvents();
 
-  page_ = new ProblemPage(PageServices{program_.editor, program_.problems, program_.hooks(), program_.storage.ProgramFolder,
-                                 [this] { program_.closeSplash(); },
-                                 [this](int area) { program_.showQuestionExplanation(area); },
-                                 [this] { program_.returnFocusToPage(); }},
-                    this, this);
-  scroll_->setWidget(page_);
-  page_->SetUpPage();
-  program_.hooks().processEvents();
+  page_ = s_.makePage(this, this);
+  scroll_->setWidget(page_->widget());
+  page_->setUpPage();
+  s_.hooks.processEvents();
 
   for (int p = 1; p <= 6; ++p)
-    for (int f = 0; f <= program_.editor.LastField[p]; ++f) program_.problems.HistoryStep[f][p] = 1;
+    for (int f = 0; f <= s_.editor.LastField[p]; ++f) s_.problems.HistoryStep[f][p] = 1;
   for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command65"})
     setButtonColour(QString::fromLatin1(name), rgb::kGrey);
   setButtonColour(QStringLiteral("Command64"), rgb::kLightYellow);
   caretTimer_.start();
   show();
   fitOuterHeight();
-  page_->show();
+  page_->widget()->show();
   button(QStringLiteral("Command64"))->click();
 }
 
@@ -361,7 +353,7 @@ void MainWindow::setButtonColour(const QString& name, quint32 rgb) {
 }
 
 void MainWindow::setExponentPicture(bool exponent) {
-  const QString file = program_.storage.ProgramFolder + (exponent ? QStringLiteral("/sisuu2.bmp") : QStringLiteral("/sisuu.bmp"));
+  const QString file = s_.storage.ProgramFolder + (exponent ? QStringLiteral("/sisuu2.bmp") : QStringLiteral("/sisuu.bmp"));
   QPixmap pm(file);
   QPushButton* b = button(QStringLiteral("Command42"));
   b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
@@ -417,28 +409,16 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     e->accept();
     return;
   }
-  if (program_.exitRunning) {
-    e->ignore();
-    return;
-  }
   setButtonColour(QStringLiteral("Command6"), rgb::kLightYellow);
-  program_.exitRunning = true;
-  SavingDialog saving;
-  ExitSequence::Hooks hooks;
-  hooks.writeCounters = [this] { program_.problems.WriteCounters(false); };
-  hooks.progress = &saving;
-  ExitSequence exit(program_.storage, hooks);
-  ExitOutcome outcome = exit.run();
-  program_.exitRunning = false;
-  if (program_.systemEndPending) program_.endForSystem();
+  const bool end = s_.runExit ? s_.runExit() : true;
   setButtonColour(QStringLiteral("Command6"), rgb::kGrey);
-  if (!outcome.proceed) {
+  if (!end) {
     e->ignore();
     return;
   }
   closing_ = true;
   caretTimer_.stop();
-  program_.unloadWindows();
+  if (s_.unloadWindows) s_.unloadWindows();
   e->accept();
   QCoreApplication::quit();
 }

@@ -5,11 +5,44 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "problems/keypad.h"
+#include <functional>
 
-class Program;
-class ProblemPage;
+#include "editor/answereditor.h"
+#include "platform/ui/printer.h"
+#include "problems/keypad.h"
+#include "problems/problems.h"
+#include "storage/storage.h"
+
 class QScrollArea;
+
+// The page inside the main window, as the main window drives it.
+class PageSlot {
+ public:
+  virtual ~PageSlot() = default;
+  virtual QWidget* widget() = 0;
+  virtual void setUpPage() = 0;
+  virtual void openPage() = 0;
+  virtual void printPage(Printer& printer) = 0;
+};
+
+// What the main window works with: the editor and problems its buttons
+// call, the roles (the program folder's pictures), the desktop's hooks and
+// the printer, and what the program does for the rest.
+struct MainWindowServices {
+  AnswerEditor& editor;
+  Problems& problems;
+  Storage& storage;
+  DesktopHooks& hooks;
+  Printer& printer;
+  // Builds the page inside the window (its parent), driving the keypad.
+  std::function<PageSlot*(QWidget* parent, Keypad* keypad)> makePage;
+  std::function<void()> showItemList;
+  std::function<void()> showAbout;
+  // The exit sequence; true when the program is to end.
+  std::function<bool()> runExit;
+  // Unloads every other window once the exit is decided.
+  std::function<void()> unloadWindows;
+};
 
 // The frame of the program: menus, the three keypad strips and the
 // problem page as its child.  Its buttons hand a character to insertion or
@@ -17,12 +50,11 @@ class QScrollArea;
 class MainWindow : public QMainWindow, public Keypad {
   Q_OBJECT
  public:
-  explicit MainWindow(Program& program);
+  explicit MainWindow(MainWindowServices services);
 
   // The load steps: size and place, the problem page loaded, shown and opened.
   void load();
 
-  ProblemPage* page() const { return page_; }
   QPushButton* button(const QString& name) const;
   QWidget* strip(int n) const;  // 1 main, 2 letters and digits, 3 symbols
   QAction* menuItem(const QString& name) const;
@@ -65,8 +97,8 @@ class MainWindow : public QMainWindow, public Keypad {
   void typeChar(const QString& keyChar);
   void fitOuterHeight();
 
-  Program& program_;
-  ProblemPage* page_ = nullptr;
+  MainWindowServices s_;
+  PageSlot* page_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* strips_[3] = {nullptr, nullptr, nullptr};
   QTimer caretTimer_;
