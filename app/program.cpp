@@ -34,7 +34,16 @@ Program::Program(Platform platform)
       printer(*platform.messages),
       editor(*platform.messages),
       problems(editor, storage, *platform.messages, *platform.end, platform.hooks),
-      platform_(std::move(platform)) {
+      platform_(std::move(platform)),
+      explainServices_{index,
+                       storage,
+                       *platform_.messages,
+                       *platform_.end,
+                       *platform_.hooks,
+                       printer,
+                       [this](QWidget* w) { registerWindow(w); },
+                       [this] { returnFocusToPage(); },
+                       [this]() -> ExplanationViewers& { return viewers(); }} {
   storage.ProgramFolder = locateProgramFolder(QCoreApplication::applicationDirPath());
 }
 
@@ -141,13 +150,13 @@ void Program::unloadWindows() {
 }
 
 ExplanationViewers& Program::viewers() {
-  if (!viewers_) viewers_ = std::make_unique<ExplanationViewers>(*this);
+  if (!viewers_) viewers_ = std::make_unique<ExplanationViewers>(explainServices_);
   return *viewers_;
 }
 
 ItemListWindow* Program::itemList() {
   if (!itemList_) {
-    itemList_ = new ItemListWindow(*this);
+    itemList_ = new ItemListWindow(explainServices_);
     registerWindow(itemList_);
   }
   return itemList_;

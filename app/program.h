@@ -81,6 +81,7 @@ class Program {
 
  private:
   Platform platform_;
+  ExplainServices explainServices_;
   QPointer<MainWindow> main_;
   QPointer<ProblemPage> page_;
   std::unique_ptr<PageSlot> pageSlot_;

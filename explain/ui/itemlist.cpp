@@ -1,4 +1,5 @@
 #include "explain/ui/itemlist.h"
+#include "explain/ui/viewers.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -8,7 +9,6 @@
 #include "explain/explanationindex.h"
 #include "platform/fileops.h"
 #include "platform/ui/printer.h"
-#include "app/program.h"
 #include "platform/ui/widgets.h"
 
 bool itemPasses(const QString& key) {
@@ -33,7 +33,7 @@ constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::MSWindowsFixedSizeDial
 
 // ---------------------------------------------------------------- ItemListWindow
 
-ItemListWindow::ItemListWindow(Program& program) : QWidget(nullptr, kFixedDialog), program_(program) {
+ItemListWindow::ItemListWindow(ExplainServices& services) : QWidget(nullptr, kFixedDialog), s_(services) {
   setObjectName(QStringLiteral("KenSa"));
   setWindowTitle(QStringLiteral("検索"));
   setFont(ui::font(ui::kPMincho, 9));
@@ -67,7 +67,7 @@ ItemListWindow::ItemListWindow(Program& program) : QWidget(nullptr, kFixedDialog
     if (search_->text()->isVisible()) search_->text()->setFocus();
     search_->text()->clear();
     search_->greyAll();
-    program_.hooks().processEvents();
+    s_.hooks.processEvents();
   });
   connect(endButton_, &QPushButton::released, this, [this] {
     ui::setBackground(endButton_, rgb::kLightYellow);
@@ -75,31 +75,31 @@ ItemListWindow::ItemListWindow(Program& program) : QWidget(nullptr, kFixedDialog
     if (list_->isVisible()) list_->setFocus();
     hide();
     search_->hide();
-    program_.hooks().processEvents();
+    s_.hooks.processEvents();
   });
   connect(print_, &QPushButton::released, this, [this] {
     ui::setBackground(print_, rgb::kLightYellow);
-    program_.hooks().processEvents();
+    s_.hooks.processEvents();
     QStringList lines;
     for (int i = 0; i < ListItemCount; ++i) {
       list_->setCurrentRow(i);
       lines << list_->item(i)->text();
     }
-    program_.printer.printLines(lines, QStringLiteral("項目リスト"));
+    s_.printer.printLines(lines, QStringLiteral("項目リスト"));
     if (list_->count() > 0) list_->setCurrentRow(0);
     ui::setBackground(print_, rgb::kGrey);
-    program_.hooks().processEvents();
+    s_.hooks.processEvents();
   });
   build();
 }
 
 void ItemListWindow::addFolder(const QString& folder, bool local, int& n) {
   if (folder.isEmpty()) return;
-  const QStringList folders = {explanationFolder(program_.storage.ProgramFolder),
-                               explanationFolder(program_.storage.ContentRoot)};
+  const QStringList folders = {explanationFolder(s_.storage.ProgramFolder),
+                               explanationFolder(s_.storage.ContentRoot)};
   for (const QString& path : fileops::listFiles(folder, QStringLiteral(".rtf"))) {
     if (!resolvesInside(path, folders)) continue;  // a link to elsewhere never opens
-    const QString key = program_.index.FindDocumentKey(QFileInfo(path).fileName());
+    const QString key = s_.index.FindDocumentKey(QFileInfo(path).fileName());
     if (itemPasses(key)) {
       const QString name = key.left(key.indexOf(QStringLiteral(".rtf")));
       if (local) {
@@ -116,17 +116,17 @@ void ItemListWindow::addFolder(const QString& folder, bool local, int& n) {
 
 void ItemListWindow::build() {
   move(0, 0);
-  search_ = new ItemSearchDialog(program_, *this);
-  program_.registerWindow(search_);
+  search_ = new ItemSearchDialog(s_, *this);
+  s_.registerWindow(search_);
   search_->hide();
   int n = 0;
-  addFolder(explanationFolder(program_.storage.ProgramFolder), true, n);
-  program_.storage.RedetectMedia();
-  if (!Storage::IsContentLabel(program_.storage.ContentLabel)) {
-    program_.messages().show(QStringLiteral("正しい CD-ROM が入っていますか？"));
-    program_.end().endNow();
+  addFolder(explanationFolder(s_.storage.ProgramFolder), true, n);
+  s_.storage.RedetectMedia();
+  if (!Storage::IsContentLabel(s_.storage.ContentLabel)) {
+    s_.messages.show(QStringLiteral("正しい CD-ROM が入っていますか？"));
+    s_.end.endNow();
   }
-  addFolder(explanationFolder(program_.storage.ContentRoot), false, n);
+  addFolder(explanationFolder(s_.storage.ContentRoot), false, n);
   ListItemCount = list_->count();
 }
 
@@ -140,20 +140,20 @@ bool ItemListWindow::CheckSameFile(const QString& name) const {
 
 void ItemListWindow::FileLoad() {
   QListWidgetItem* item = list_->currentItem();
-  program_.viewers().RequestedDocument = (item ? item->text() : QString()) + QStringLiteral(".rtf");
-  program_.hooks().setBusy(true);
-  program_.hooks().processEvents();
-  program_.viewers().ShowExplanation();
-  program_.hooks().setBusy(false);
+  s_.viewers().RequestedDocument = (item ? item->text() : QString()) + QStringLiteral(".rtf");
+  s_.hooks.setBusy(true);
+  s_.hooks.processEvents();
+  s_.viewers().ShowExplanation();
+  s_.hooks.setBusy(false);
 }
 
 void ItemListWindow::showFromMenu() {
-  program_.hooks().setBusy(true);
+  s_.hooks.setBusy(true);
   show();
   raise();
   for (QPushButton* b : {searchButton_, endButton_, print_}) ui::setBackground(b, rgb::kGrey);
   if (list_->count() > 0) list_->setCurrentRow(0);
-  program_.hooks().setBusy(false);
+  s_.hooks.setBusy(false);
 }
 
 bool ItemListWindow::eventFilter(QObject* o, QEvent* e) {
@@ -174,8 +174,8 @@ void ItemListWindow::resizeEvent(QResizeEvent* e) {
 
 // ---------------------------------------------------------------- ItemSearchDialog
 
-ItemSearchDialog::ItemSearchDialog(Program& program, ItemListWindow& list)
-    : QWidget(nullptr, kFixedDialog), program_(program), list_(list) {
+ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& list)
+    : QWidget(nullptr, kFixedDialog), s_(services), list_(list) {
   setObjectName(QStringLiteral("Kensa2"));
   setWindowTitle(QStringLiteral("検索指定"));
   setFont(ui::font(ui::kPMincho, 9));
@@ -258,7 +258,7 @@ bool ItemSearchDialog::eventFilter(QObject* o, QEvent* e) {
       lamp(QStringLiteral("Command2"), true);
       lamp(QStringLiteral("Command1"), false);
       lamp(QStringLiteral("Command3"), false);
-      program_.hooks().processEvents();
+      s_.hooks.processEvents();
       if (RestartFromTop) {
         pressFromTop();
         if (searchOnButton_->isVisible()) searchOnButton_->setFocus();
@@ -277,7 +277,7 @@ void ItemSearchDialog::pressSearch() {
   lamp(QStringLiteral("Command2"), true);
   lamp(QStringLiteral("Command1"), false);
   lamp(QStringLiteral("Command3"), false);
-  program_.hooks().processEvents();
+  s_.hooks.processEvents();
   searchOnButton_->setText(QStringLiteral("検索（続行）"));
   if (!SearchText.isEmpty())
     sMojiKensaZ(SearchText, list_.ListItemCount);
@@ -289,13 +289,13 @@ void ItemSearchDialog::pressSearch() {
 void ItemSearchDialog::pressFromTop() {
   if (list_.list()->count() > 0) list_.list()->setCurrentRow(0);
   searchOnButton_->setText(QStringLiteral("検索（続行）"));
-  program_.hooks().processEvents();
+  s_.hooks.processEvents();
   if (!SearchText.isEmpty())
     sMojiKensa(SearchText, list_.ListItemCount);
   else if (searchText_->isVisible())
     searchText_->setFocus();
   lamp(QStringLiteral("Command5"), false);
-  program_.hooks().processEvents();
+  s_.hooks.processEvents();
   RestartFromTop = false;
   if (searchOnButton_->isVisible()) searchOnButton_->setFocus();
 }
@@ -305,7 +305,7 @@ void ItemSearchDialog::pressNewText() {
   searchText_->clear();
   if (searchText_->isVisible()) searchText_->setFocus();
   for (const char* n : {"Command4", "Command5", "Command6_0", "Command6_1"}) lamp(QString::fromLatin1(n), false);
-  program_.hooks().processEvents();
+  s_.hooks.processEvents();
   RestartFromTop = true;
   lamp(QStringLiteral("Command3"), true);
   lamp(QStringLiteral("Command1"), false);
@@ -317,8 +317,8 @@ void ItemSearchDialog::pressNewText() {
 void ItemSearchDialog::pressShow() {
   QListWidgetItem* item = list_.list()->currentItem();
   if (item && !item->text().isEmpty()) {
-    program_.viewers().RequestedDocument = item->text() + QStringLiteral(".rtf");
-    program_.viewers().ShowExplanation();
+    s_.viewers().RequestedDocument = item->text() + QStringLiteral(".rtf");
+    s_.viewers().ShowExplanation();
     lamp(QStringLiteral("Command5"), true);
   } else if (searchText_->isVisible()) {
     searchText_->setFocus();
@@ -342,35 +342,35 @@ void ItemSearchDialog::searchLoop(const QString& kensakuMoji, int from, int List
       list->setCurrentRow(i);
       searchOnButton_->setText(QStringLiteral("検索（終了）"));
     }
-    program_.hooks().processEvents();
+    s_.hooks.processEvents();
     if (hit) {
       lamp(QStringLiteral("Command6_0"), true);
       lamp(QStringLiteral("Command6_1"), false);
       list->setCurrentRow(i);
-      program_.hooks().processEvents();
+      s_.hooks.processEvents();
       break;
     }
     if (i < ListMax - 1) {
       lamp(QStringLiteral("Command6_1"), false);
       lamp(QStringLiteral("Command6_0"), false);
-      program_.hooks().processEvents();
+      s_.hooks.processEvents();
     }
   }
 }
 
 void ItemSearchDialog::sMojiKensa(const QString& kensakuMoji, int ListMax) {
   QListWidget* list = list_.list();
-  program_.hooks().setBusy(true);
+  s_.hooks.setBusy(true);
   ui::setBackground(list->viewport(), rgb::kGrey);
   searchLoop(kensakuMoji, 0, ListMax, false);
-  program_.hooks().setBusy(false);
+  s_.hooks.setBusy(false);
   ui::setBackground(list->viewport(), rgb::kWhite);
 }
 
 void ItemSearchDialog::sMojiKensaZ(const QString& kensakuMoji, int ListMax) {
   QListWidget* list = list_.list();
   const int a = list->currentRow();
-  program_.hooks().setBusy(true);
+  s_.hooks.setBusy(true);
   ui::setBackground(list->viewport(), rgb::kGrey);
   if (a < ListMax - 1) {
     searchLoop(kensakuMoji, a + 1, ListMax, true);
@@ -382,6 +382,6 @@ void ItemSearchDialog::sMojiKensaZ(const QString& kensakuMoji, int ListMax) {
     searchOnButton_->setText(QStringLiteral("検索（終了）"));
     if (a >= 0) list->setCurrentRow(a);
   }
-  program_.hooks().setBusy(false);
+  s_.hooks.setBusy(false);
   ui::setBackground(list->viewport(), rgb::kWhite);
 }

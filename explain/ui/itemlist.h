@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <array>
 
-class Program;
+#include "explain/ui/explainservices.h"
 class ItemSearchDialog;
 
 // Does a document key belong in the item list?  Question keys ("F…"),
@@ -20,7 +20,7 @@ bool itemPasses(const QString& key);
 class ItemListWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit ItemListWindow(Program& program);
+  explicit ItemListWindow(ExplainServices& services);
   bool CheckSameFile(const QString& name) const;
   void FileLoad();
   void showFromMenu();  // the menu "項目の検索"
@@ -38,7 +38,7 @@ class ItemListWindow : public QWidget {
  private:
   void build();
   void addFolder(const QString& folder, bool local, int& n);
-  Program& program_;
+  ExplainServices& s_;
   std::array<QString, 3001> LocalItemNames;
   QWidget* strip_;
   QPushButton* searchButton_;
@@ -53,7 +53,7 @@ class ItemListWindow : public QWidget {
 class ItemSearchDialog : public QWidget {
   Q_OBJECT
  public:
-  ItemSearchDialog(Program& program, ItemListWindow& list);
+  ItemSearchDialog(ExplainServices& services, ItemListWindow& list);
   void sMojiKensa(const QString& kensakuMoji, int ListMax);
   void sMojiKensaZ(const QString& kensakuMoji, int ListMax);
   QString SearchText;
@@ -74,7 +74,7 @@ class ItemSearchDialog : public QWidget {
  private:
   void lamp(const QString& name, bool lit);
   void searchLoop(const QString& kensakuMoji, int from, int ListMax, bool fromContinue);
-  Program& program_;
+  ExplainServices& s_;
   ItemListWindow& list_;
   QLineEdit* searchText_;
   QPushButton* searchOnButton_;

@@ -11,7 +11,6 @@
 #include "platform/drawsurface.h"
 #include "explain/linkword.h"
 #include "platform/ui/printer.h"
-#include "app/program.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/ui/widgets.h"
 
@@ -120,9 +119,9 @@ void RichTextView::scrollContentsBy(int dx, int dy) {
 
 // ---------------------------------------------------------------- ViewerWindow
 
-ViewerWindow::ViewerWindow(ExplanationViewers& viewers, Program& program, const QString& name, bool isMain,
+ViewerWindow::ViewerWindow(ExplanationViewers& viewers, ExplainServices& services, const QString& name, bool isMain,
                            QSize window, QRect strip, QRect view)
-    : QWidget(nullptr, Qt::Window), viewers_(viewers), program_(program) {
+    : QWidget(nullptr, Qt::Window), viewers_(viewers), s_(services) {
   setObjectName(name);
   setWindowTitle(QStringLiteral(" 説明"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -170,8 +169,8 @@ void ViewerWindow::resizeEvent(QResizeEvent* e) {
 
 // ---------------------------------------------------------------- ExplanationViewer
 
-ExplanationViewer::ExplanationViewer(ExplanationViewers& viewers, Program& program)
-    : ViewerWindow(viewers, program, QStringLiteral("frmRtf1"), true, QSize(9015, 8325), QRect(0, 60, 8835, 615),
+ExplanationViewer::ExplanationViewer(ExplanationViewers& viewers, ExplainServices& services)
+    : ViewerWindow(viewers, services, QStringLiteral("frmRtf1"), true, QSize(9015, 8325), QRect(0, 60, 8835, 615),
                    QRect(0, 720, 8835, 6315)) {
   print_ = stripButton(QStringLiteral("Command1"), QStringLiteral("印刷"), 4800, 60, 1575, 435);
   back_ = stripButton(QStringLiteral("Command2"), QStringLiteral("もどる"), 6480, 60, 1575, 435);
@@ -190,14 +189,14 @@ ExplanationViewer::ExplanationViewer(ExplanationViewers& viewers, Program& progr
   connect(print_, &QPushButton::clicked, this, [this] {
     ui::setBackground(print_, rgb::kLightYellow);
     ui::setBackground(back_, rgb::kGrey);
-    program_.hooks().processEvents();
+    s_.hooks.processEvents();
     viewers_.printDocument(view_);
     ui::setBackground(print_, rgb::kGrey);
   });
   connect(back_, &QPushButton::clicked, this, [this] {
     ui::setBackground(back_, rgb::kLightYellow);
     ui::setBackground(print_, rgb::kGrey);
-    program_.hooks().processEvents();
+    s_.hooks.processEvents();
     close();
   });
   viewers_.LinkedViewerCount = 0;
@@ -229,14 +228,14 @@ void ExplanationViewer::resizeEvent(QResizeEvent* e) {
 void ExplanationViewer::closeEvent(QCloseEvent* e) {
   viewers_.CloseLinkedViewers();
   QWidget::closeEvent(e);
-  program_.returnFocusToPage();
-  program_.hooks().processEvents();
+  s_.returnFocusToPage();
+  s_.hooks.processEvents();
 }
 
 // ---------------------------------------------------------------- LinkViewer
 
-LinkViewer::LinkViewer(ExplanationViewers& viewers, Program& program)
-    : ViewerWindow(viewers, program, QStringLiteral("frmRtf2"), false, QSize(9000, 8415), QRect(0, 0, 8860, 675),
+LinkViewer::LinkViewer(ExplanationViewers& viewers, ExplainServices& services)
+    : ViewerWindow(viewers, services, QStringLiteral("frmRtf2"), false, QSize(9000, 8415), QRect(0, 0, 8860, 675),
                    QRect(0, 720, 8865, 7515)) {
   print_ = stripButton(QStringLiteral("Command1"), QStringLiteral("印刷"), 60, 60, 1455, 495);
   end_ = stripButton(QStringLiteral("Command3"), QStringLiteral("表示終了"), 4860, 60, 1935, 495);
@@ -250,14 +249,14 @@ LinkViewer::LinkViewer(ExplanationViewers& viewers, Program& program)
   connect(print_, &QPushButton::clicked, this, [this] {
     ui::setBackground(print_, rgb::kLightYellow);
     ui::setBackground(backOne_, rgb::kGrey);
-    program_.hooks().processEvents();
+    s_.hooks.processEvents();
     printButtonTimer_.start(3000);
     viewers_.printDocument(view_);
   });
   connect(backOne_, &QPushButton::clicked, this, [this] {
     ui::setBackground(backOne_, rgb::kLightYellow);
     ui::setBackground(print_, rgb::kGrey);
-    program_.hooks().processEvents();
+    s_.hooks.processEvents();
     close();
   });
   connect(end_, &QPushButton::clicked, this, [this] { viewers_.CloseLinkedViewers(); });
@@ -268,7 +267,7 @@ LinkViewer::LinkViewer(ExplanationViewers& viewers, Program& program)
 const QString ExplanationViewers::kLimitMessage =
     QStringLiteral("２０件表示してます。\r\n\r\nこれ以上は説明資料を表示出来ません。");
 
-ExplanationViewers::ExplanationViewers(Program& program) : program_(program) {}
+ExplanationViewers::ExplanationViewers(ExplainServices& services) : s_(services) {}
 
 ExplanationViewers::~ExplanationViewers() {
   for (auto& w : LinkedViewers) delete w.data();
@@ -293,21 +292,21 @@ void ExplanationViewers::place(ViewerWindow* w, int leftTwips, int topTwips, int
 
 void ExplanationViewers::ShowExplanation() {
   if (RequestedDocument == LastShownDocument &&
-      program_.messages().show(QStringLiteral("今、この前に表示した説明と同じものです。再度表示しますか？"),
+      s_.messages.show(QStringLiteral("今、この前に表示した説明と同じものです。再度表示しますか？"),
                                MsgButtons::YesNo) != MsgAnswer::Yes)
     return;
-  const QString path = program_.index.LocateDocument(RequestedDocument, program_.storage.ProgramFolder,
-                                                     program_.storage.ContentRoot, program_.messages());
+  const QString path = s_.index.LocateDocument(RequestedDocument, s_.storage.ProgramFolder,
+                                                     s_.storage.ContentRoot, s_.messages);
   if (path.isEmpty()) return;
   if (!main_) {
-    main_ = new ExplanationViewer(*this, program_);
-    program_.registerWindow(main_);
+    main_ = new ExplanationViewer(*this, s_);
+    s_.registerWindow(main_);
   }
   if (main_->windowState() & Qt::WindowMinimized) {
     main_->setWindowState(main_->windowState() & ~Qt::WindowMinimized);
-    program_.hooks().processEvents();
+    s_.hooks.processEvents();
   }
-  program_.hooks().setBusy(true);
+  s_.hooks.setBusy(true);
   place(main_, -9100, 200, 9000, 600);
   main_->show();
   main_->raise();
@@ -317,7 +316,7 @@ void ExplanationViewers::ShowExplanation() {
     main_->view()->loadFile(path);
     LastShownDocument = RequestedDocument;
   }
-  program_.hooks().setBusy(false);
+  s_.hooks.setBusy(false);
 }
 
 void ExplanationViewers::CloseLinkedViewers() {
@@ -343,7 +342,7 @@ void ExplanationViewers::pointerMoved(RichTextView* view, QPoint pos, bool inMai
   QCursor hand(Qt::PointingHandCursor);
   const bool link = linkUnderPointer(view->shownImage(), pos, LinkColour);
   if (link) {
-    ui::loadCursorFile(program_.storage.ProgramFolder + QStringLiteral("/H_point.cur"), &hand);
+    ui::loadCursorFile(s_.storage.ProgramFolder + QStringLiteral("/H_point.cur"), &hand);
     view->viewport()->setCursor(hand);
   } else {
     view->viewport()->setCursor(Qt::ArrowCursor);
@@ -360,8 +359,8 @@ void ExplanationViewers::buttonReleased(RichTextView* view, bool inMain) {
   caret.clearSelection();
   view->setTextCursor(caret);
   RequestedDocument = *word + QStringLiteral(".rtf");
-  const QString path = program_.index.LocateDocument(RequestedDocument, program_.storage.ProgramFolder,
-                                                     program_.storage.ContentRoot, program_.messages());
+  const QString path = s_.index.LocateDocument(RequestedDocument, s_.storage.ProgramFolder,
+                                                     s_.storage.ContentRoot, s_.messages);
   if (path.isEmpty()) return;
   if (inMain)
     followFromMain(path);
@@ -379,29 +378,29 @@ void ExplanationViewers::followFromMain(const QString& path) {
   CloseLinkedViewers();
   LinkedViewerCount = 0;
   LinkedViewers.clear();
-  program_.hooks().setBusy(true);
+  s_.hooks.setBusy(true);
   LinkChainCount = 0;
-  base_ = new LinkViewer(*this, program_);
-  program_.registerWindow(base_);
+  base_ = new LinkViewer(*this, s_);
+  s_.registerWindow(base_);
   place(base_, 50, 400, 9000, 1000);
   base_->view()->viewport()->update();
   base_->show();
   base_->raise();
   if (base_->isVisible()) base_->view()->setFocus();
   loadInto(base_->view(), path);
-  program_.hooks().setBusy(false);
+  s_.hooks.setBusy(false);
 }
 
 void ExplanationViewers::followFromLinked(const QString& path) {
   if (LinkChainCount >= 20) {
-    program_.messages().show(kLimitMessage);
+    s_.messages.show(kLimitMessage);
     return;
   }
-  program_.hooks().setBusy(true);
+  s_.hooks.setBusy(true);
   LinkChainCount += 1;
   while (LinkedViewers.size() <= LinkedViewerCount) LinkedViewers.append(nullptr);
-  auto* w = new LinkViewer(*this, program_);
-  program_.registerWindow(w);
+  auto* w = new LinkViewer(*this, s_);
+  s_.registerWindow(w);
   LinkedViewers[LinkedViewerCount] = w;
   place(w, 50, 400, 9000, 1000);
   w->show();
@@ -410,13 +409,13 @@ void ExplanationViewers::followFromLinked(const QString& path) {
   if (w->isVisible()) w->view()->setFocus();
   loadInto(w->view(), path);
   LinkedViewerCount += 1;
-  program_.hooks().setBusy(false);
+  s_.hooks.setBusy(false);
 }
 
 void ExplanationViewers::printDocument(RichTextView* view) {
   // Metafile pictures are drawn again at the printer's resolution for the job.
-  const double density = std::clamp(program_.printer.printer().resolution() / 96.0, 1.0, 8.0);
+  const double density = std::clamp(s_.printer.printer().resolution() / 96.0, 1.0, 8.0);
   const auto shown = view->redrawPictures(density);
-  program_.printer.printDocument(view, QStringLiteral("説明"));
+  s_.printer.printDocument(view, QStringLiteral("説明"));
   view->restorePictures(shown);
 }

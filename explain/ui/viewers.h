@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
-class Program;
+#include "explain/ui/explainservices.h"
 class ExplanationViewers;
 
 // The read-only document view of the viewers.  It keeps an image of what
@@ -57,14 +57,14 @@ class ViewerWindow : public QWidget {
 
  protected:
   // Sizes and places in twips: window, strip, view.
-  ViewerWindow(ExplanationViewers& viewers, Program& program, const QString& name, bool isMain, QSize window,
+  ViewerWindow(ExplanationViewers& viewers, ExplainServices& services, const QString& name, bool isMain, QSize window,
                QRect strip, QRect view);
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
   QPushButton* stripButton(const QString& name, const QString& caption, int x, int y, int w, int h);
 
   ExplanationViewers& viewers_;
-  Program& program_;
+  ExplainServices& s_;
   QWidget* strip_;
   RichTextView* view_;
 
@@ -77,7 +77,7 @@ class ViewerWindow : public QWidget {
 class ExplanationViewer : public ViewerWindow {
   Q_OBJECT
  public:
-  ExplanationViewer(ExplanationViewers& viewers, Program& program);
+  ExplanationViewer(ExplanationViewers& viewers, ExplainServices& services);
   QWidget* swatch() const { return swatch_; }
   QPushButton* printButton() const { return print_; }
   QPushButton* backButton() const { return back_; }
@@ -101,7 +101,7 @@ class ExplanationViewer : public ViewerWindow {
 class LinkViewer : public ViewerWindow {
   Q_OBJECT
  public:
-  LinkViewer(ExplanationViewers& viewers, Program& program);
+  LinkViewer(ExplanationViewers& viewers, ExplainServices& services);
   QPushButton* printButton() const { return print_; }
   QPushButton* backOneButton() const { return backOne_; }
   QPushButton* endButton() const { return end_; }
@@ -118,7 +118,7 @@ class LinkViewer : public ViewerWindow {
 class ExplanationViewers : public QObject {
   Q_OBJECT
  public:
-  explicit ExplanationViewers(Program& program);
+  explicit ExplanationViewers(ExplainServices& services);
   ~ExplanationViewers() override;
 
   QString RequestedDocument;
@@ -147,7 +147,7 @@ class ExplanationViewers : public QObject {
  private:
   void place(ViewerWindow* w, int leftTwips, int topTwips, int widthTwips, int heightFromScreenTwips);
   void loadInto(RichTextView* view, const QString& path);
-  Program& program_;
+  ExplainServices& s_;
   QPointer<ExplanationViewer> main_;
   QPointer<LinkViewer> base_;
 };
