@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build qt6-base-dev libxcb1-dev qt6-transla
           fonts-ipafont-mincho fonts-ipafont-gothic pkg-config libwmf-dev fonts-urw-base35)
 if [ "$what" = test ]; then
   packages+=(xvfb xdotool x11-utils imagemagick poppler-utils libbenchmark-dev unrtf
-             clang libclang-rt-14-dev pkg-config python3 desktop-file-utils appstream
+             clang clang-format libclang-rt-14-dev pkg-config python3 desktop-file-utils appstream
              libxcb-xtest0-dev libxcb-damage0-dev)
 fi
 

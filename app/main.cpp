@@ -2,27 +2,27 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QSessionManager>
+#include <QStandardPaths>
+#include <QStyleFactory>
 #include <QTextDocument>
 #include <QTextStream>
-#include <QLibraryInfo>
-#include <QStandardPaths>
-#include <QSessionManager>
-#include <QStyleFactory>
 #include <QTranslator>
 #include <memory>
 
-#include "platform/ui/bringtofront.h"
+#include "app/program.h"
 #include "platform/codepage.h"
 #include "platform/drives.h"
 #include "platform/instancehandover.h"
 #include "platform/instancelock.h"
-#include "app/program.h"
 #include "platform/programfolder.h"
-#include "platform/ui/qtservices.h"
-#include "report/reportcommand.h"
-#include "platform/systemend.h"
 #include "platform/rtf/rtfreader.h"
+#include "platform/systemend.h"
+#include "platform/ui/bringtofront.h"
+#include "platform/ui/qtservices.h"
 #include "platform/ui/widgets.h"
+#include "report/reportcommand.h"
 
 namespace {
 // ichiji --print-text FILE.rtf: the text the explanation reader builds

@@ -3,15 +3,15 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "problems/ui/problempage.h"
 #include "mainwindow/ui/aboutdialog.h"
-#include "startup/ui/splashwindow.h"
-#include "startup/ui/savingdialog.h"
-#include "startup/ui/studentnumberdialog.h"
 #include "mainwindow/ui/mainwindow.h"
-#include "startup/exitsequence.h"
 #include "platform/programfolder.h"
+#include "problems/ui/problempage.h"
+#include "startup/exitsequence.h"
 #include "startup/startup.h"
+#include "startup/ui/savingdialog.h"
+#include "startup/ui/splashwindow.h"
+#include "startup/ui/studentnumberdialog.h"
 
 namespace {
 // The page as the main window drives it.
@@ -78,19 +78,24 @@ bool Program::start(const std::function<bool()>& anotherCopyRunning) {
 
 void Program::openMainWindow() {
   if (main_) return;
-  MainWindowServices services{editor, problems, storage, hooks(), printer};
-  services.makePage = [this](QWidget* parent, Keypad* keypad) -> PageSlot* {
-    page_ = new ProblemPage(PageServices{editor, problems, hooks(), storage.ProgramFolder, [this] { closeSplash(); },
-                                         [this](int area) { showQuestionExplanation(area); },
-                                         [this] { returnFocusToPage(); }},
-                            keypad, parent);
+  auto makePage = [this](QWidget* parent, Keypad* keypad) -> PageSlot* {
+    page_ = new ProblemPage(
+        PageServices{editor, problems, hooks(), storage.ProgramFolder, [this] { closeSplash(); },
+                     [this](int area) { showQuestionExplanation(area); }, [this] { returnFocusToPage(); }},
+        keypad, parent);
     pageSlot_ = std::make_unique<PageInWindow>(page_);
     return pageSlot_.get();
   };
-  services.showItemList = [this] { showItemList(); };
-  services.showAbout = [this] { showAbout(); };
-  services.runExit = [this] { return runExit(); };
-  services.unloadWindows = [this] { unloadWindows(); };
+  MainWindowServices services{editor,
+                              problems,
+                              storage,
+                              hooks(),
+                              printer,
+                              makePage,
+                              [this] { showItemList(); },
+                              [this] { showAbout(); },
+                              [this] { return runExit(); },
+                              [this] { unloadWindows(); }};
   NewLine = QStringLiteral("\r\n");
   main_ = new MainWindow(std::move(services));
   main_->load();
@@ -110,7 +115,6 @@ void Program::showAbout() {
   about_->raise();
   hooks().setBusy(false);
 }
-
 
 bool Program::runExit() {
   if (exitRunning) return false;

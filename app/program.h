@@ -6,17 +6,16 @@
 
 #include "editor/answereditor.h"
 #include "explain/explanationindex.h"
-#include "problems/problems.h"
-#include "platform/services.h"
-#include "platform/ui/printer.h"
-#include "storage/storage.h"
-
-#include "mainwindow/ui/aboutdialog.h"
 #include "explain/ui/itemlist.h"
 #include "explain/ui/viewers.h"
-#include "startup/ui/splashwindow.h"
+#include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
+#include "platform/services.h"
+#include "platform/ui/printer.h"
+#include "problems/problems.h"
 #include "problems/ui/problempage.h"
+#include "startup/ui/splashwindow.h"
+#include "storage/storage.h"
 
 // Everything the program holds for a run: the subsystems' state and the
 // windows, created on first use.  main() makes one; a test makes a fresh

@@ -1,17 +1,17 @@
 // The answer field: a whole layout and redraw on the Qt surface, a key
 // press on the page up to the field's image updated, and the undo of one
 // step.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <chrono>
 
 #include "bench/benchapp.h"
-
-#include "tests/editorfixture.h"
 #include "platform/ui/fieldsurface.h"
 #include "platform/ui/widgets.h"
+#include "tests/editorfixture.h"
 #include "tests/windowfixture.h"
 
 namespace {
@@ -74,7 +74,8 @@ void BM_UndoFullField(benchmark::State& state) {
   EditorFixture& fx = se.fx;
   fx.run(fullField());
   if (fx.field().CharCount != 50) state.SkipWithError("field not full");
-  timeUndo(state, [&] { fx.editor.UndoEdit(); }, [&] { fx.editor.RedoEdit(); });
+  timeUndo(
+      state, [&] { fx.editor.UndoEdit(); }, [&] { fx.editor.RedoEdit(); });
   if (fx.field().CharCount != 50) state.SkipWithError("redo did not fill the field again");
 }
 BENCHMARK(BM_UndoFullField)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -126,7 +127,11 @@ void BM_UndoKeyFullField(benchmark::State& state) {
       });
   if (fx.editor().fieldOf(0).CharCount != 50) state.SkipWithError("redo did not fill the field again");
 }
-BENCHMARK(BM_UndoKeyFullField)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UndoKeyFullField)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 void BM_KeystrokeFullField(benchmark::State& state) { keystroke(state, QString(49, u'7')); }
 BENCHMARK(BM_KeystrokeTypicalAnswer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_KeystrokeFullField)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -111,11 +111,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("Key press -> window contents changed (XTEST -> DAMAGE), %zu presses each\n",
-              targets[0].times.size());
+  std::printf("Key press -> window contents changed (XTEST -> DAMAGE), %zu presses each\n", targets[0].times.size());
   for (const Target& t : targets)
-    std::printf("  %-24s median %.3f ms  (10%% %.3f, 90%% %.3f)\n", t.label, median(t.times),
-                quantile(t.times, 0.1), quantile(t.times, 0.9));
+    std::printf("  %-24s median %.3f ms  (10%% %.3f, 90%% %.3f)\n", t.label, median(t.times), quantile(t.times, 0.1),
+                quantile(t.times, 0.9));
   std::printf("  ratio program / QLineEdit: %.2f\n", median(targets[0].times) / median(targets[1].times));
   std::printf("Key press -> the window's last change before 10 ms without one\n");
   for (const Target& t : targets)

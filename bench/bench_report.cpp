@@ -1,14 +1,15 @@
 // The class report over a class of 40 students with 10 saved answers in
 // every field: reading and marking everything, then the CSV or the PDF.
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
-#include "report/classreport.h"
 #include "platform/freelist.h"
-#include "report/reportpdf.h"
 #include "platform/textfile.h"
+#include "report/classreport.h"
+#include "report/reportpdf.h"
 
 namespace {
 constexpr int kStudents = 40, kAnswers = 10;
@@ -28,7 +29,8 @@ class Fixture {
       QDir().mkpath(dir_.filePath(QStringLiteral("d%1/data").arg(s)));
       QStringList counters;
       for (int p = 1; p <= 6; ++p)
-        for (int f = 0; f <= (p == 5 ? 7 : 0); ++f) counters << QStringLiteral("%1 %2 %3").arg(p).arg(f).arg(p == 5 ? kAnswers : 0);
+        for (int f = 0; f <= (p == 5 ? 7 : 0); ++f)
+          counters << QStringLiteral("%1 %2 %3").arg(p).arg(f).arg(p == 5 ? kAnswers : 0);
       writeTextFile(kaitou + QStringLiteral("/YKNo_242.dat"), counters);
       for (int f = 0; f < 8; ++f)
         for (int n = 1; n <= kAnswers; ++n) {
@@ -36,7 +38,7 @@ class Fixture {
           if (n == kAnswers && s % 2 == 0) {
             QString text;
             const QString key = keys + (f == 1 || f == 2 || f == 3 ? QStringLiteral("DA242_5_%1.dat").arg(f + 1)
-                                                                     : QStringLiteral("DA242_5_%1_1.dat").arg(f + 1));
+                                                                   : QStringLiteral("DA242_5_%1_1.dat").arg(f + 1));
             readTextFile(key, &text);
             lines = splitLines(text);
           }

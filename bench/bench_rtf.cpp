@@ -1,20 +1,20 @@
 // Explanation documents: reading a 1 MB Japanese RTF document, opening it
 // to its first painted page, unrtf --html on the same file for comparison,
 // and the link pointer's work on one pointer move.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <benchmark/benchmark.h>
 
 #include "bench/benchapp.h"
-
+#include "explain/ui/viewers.h"
 #include "platform/codepage.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/ui/widgets.h"
-#include "explain/ui/viewers.h"
 #include "tests/windowfixture.h"
 
 namespace {
@@ -23,14 +23,17 @@ QString gFile;
 // About 1 MB: many paragraphs of Japanese text in \'hh escapes, with
 // link-coloured words and a change of colour in every paragraph.
 QByteArray bigDocument() {
-  QByteArray out = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 "
-                   "\\'96\\'be\\'92\\'a9;}}{\\colortbl ;\\red0\\green0\\blue0;\\red128\\green0\\blue0;}\r\n";
+  QByteArray out =
+      "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 "
+      "\\'96\\'be\\'92\\'a9;}}{\\colortbl ;\\red0\\green0\\blue0;\\red128\\green0\\blue0;}\r\n";
   auto escaped = [](const QString& s) {
     QByteArray r;
     for (char c : cp932::encode(s)) {
       const auto u = static_cast<unsigned char>(c);
-      if (u < 0x80) r += c;
-      else r += "\\'" + QByteArray::number(u, 16).rightJustified(2, '0');
+      if (u < 0x80)
+        r += c;
+      else
+        r += "\\'" + QByteArray::number(u, 16).rightJustified(2, '0');
     }
     return r;
   };
@@ -66,7 +69,11 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
     benchmark::DoNotOptimize(view.shownImage().constBits());
   }
 }
-BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(3);
+BENCHMARK(BM_OpenToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Iterations(3);
 
 void BM_UnrtfHtml(benchmark::State& state) {
   if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty()) {

@@ -1,15 +1,16 @@
 // The student's work at the ends of a run: saving 1 000 left-over work files
 // for their owner at start-up (a run that was killed), and the exit save of
 // the same files.  Each iteration writes the files first, untimed.
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
-#include "startup/exitsequence.h"
-#include "tests/fakes.h"
 #include "platform/textfile.h"
+#include "startup/exitsequence.h"
 #include "storage/worksession.h"
+#include "tests/fakes.h"
 
 namespace {
 struct Root : FakeServices {
@@ -31,9 +32,10 @@ struct Root : FakeServices {
     writeTextFile(storage.WorkFolder() + QStringLiteral("/DK242_5.dat"),
                   QStringList(8, QStringLiteral("\"\",0,0,0,1,True,True,False")));
     for (int i = 1; i <= 999; ++i)
-      writeTextFile(storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_%1_%2.dat").arg(i % 8).arg(i),
-                    {QStringLiteral("-,futuu,False"), QStringLiteral("3,bunbo,False"), QStringLiteral("2,bunsi,False"),
-                     QStringLiteral("x,futuu,False"), QStringLiteral("+,futuu,False"), QStringLiteral("3,futuu,False")});
+      writeTextFile(
+          storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_%1_%2.dat").arg(i % 8).arg(i),
+          {QStringLiteral("-,futuu,False"), QStringLiteral("3,bunbo,False"), QStringLiteral("2,bunsi,False"),
+           QStringLiteral("x,futuu,False"), QStringLiteral("+,futuu,False"), QStringLiteral("3,futuu,False")});
     writeFileSafely(WorkOwner::recordPath(storage.WorkFolder()),
                     WorkOwner{storage.StudentNumber, storage.UserDataFolder, QStringLiteral("NN"), {}, 1}.serialize());
   }

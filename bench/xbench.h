@@ -3,10 +3,6 @@
 // programs started in it, and the X extensions that press keys (XTEST) and
 // see a window's contents change (DAMAGE).  Everything is timed from this
 // side of the X connection, as a user would see it.
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +11,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <chrono>

@@ -5,8 +5,7 @@
 
 const QString AnswerEditor::kBlankPendingMessage =
     QStringLiteral("今消した部分に、何か数・文字などを、入力してください。");
-const QString AnswerEditor::kTooManyCharsMessage =
-    QStringLiteral("一つの答えには、５０文字までしか入力できません。");
+const QString AnswerEditor::kTooManyCharsMessage = QStringLiteral("一つの答えには、５０文字までしか入力できません。");
 const QString AnswerEditor::kTooManyFractionsMessage =
     QStringLiteral("一つの答えには、分数は１６個までしか入力できません。");
 const QString AnswerEditor::kHalfWidthOnlyMessage = QStringLiteral("半角の数字、または文字を入力して下さい。");

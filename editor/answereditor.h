@@ -34,8 +34,8 @@ class AnswerEditor {
   int CurrentPage = kProblemPage;
   std::array<int, kMaxPage + 1> CurrentField{};
   std::array<int, kMaxPage + 1> LastField{};
-  std::array<int, kMaxField + 1> CursorIndex{};     // one per field index, shared by all pages
-  std::array<int, kMaxField + 1> FractionIndex{};   // one per field index
+  std::array<int, kMaxField + 1> CursorIndex{};    // one per field index, shared by all pages
+  std::array<int, kMaxField + 1> FractionIndex{};  // one per field index
   std::array<std::array<int, kMaxSlot + 1>, kMaxField + 1> NumeratorStart{};
   std::array<std::array<int, kMaxSlot + 1>, kMaxField + 1> DenominatorStart{};
   std::array<std::array<int, kMaxSlot + 1>, kMaxField + 1> FractionLeftX{};

@@ -14,18 +14,18 @@ inline const QString kDenominator = QStringLiteral("bunbo");
 inline const QString kNumerator = QStringLiteral("bunsi");
 }  // namespace kind
 
-constexpr int kMaxPage = 10;        // pages 0..10
-constexpr int kMaxField = 47;       // fields 0..47
-constexpr int kMaxCell = 50;        // cells 0..50; 50 is the pending cell at most
-constexpr int kMaxChars = 50;       // characters a field holds
-constexpr int kMaxSlot = 15;        // fraction slots 0..15
+constexpr int kMaxPage = 10;   // pages 0..10
+constexpr int kMaxField = 47;  // fields 0..47
+constexpr int kMaxCell = 50;   // cells 0..50; 50 is the pending cell at most
+constexpr int kMaxChars = 50;  // characters a field holds
+constexpr int kMaxSlot = 15;   // fraction slots 0..15
 constexpr int kProblemPage = 5;
 
 struct AnswerCell {
-  QString Char;   // one character; "" empty; " " a blank left by a repairing deletion
-  QString Kind;   // "futuu", "bunbo" or "bunsi"
+  QString Char;  // one character; "" empty; " " a blank left by a repairing deletion
+  QString Kind;  // "futuu", "bunbo" or "bunsi"
   bool IsExponent = false;
-  int X = 0;      // derived by the layout, in field units
+  int X = 0;  // derived by the layout, in field units
   int Y = 0;
   int Width = 0;
   int Height = 0;

@@ -68,12 +68,16 @@ void AnswerEditor::fieldKeyUp(int field, FieldKey key) {
     case FieldKey::Left: modified ? SwitchToNormal() : MoveLeft(); break;
     case FieldKey::Right: modified ? SwitchToNormal() : MoveRight(); break;
     case FieldKey::Up:
-      if (!modified) MoveUp();
-      else if (fractions) SwitchToNumerator();
+      if (!modified)
+        MoveUp();
+      else if (fractions)
+        SwitchToNumerator();
       break;
     case FieldKey::Down:
-      if (!modified) MoveDown();
-      else if (fractions) SwitchToDenominator();
+      if (!modified)
+        MoveDown();
+      else if (fractions)
+        SwitchToDenominator();
       break;
     case FieldKey::Insert:
       if (modified) ToggleExponent();
@@ -103,9 +107,12 @@ void AnswerEditor::fieldKeyPress(const QString& text) {
   if (c >= 65 && c <= 90) c += 32;
   QString ch(QChar(static_cast<char16_t>(c)));
   if (ch == u" ") return;
-  if (ch == u"*") ch = QStringLiteral("×");
-  else if (ch == u"/") ch = QStringLiteral("÷");
-  else if (ch == u",") ch = QStringLiteral("|");
+  if (ch == u"*")
+    ch = QStringLiteral("×");
+  else if (ch == u"/")
+    ch = QStringLiteral("÷");
+  else if (ch == u",")
+    ch = QStringLiteral("|");
   KeyChar = ch;
   InsertChar();
 }

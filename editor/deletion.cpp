@@ -16,8 +16,9 @@ void AnswerEditor::DeleteChar() {
     return;
   }
   if (ReplacePending) {
-    messages_.show(QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\n"
-                                  "または、「全消し」で全体を消して下さい。"));
+    messages_.show(
+        QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\n"
+                       "または、「全消し」で全体を消して下さい。"));
     focus();
     return;
   }
@@ -26,10 +27,10 @@ void AnswerEditor::DeleteChar() {
     return;
   }
   auto& c = fp.cells;
-  const bool repair =
-      (C == 1 && c[1].IsExponent) || (C == 1 && c[1].Kind == kind::kNumerator && c[0].Kind != kind::kNumerator) ||
-      (C > 1 && C < N && c[C - 1].Kind != c[C - 2].Kind &&
-       ((c[C].Kind == kind::kNumerator && c[C - 1].Kind != kind::kNumerator) || c[C].IsExponent));
+  const bool repair = (C == 1 && c[1].IsExponent) ||
+                      (C == 1 && c[1].Kind == kind::kNumerator && c[0].Kind != kind::kNumerator) ||
+                      (C > 1 && C < N && c[C - 1].Kind != c[C - 2].Kind &&
+                       ((c[C].Kind == kind::kNumerator && c[C - 1].Kind != kind::kNumerator) || c[C].IsExponent));
   if (repair) {
     c[C - 1].Char = QStringLiteral(" ");
     LayoutField();
@@ -67,8 +68,8 @@ void AnswerEditor::ClearField() {
   const int N = fp.CharCount;
   bool clear = N > 0;
   if (N > 1)
-    clear = messages_.show(QStringLiteral("今の解答を消してもよろしいですか？"), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) ==
-            MsgAnswer::Yes;
+    clear = messages_.show(QStringLiteral("今の解答を消してもよろしいですか？"), MsgButtons::YesNoDefaultNo,
+                           MsgIcon::Warning) == MsgAnswer::Yes;
   if (clear) {
     ReplacePending = false;
     LeftHalfStep = RightHalfStep = false;

@@ -17,8 +17,7 @@ void EditHistory::record(int page, int field, FieldState before) {
 
 // Moves the last state of `from` out as the one to put back; `now` goes
 // onto `to`, so that the opposite move returns to it.
-std::optional<FieldState> EditHistory::take(std::deque<FieldState>& from, std::deque<FieldState>& to,
-                                            FieldState now) {
+std::optional<FieldState> EditHistory::take(std::deque<FieldState>& from, std::deque<FieldState>& to, FieldState now) {
   if (from.empty()) return std::nullopt;
   FieldState back = std::move(from.back());
   from.pop_back();
@@ -66,8 +65,7 @@ namespace {
 // cell, the count, the cursor, the place and position of the caret at the
 // cursor (where and how the next character goes), or the pending blank?
 bool stepChanged(const FieldState& a, const FieldState& b) {
-  if (a.page.CharCount != b.page.CharCount || a.cursor != b.cursor || a.replacePending != b.replacePending)
-    return true;
+  if (a.page.CharCount != b.page.CharCount || a.cursor != b.cursor || a.replacePending != b.replacePending) return true;
   const int n = std::min(a.page.CharCount, kMaxCell);
   for (int i = 0; i <= n; ++i) {
     const AnswerCell &x = a.page.cells[i], &y = b.page.cells[i];

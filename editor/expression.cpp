@@ -262,9 +262,7 @@ class Reader {
         case Tok::Number:
         case Tok::Letter:
         case Tok::Symbol:
-        case Tok::Fraction:
-          ++pos;
-          return k.node;
+        case Tok::Fraction: ++pos; return k.node;
         case Tok::Open: {
           ++pos;
           if (at(Tok::Close)) r.fail(k.cell, QStringLiteral("かっこの中に何も書かれていません。"));
@@ -281,10 +279,8 @@ class Reader {
           if (pos > 0 && (t[pos - 1].type == Tok::Op))
             r.fail(k.cell, QStringLiteral("演算の記号の後に、数・文字がありません。"));
           r.fail(k.cell, QStringLiteral("「%1」の前に、式がありません。").arg(k.type == Tok::Comma ? u',' : k.ch));
-        case Tok::Close:
-          r.fail(k.cell, QStringLiteral("閉じかっこ「)」の前に、数・文字がありません。"));
-        case Tok::Exponent:
-          break;
+        case Tok::Close: r.fail(k.cell, QStringLiteral("閉じかっこ「)」の前に、数・文字がありません。"));
+        case Tok::Exponent: break;
       }
       r.fail(k.cell, QStringLiteral("指数の前に、数・文字・かっこがありません。"));
     }
@@ -302,12 +298,9 @@ bool atomic(const Expression& e, int i) {
     case NodeType::Number:
     case NodeType::Variable:
     case NodeType::Symbol:
-    case NodeType::Paren:
-      return true;
-    case NodeType::Power:
-      return atomic(e, n.kids[0]);
-    default:
-      return false;
+    case NodeType::Paren: return true;
+    case NodeType::Power: return atomic(e, n.kids[0]);
+    default: return false;
   }
 }
 
@@ -320,16 +313,11 @@ QString plain(const Expression& e, int i) {
   switch (n.type) {
     case NodeType::Number:
     case NodeType::Variable:
-    case NodeType::Symbol:
-      return n.text;
-    case NodeType::Paren:
-      return QStringLiteral("(") + kid(0) + QStringLiteral(")");
-    case NodeType::Negate:
-      return kMinus + kid(0);
-    case NodeType::Plus:
-      return QStringLiteral("+") + kid(0);
-    case NodeType::PlusMinus:
-      return QStringLiteral("±") + kid(0);
+    case NodeType::Symbol: return n.text;
+    case NodeType::Paren: return QStringLiteral("(") + kid(0) + QStringLiteral(")");
+    case NodeType::Negate: return kMinus + kid(0);
+    case NodeType::Plus: return QStringLiteral("+") + kid(0);
+    case NodeType::PlusMinus: return QStringLiteral("±") + kid(0);
     case NodeType::Sum: {
       QString s = kid(0);
       for (std::size_t k = 1; k < n.kids.size(); ++k) {
@@ -353,8 +341,7 @@ QString plain(const Expression& e, int i) {
       }
       return s;
     }
-    case NodeType::Fraction:
-      return grouped(0) + QStringLiteral("/") + grouped(1);
+    case NodeType::Fraction: return grouped(0) + QStringLiteral("/") + grouped(1);
     case NodeType::Power: {
       const NodeType base = e.node(n.kids[0]).type;
       const bool plainBase =
@@ -388,18 +375,12 @@ QString reading(const Expression& e, int i) {
   auto kid = [&](std::size_t k) { return reading(e, n.kids[k]); };
   switch (n.type) {
     case NodeType::Number:
-    case NodeType::Variable:
-      return n.text;
-    case NodeType::Symbol:
-      return QStringLiteral("パイ");
-    case NodeType::Paren:
-      return QStringLiteral("かっこ ") + kid(0) + QStringLiteral(" かっことじ");
-    case NodeType::Negate:
-      return QStringLiteral("マイナス ") + kid(0);
-    case NodeType::Plus:
-      return QStringLiteral("プラス ") + kid(0);
-    case NodeType::PlusMinus:
-      return QStringLiteral("プラスマイナス ") + kid(0);
+    case NodeType::Variable: return n.text;
+    case NodeType::Symbol: return QStringLiteral("パイ");
+    case NodeType::Paren: return QStringLiteral("かっこ ") + kid(0) + QStringLiteral(" かっことじ");
+    case NodeType::Negate: return QStringLiteral("マイナス ") + kid(0);
+    case NodeType::Plus: return QStringLiteral("プラス ") + kid(0);
+    case NodeType::PlusMinus: return QStringLiteral("プラスマイナス ") + kid(0);
     case NodeType::Sum: {
       QString s = kid(0);
       for (std::size_t k = 1; k < n.kids.size(); ++k) {
@@ -426,8 +407,7 @@ QString reading(const Expression& e, int i) {
       // Read denominator first: 3 over 2 is "2分の3".
       if (simpleWord(e, n.kids[0]) && simpleWord(e, n.kids[1])) return kid(1) + QStringLiteral("分の") + kid(0);
       return kid(1) + QStringLiteral(" 分の ") + kid(0);
-    case NodeType::Power:
-      return kid(0) + QStringLiteral(" の ") + kid(1) + QStringLiteral("乗");
+    case NodeType::Power: return kid(0) + QStringLiteral(" の ") + kid(1) + QStringLiteral("乗");
     case NodeType::Relation: {
       QString s = kid(0);
       for (std::size_t k = 1; k < n.kids.size(); ++k) {
@@ -482,19 +462,16 @@ struct Evaluator {
   Evaluation at(int i) {
     const ExpressionNode& n = e.node(i);
     switch (n.type) {
-      case NodeType::Number:
-        return okay(n.value);
+      case NodeType::Number: return okay(n.value);
       case NodeType::Variable:
       case NodeType::Symbol: {
         const auto it = bindings.constFind(n.text);
         return it == bindings.constEnd() ? fail(EvalStatus::Unbound) : Evaluation{EvalStatus::Ok, *it};
       }
-      case NodeType::Paren:
-        return at(n.kids[0]);
+      case NodeType::Paren: return at(n.kids[0]);
       case NodeType::Negate:
       case NodeType::Plus:
-      case NodeType::PlusMinus:
-        return signed_(i, n);
+      case NodeType::PlusMinus: return signed_(i, n);
       case NodeType::Sum: {
         Rational total;
         for (int k : n.kids) {
@@ -539,8 +516,7 @@ struct Evaluator {
         return okay(power(base.value, ex.value.num()));
       }
       case NodeType::Relation:
-      case NodeType::Tuple:
-        return fail(EvalStatus::NotAValue);
+      case NodeType::Tuple: return fail(EvalStatus::NotAValue);
     }
     return fail(EvalStatus::NotAValue);
   }

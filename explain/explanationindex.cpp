@@ -7,8 +7,7 @@
 #include "platform/freelist.h"
 #include "platform/textfile.h"
 
-const QString ExplanationIndex::kMissingDocument =
-    QStringLiteral("無償版では、これ以上の説明資料は含まれていません。");
+const QString ExplanationIndex::kMissingDocument = QStringLiteral("無償版では、これ以上の説明資料は含まれていません。");
 
 QString explanationFolder(const QString& root) {
   if (root.isEmpty()) return {};
@@ -72,8 +71,8 @@ QString ExplanationIndex::FindDocumentKey(const QString& file) const {
   return {};
 }
 
-QString ExplanationIndex::LocateDocument(const QString& key, const QString& programFolder,
-                                         const QString& contentRoot, MessageService& messages) const {
+QString ExplanationIndex::LocateDocument(const QString& key, const QString& programFolder, const QString& contentRoot,
+                                         MessageService& messages) const {
   const QString file = FindDocumentFile(key);
   if (isPlainFileName(file)) {
     const QStringList folders = {explanationFolder(programFolder), explanationFolder(contentRoot)};

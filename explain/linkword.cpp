@@ -31,8 +31,10 @@ int DocumentColours::selectionColour(int start, int end) const {
   int colour = -2;
   for (int p = std::min(start, end) + 1; p <= std::max(start, end); ++p) {
     int c = colourBefore(p);
-    if (colour == -2) colour = c;
-    else if (c != colour) return kNoColour;
+    if (colour == -2)
+      colour = c;
+    else if (c != colour)
+      return kNoColour;
   }
   return colour;
 }
@@ -48,8 +50,7 @@ bool isBreak(QChar c) {
     case 0xFDD0:  // beginning of a table or frame
     case 0xFDD1:  // end of a table or frame
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-
 #include <algorithm>
 
 QString LinuxDriveScanner::unescapeMountField(const QString& field) {
@@ -53,8 +52,7 @@ QString LinuxDriveScanner::labelFromSuperblock(const QString& device) {
   // volume identifier of 32 characters at offset 40.
   if (file.seek(32768)) {
     QByteArray pvd = file.read(72);
-    if (pvd.size() == 72 && pvd.mid(1, 5) == "CD001")
-      return QString::fromLatin1(pvd.mid(40, 32)).trimmed();
+    if (pvd.size() == 72 && pvd.mid(1, 5) == "CD001") return QString::fromLatin1(pvd.mid(40, 32)).trimmed();
   }
   if (!file.seek(0)) return {};
   QByteArray boot = file.read(512);
@@ -76,13 +74,12 @@ QString LinuxDriveScanner::labelOf(const QString& device) const {
   const QFileInfoList links = byLabel.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
   QString canonical = QFileInfo(device).canonicalFilePath();
   for (const QFileInfo& link : links) {
-    if (!canonical.isEmpty() && link.canonicalFilePath() == canonical)
-      return unescapeUdevLabel(link.fileName());
+    if (!canonical.isEmpty() && link.canonicalFilePath() == canonical) return unescapeUdevLabel(link.fileName());
   }
   if (paths_.useBlkid && device.startsWith(QLatin1String("/dev/"))) {
     QProcess blkid;
-    blkid.start(QStringLiteral("blkid"), {QStringLiteral("-s"), QStringLiteral("LABEL"),
-                                          QStringLiteral("-o"), QStringLiteral("value"), device});
+    blkid.start(QStringLiteral("blkid"),
+                {QStringLiteral("-s"), QStringLiteral("LABEL"), QStringLiteral("-o"), QStringLiteral("value"), device});
     if (blkid.waitForFinished(3000) && blkid.exitCode() == 0) {
       QString label = QString::fromUtf8(blkid.readAllStandardOutput()).trimmed();
       if (!label.isEmpty()) return label;
@@ -105,7 +102,8 @@ DriveKind LinuxDriveScanner::kindOf(const QString& device, const QString& fsType
   if (m.hasMatch()) candidates << m.captured(1);
   for (const QString& disk : candidates) {
     QFile flag(paths_.sysBlock + u'/' + disk + QLatin1String("/removable"));
-    if (flag.open(QIODevice::ReadOnly)) return flag.readAll().trimmed() == "1" ? DriveKind::Removable : DriveKind::Other;
+    if (flag.open(QIODevice::ReadOnly))
+      return flag.readAll().trimmed() == "1" ? DriveKind::Removable : DriveKind::Other;
   }
   return DriveKind::Other;
 }

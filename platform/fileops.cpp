@@ -1,10 +1,10 @@
 #include "platform/fileops.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 namespace fileops {
 

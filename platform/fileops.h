@@ -17,7 +17,7 @@ struct Attributes {
 };
 
 Attributes attributes(const QString& path);
-bool fileExists(const QString& path);    // any file, hidden ones included
+bool fileExists(const QString& path);  // any file, hidden ones included
 bool folderExists(const QString& path);
 
 // Joins a folder and a name with the platform's separator; "" when the

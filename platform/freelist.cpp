@@ -57,13 +57,9 @@ QString FreeListReader::next() {
 }
 
 long long FreeListReader::nextNumber(bool* ok) {
-  while (pos_ < text_.size() &&
-         (isBlank(text_[pos_]) || isLineEnd(text_[pos_]) || text_[pos_] == u','))
-    ++pos_;
+  while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_]) || text_[pos_] == u',')) ++pos_;
   qsizetype start = pos_;
-  while (pos_ < text_.size() && !isBlank(text_[pos_]) && !isLineEnd(text_[pos_]) &&
-         text_[pos_] != u',')
-    ++pos_;
+  while (pos_ < text_.size() && !isBlank(text_[pos_]) && !isLineEnd(text_[pos_]) && text_[pos_] != u',') ++pos_;
   bool converted = false;
   long long value = text_.mid(start, pos_ - start).toLongLong(&converted);
   if (ok) *ok = converted;

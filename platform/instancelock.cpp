@@ -1,9 +1,9 @@
 #include "platform/instancelock.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 InstanceLock::InstanceLock(const QString& folder) {
   QString dir = folder;

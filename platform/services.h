@@ -14,8 +14,8 @@ class MessageService {
   virtual ~MessageService() = default;
   // Shows a message box and waits for the answer.  An empty title means the
   // program's own title.
-  virtual MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok,
-                         MsgIcon icon = MsgIcon::None, const QString& title = {}) = 0;
+  virtual MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                         const QString& title = {}) = 0;
 };
 
 // Ends the program at once, wherever it is: no exit sequence, no more events.

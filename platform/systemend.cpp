@@ -1,12 +1,12 @@
 #include "platform/systemend.h"
 
-#include <QSocketNotifier>
-
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
 
 namespace {
 int pipeFds[2] = {-1, -1};

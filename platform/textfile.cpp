@@ -1,11 +1,11 @@
 #include "platform/textfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +32,8 @@ void syncFolder(const QByteArray& file) {
 // folder.  (QSaveFile was seen to report success on a full tmpfs while
 // leaving an empty file.)  times: the modification time to give the file
 // (a copy keeps its original's), or null for now.
-FileResult writeBytesImpl(const QString& path, const QByteArray& bytes, const struct timespec* mtime, bool flush = true) {
+FileResult writeBytesImpl(const QString& path, const QByteArray& bytes, const struct timespec* mtime,
+                          bool flush = true) {
   if (path.isEmpty()) return failure(QStringLiteral("（名前のないファイル）"), QStringLiteral("保存先がありません"));
   const QByteArray target = QFile::encodeName(path);
   QByteArray temp = target + ".XXXXXX";
@@ -126,7 +127,9 @@ FileResult readFileBytes(const QString& path, QByteArray* bytes, qint64 maxBytes
   return FileResult{true, {}};
 }
 
-FileResult writeFileSafely(const QString& path, const QByteArray& bytes) { return writeBytesImpl(path, bytes, nullptr); }
+FileResult writeFileSafely(const QString& path, const QByteArray& bytes) {
+  return writeBytesImpl(path, bytes, nullptr);
+}
 
 FileResult readTextFile(const QString& path, QString* text, qint64 maxBytes) {
   QByteArray bytes;

@@ -26,8 +26,8 @@ Problems::Problems(AnswerEditor& editor, Storage& storage, MessageService& messa
       messages_(messages),
       end_(end),
       hooks_(hooks),
-      keys_(std::make_unique<std::array<std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>,
-                                        kMaxField + 1>>()) {}
+      keys_(std::make_unique<
+            std::array<std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>, kMaxField + 1>>()) {}
 
 void Problems::endWith(const QString& message) {
   messages_.show(message);
@@ -151,7 +151,9 @@ bool Problems::readAnswerStateFile(const QString& path, QStringList* problems) {
   const QStringList lines = splitLines(text);
   std::array<std::optional<AnswerState>, kMaxField + 1> read{};
   bool whole = lines.size() > lastField();
-  if (!whole) *problems << QStringLiteral("%1: %2 行しかありません（%3 行いります）").arg(path).arg(lines.size()).arg(lastField() + 1);
+  if (!whole)
+    *problems
+        << QStringLiteral("%1: %2 行しかありません（%3 行いります）").arg(path).arg(lines.size()).arg(lastField() + 1);
   for (int i = 0; i < std::min<qsizetype>(lines.size(), kMaxField + 1); ++i) {
     QString why;
     read[i] = parseStateLine(lines[i], &why);
@@ -226,7 +228,8 @@ bool Problems::readKeyFile(const QString& path, int alternative, int field) {
 void Problems::reportFileProblems() {
   if (fileProblems_.isEmpty()) return;
   QStringList shown = fileProblems_.mid(0, 12);
-  if (fileProblems_.size() > shown.size()) shown << QStringLiteral("ほか %1 件").arg(fileProblems_.size() - shown.size());
+  if (fileProblems_.size() > shown.size())
+    shown << QStringLiteral("ほか %1 件").arg(fileProblems_.size() - shown.size());
   fileProblems_.clear();
   messages_.show(QStringLiteral("次のファイルに読めないところがありました。読めたところだけを使います。\n"
                                 "先生に知らせてください。\n\n") +

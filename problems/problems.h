@@ -7,14 +7,14 @@
 
 #include "editor/answereditor.h"
 #include "platform/services.h"
-#include "storage/storage.h"
 #include "platform/textfile.h"
+#include "storage/storage.h"
 
 // One field's answer state, as the answer-state file holds it.
 struct AnswerState {
   QString Info;
   int Info1 = 0, Info2 = 0, Info3 = 0;
-  int KeyCount = 0;   // key alternatives, at most 10 held
+  int KeyCount = 0;     // key alternatives, at most 10 held
   bool Solved = false;  // marked correct at some time
   bool Tried = false;   // an answer has been written
   bool InfoFlag = false;
@@ -27,11 +27,11 @@ class ProblemView {
   virtual bool pageVisible() const = 0;
   virtual bool fieldVisible(int field) const = 0;
   virtual void focusField(int field) = 0;
-  virtual void setMark(int field, bool shown) = 0;   // the red "○"
+  virtual void setMark(int field, bool shown) = 0;  // the red "○"
   virtual bool markShown(int field) const = 0;
-  virtual void prepareFields() = 0;                  // the page's field set-up
+  virtual void prepareFields() = 0;  // the page's field set-up
   virtual void clearFieldDrawing(int field) = 0;
-  virtual void showAllCorrect() = 0;                 // the all-correct window, modal
+  virtual void showAllCorrect() = 0;  // the all-correct window, modal
   virtual void setHistoryButton(const QString& caption) = 0;
   virtual void setHistoryButtonColour(quint32 rgb) = 0;
 };
@@ -115,6 +115,7 @@ class Problems {
   ProblemView* view_ = nullptr;
   QStringList fileProblems_;
   std::array<std::array<AnswerState, kMaxStatePage + 1>, kMaxField + 1> states_{};
-  std::unique_ptr<std::array<std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>, kMaxField + 1>> keys_;
+  std::unique_ptr<std::array<std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>, kMaxField + 1>>
+      keys_;
   std::array<std::array<int, kMaxAlternative + 1>, kMaxField + 1> keyLengths_{};
 };

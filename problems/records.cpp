@@ -62,8 +62,9 @@ void Problems::clearCounters() {
 
 int Problems::newestSavedAnswerFound(int field) const {
   int newest = 0;
-  for (const QString& folder : {storage_.WorkRecordsFolder(),
-                                storage_.UserDataFolder.isEmpty() ? QString() : storage_.UserDataFolder + QStringLiteral("/kaitou")})
+  for (const QString& folder :
+       {storage_.WorkRecordsFolder(),
+        storage_.UserDataFolder.isEmpty() ? QString() : storage_.UserDataFolder + QStringLiteral("/kaitou")})
     newest = std::max(newest, newestSavedAnswer(folder, kProblemPage, field));
   return newest;
 }
@@ -77,7 +78,8 @@ void Problems::ReadCounters() {
     fileProblems_ << read.error;
     // Without the counters, each field continues after its newest saved
     // answer: nothing written before is ever replaced.
-    for (int f = 0; f <= editor_.LastField[kProblemPage]; ++f) SavedAnswerCount[f][kProblemPage] = newestSavedAnswerFound(f);
+    for (int f = 0; f <= editor_.LastField[kProblemPage]; ++f)
+      SavedAnswerCount[f][kProblemPage] = newestSavedAnswerFound(f);
     return;
   }
   const QStringList lines = splitLines(text);
@@ -190,8 +192,8 @@ void Problems::ShowAnswerHistory() {
 
 void Problems::ResetAnswers() {
   if (!view_ || !view_->pageVisible()) return;
-  if (messages_.show(QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"), MsgButtons::YesNoDefaultNo,
-                     MsgIcon::Warning) != MsgAnswer::Yes)
+  if (messages_.show(QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"),
+                     MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
     return;
   const int last = lastField();
   for (int f = 0; f <= last; ++f) {

@@ -20,7 +20,7 @@ struct FieldNames {
 };
 // The words of the problem page beside each answer field.
 constexpr FieldNames kNames[kFields] = {
-    {"（１）", "直線ＣＰの式"}, {"（２）", "ｍ"},           {"（３）", "ｂの範囲（左）"}, {"（３）", "ｂの範囲（右）"},
+    {"（１）", "直線ＣＰの式"}, {"（２）", "ｍ"},         {"（３）", "ｂの範囲（左）"}, {"（３）", "ｂの範囲（右）"},
     {"（４）", "直線（ａ）"},   {"（４）", "直線（ｂ）"}, {"（４）", "交点Ｐのｘ座標"}, {"（４）", "交点Ｐのｙ座標"},
 };
 
@@ -50,8 +50,8 @@ bool savedAnswerNumber(const QString& name, int* field, int* number) {
   bool okField = false, okNumber = false;
   *field = parts[0].toInt(&okField);
   *number = parts[1].toInt(&okNumber);
-  return okField && okNumber && *field >= 0 && *field < kFields && *number > 0 &&
-         parts[0] == QString::number(*field) && parts[1] == QString::number(*number);
+  return okField && okNumber && *field >= 0 && *field<kFields&& * number> 0 && parts[0] == QString::number(*field) &&
+         parts[1] == QString::number(*number);
 }
 
 // What the student wrote when it is not an expression: the characters in
@@ -118,12 +118,12 @@ int StudentRecord::answersWritten() const {
 }
 
 int ClassReport::solvedBy(int field) const {
-  return static_cast<int>(
-      std::count_if(students.begin(), students.end(), [field](const StudentRecord& s) { return s.fields[field].solved; }));
+  return static_cast<int>(std::count_if(students.begin(), students.end(),
+                                        [field](const StudentRecord& s) { return s.fields[field].solved; }));
 }
 int ClassReport::triedBy(int field) const {
-  return static_cast<int>(
-      std::count_if(students.begin(), students.end(), [field](const StudentRecord& s) { return s.fields[field].tried; }));
+  return static_cast<int>(std::count_if(students.begin(), students.end(),
+                                        [field](const StudentRecord& s) { return s.fields[field].tried; }));
 }
 bool ClassReport::clean() const {
   if (!unreadable.isEmpty() || !keysProblem.isEmpty()) return false;
@@ -301,8 +301,8 @@ const QByteArray kBom = "\xEF\xBB\xBF";
 QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QByteArray summaryRows(const ClassReport& r) {
-  QByteArray out = row({QStringLiteral("生徒番号"), QStringLiteral("正解した欄（8 欄中）"), QStringLiteral("取り組んだ欄"),
-                        QStringLiteral("書き込んだ解答の数")});
+  QByteArray out = row({QStringLiteral("生徒番号"), QStringLiteral("正解した欄（8 欄中）"),
+                        QStringLiteral("取り組んだ欄"), QStringLiteral("書き込んだ解答の数")});
   for (const StudentRecord& s : r.students)
     out += row({s.number, QString::number(s.solvedCount()), QString::number(s.triedCount()),
                 QString::number(s.answersWritten())});
@@ -312,8 +312,9 @@ QByteArray summaryRows(const ClassReport& r) {
 
 QByteArray csv(const ClassReport& r, bool summary) {
   QByteArray out = kBom;
-  out += row({QStringLiteral("生徒番号"), QStringLiteral("問題・解答欄"), QStringLiteral("取り組み"), QStringLiteral("正解"),
-              QStringLiteral("解答の数"), QStringLiteral("最後の解答"), QStringLiteral("最後の解答の日時")});
+  out += row({QStringLiteral("生徒番号"), QStringLiteral("問題・解答欄"), QStringLiteral("取り組み"),
+              QStringLiteral("正解"), QStringLiteral("解答の数"), QStringLiteral("最後の解答"),
+              QStringLiteral("最後の解答の日時")});
   for (const StudentRecord& s : r.students)
     for (int f = 0; f < kFields; ++f) {
       const FieldRecord& x = s.fields[f];
@@ -329,13 +330,16 @@ QByteArray summaryCsv(const ClassReport& r, bool withBom) { return (withBom ? kB
 QString textSummary(const ClassReport& r) {
   QString out;
   out += QStringLiteral("中２数学 １次関数問題　学習の記録\n");
-  out += QStringLiteral("フォルダー: %1\n作成: %2\n生徒: %3 人\n\n").arg(r.folder, stamp(r.made)).arg(r.students.size());
+  out +=
+      QStringLiteral("フォルダー: %1\n作成: %2\n生徒: %3 人\n\n").arg(r.folder, stamp(r.made)).arg(r.students.size());
   out += QStringLiteral("生徒番号\t正解\t取り組み\t解答の数\t欄ごと（○ 正解、数字 解答の数、－ 未解答）\n");
   for (const StudentRecord& s : r.students) {
     QStringList marks;
     for (int f = 0; f < kFields; ++f) {
       const FieldRecord& x = s.fields[f];
-      marks << (x.solved ? QStringLiteral("○%1").arg(x.saved) : x.tried ? QString::number(x.saved) : QStringLiteral("－"));
+      marks << (x.solved  ? QStringLiteral("○%1").arg(x.saved)
+                : x.tried ? QString::number(x.saved)
+                          : QStringLiteral("－"));
     }
     out += QStringLiteral("%1\t%2/8\t%3/8\t%4\t%5\n")
                .arg(s.number)

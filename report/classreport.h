@@ -16,25 +16,25 @@ namespace report {
 constexpr int kFields = 8;  // the answer fields of the problem page
 
 // The question of a field, and the field as the page names it.
-QString questionOf(int field);         // "（４）"
-QString fieldName(int field);          // "（４）直線（ｂ）"
-QString fieldShortName(int field);     // "直線（ｂ）"
+QString questionOf(int field);      // "（４）"
+QString fieldName(int field);       // "（４）直線（ｂ）"
+QString fieldShortName(int field);  // "直線（ｂ）"
 
 // One answer field of one student, as his saved records show it.
 struct FieldRecord {
-  int saved = 0;          // saved answers that belong to the field's count
-  int newest = 0;         // the number of the answer the program restores (0: none)
-  bool tried = false;     // at least one saved answer
-  bool solved = false;    // the newest saved answer is marked correct against the keys
-  QString lastAnswer;     // that answer in plain text ("" when none or unreadable)
-  QDateTime lastSaved;    // its file's modification time (invalid when none)
+  int saved = 0;        // saved answers that belong to the field's count
+  int newest = 0;       // the number of the answer the program restores (0: none)
+  bool tried = false;   // at least one saved answer
+  bool solved = false;  // the newest saved answer is marked correct against the keys
+  QString lastAnswer;   // that answer in plain text ("" when none or unreadable)
+  QDateTime lastSaved;  // its file's modification time (invalid when none)
 };
 
 struct StudentRecord {
-  QString number;                        // the student number (the folder name after "d")
-  QString folder;                        // the folder read
+  QString number;  // the student number (the folder name after "d")
+  QString folder;  // the folder read
   std::array<FieldRecord, kFields> fields{};
-  QStringList problems;                  // damaged files, each with its place and reason
+  QStringList problems;  // damaged files, each with its place and reason
   int solvedCount() const;
   int triedCount() const;
   int answersWritten() const;
@@ -48,7 +48,7 @@ struct ClassReport {
   QString keysProblem;            // "" when the answer keys were read whole
   int solvedBy(int field) const;  // students who solved the field
   int triedBy(int field) const;
-  bool clean() const;             // nothing unreadable, no damaged file, keys whole
+  bool clean() const;  // nothing unreadable, no damaged file, keys whole
 };
 
 // The answer keys as the program loads them (the program's own reader and

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/textfile.h"
 #include "report/classreport.h"
 #include "report/reportpdf.h"
-#include "platform/textfile.h"
 
 namespace report {
 

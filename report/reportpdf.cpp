@@ -24,7 +24,8 @@ QFont gothic(double points, bool bold = false) {
 // One page after another, each with the title line and its page number.
 class Pages {
  public:
-  Pages(QPdfWriter& writer, const ClassReport& r, int total) : writer_(writer), painter_(&writer), r_(r), total_(total) {
+  Pages(QPdfWriter& writer, const ClassReport& r, int total)
+      : writer_(writer), painter_(&writer), r_(r), total_(total) {
     width_ = writer.width();
     height_ = writer.height();
     start();
@@ -49,7 +50,9 @@ class Pages {
                       QStringLiteral("中２数学 １次関数問題　学習の記録"));
     painter_.setFont(gothic(9));
     painter_.drawText(QRectF(0, 0, width_, titleHeight), Qt::AlignRight | Qt::AlignVCenter,
-                      QStringLiteral("%1　生徒 %2 人").arg(r_.made.toString(QStringLiteral("yyyy年M月d日 HH:mm"))).arg(r_.students.size()));
+                      QStringLiteral("%1　生徒 %2 人")
+                          .arg(r_.made.toString(QStringLiteral("yyyy年M月d日 HH:mm")))
+                          .arg(r_.students.size()));
     painter_.drawText(QRectF(0, height_ - mm(8), width_, mm(8)), Qt::AlignHCenter | Qt::AlignVCenter,
                       QStringLiteral("%1 / %2 ページ").arg(page_).arg(total_));
     y = titleHeight + mm(4);
@@ -103,7 +106,7 @@ void studentRow(Pages& pg, const Columns& c, const StudentRecord& s) {
   for (int f = 0; f < kFields; ++f) {
     const FieldRecord& x = s.fields[f];
     // ○ for solved, then the answers written; "－" for a field never tried.
-    const QString text = x.solved ? QStringLiteral("○ %1").arg(x.saved)
+    const QString text = x.solved  ? QStringLiteral("○ %1").arg(x.saved)
                          : x.tried ? QString::number(x.saved)
                                    : QStringLiteral("－");
     cell(p, c, f + 1, pg.y, kRow, text);
@@ -170,7 +173,8 @@ int draw(QPdfWriter& writer, const ClassReport& r, int total) {
 
   pg.y += mm(3);
   p.setFont(gothic(8));
-  const QString legend = QStringLiteral("○ 最後に書き込んだ解答が正解、数字 書き込んだ解答の数、－ まだ書き込んでいない欄");
+  const QString legend =
+      QStringLiteral("○ 最後に書き込んだ解答が正解、数字 書き込んだ解答の数、－ まだ書き込んでいない欄");
   p.drawText(QRectF(0, pg.y, pg.width(), mm(5)), Qt::AlignLeft | Qt::AlignVCenter, legend);
   pg.y += mm(6);
 

@@ -15,9 +15,9 @@ class SaveProgressView {
 };
 
 struct ExitOutcome {
-  bool proceed = false;       // false: the close is refused, the program runs on
-  QStringList copied;         // files now in the student's folder
-  QString rescueFolder;       // where files that could not be saved were kept ("" when none)
+  bool proceed = false;  // false: the close is refused, the program runs on
+  QStringList copied;    // files now in the student's folder
+  QString rescueFolder;  // where files that could not be saved were kept ("" when none)
 };
 
 // The part of the exit sequence that decides and saves: the question, the

@@ -25,8 +25,8 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
   if (steps.anotherCopyRunning && steps.anotherCopyRunning()) return false;
 
   storage.LocateUserRoot();
-  const QString stamp = steps.timestamp ? steps.timestamp()
-                                        : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QString stamp =
+      steps.timestamp ? steps.timestamp() : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   if (!storage.canSave()) {
     storage.messages().show(kCannotSaveAnswers, MsgButtons::Ok, MsgIcon::Warning);
   } else {

@@ -34,8 +34,9 @@ bool Storage::CanWriteFolder(const QString& folder) const {
 QString Storage::ReadMediumMode() {
   QString path = ProgramFolder + QStringLiteral("/data/CDFD.dat");
   if (!fileops::fileExists(path)) {
-    s_.messages->show(QStringLiteral("どれかアンインストールされた際、データが削除されたようです。\n"
-                                     "この「１次関数」を一度アンインストールしてから、その後、再度インストールして見てください。"));
+    s_.messages->show(
+        QStringLiteral("どれかアンインストールされた際、データが削除されたようです。\n"
+                       "この「１次関数」を一度アンインストールしてから、その後、再度インストールして見てください。"));
     s_.end->endNow();
   }
   QString text;
@@ -142,8 +143,10 @@ bool Storage::EnsureFolder(const QString& path) const {
 }
 
 QString Storage::studentNumberProblem(const QString& number) {
-  bool control = std::any_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+  bool control =
+      std::any_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
   if (control || number.contains(u'/') || number.contains(u'\\') || number == u"." || number == u"..")
-    return QStringLiteral("その番号は使えません。\n「/」「\\」などの記号や「.」「..」を使わずに、番号を入れてください。");
+    return QStringLiteral(
+        "その番号は使えません。\n「/」「\\」などの記号や「.」「..」を使わずに、番号を入れてください。");
   return {};
 }

@@ -1,14 +1,14 @@
 #include "storage/worksession.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/fileops.h"
 #include "platform/freelist.h"
@@ -56,7 +56,8 @@ Counters readCountersFile(const QString& path) {
 QStringList countersLines(const Counters& counters) {
   QStringList lines;
   for (int p = 1; p <= 6; ++p)
-    for (int f = 0; f <= (p == 5 ? 7 : 0); ++f) lines << QStringLiteral("%1 %2 %3").arg(p).arg(f).arg(counters.value({p, f}));
+    for (int f = 0; f <= (p == 5 ? 7 : 0); ++f)
+      lines << QStringLiteral("%1 %2 %3").arg(p).arg(f).arg(counters.value({p, f}));
   return lines;
 }
 
@@ -72,7 +73,8 @@ bool ownerIsValid(const Storage& storage, DriveScanner* drives, const WorkOwner&
     return false;
   }
   if (Storage::dataIsLocal(owner.mode)) {
-    const QString expected = Storage::StripTrailingBackslash(storage.UserRoot) + QStringLiteral("/d") + owner.studentNumber;
+    const QString expected =
+        Storage::StripTrailingBackslash(storage.UserRoot) + QStringLiteral("/d") + owner.studentNumber;
     if (owner.dataFolder != expected) {
       *why = QStringLiteral("保存先が利用者のフォルダーの外です");
       return false;
@@ -182,24 +184,27 @@ WorkFiles WorkFiles::of(const Storage& storage) {
   return w;
 }
 
-CopyResult copyWorkFiles(const WorkFiles& files, const QString& dataFolder,
-                         const std::function<void(int)>& progress) {
+CopyResult copyWorkFiles(const WorkFiles& files, const QString& dataFolder, const std::function<void(int)>& progress) {
   CopyResult out;
   const int total = files.total();
   int done = 0;
   for (const QString& f : files.listed) {
     if (files.data.contains(f)) {
       const QString target = dataFolder + QStringLiteral("/data/") + QFileInfo(f).fileName();
-      if (!dataFolder.isEmpty() && copyFileSafely(f, target, Flush::Later)) out.copied << target;
-      else out.failedData << f;
+      if (!dataFolder.isEmpty() && copyFileSafely(f, target, Flush::Later))
+        out.copied << target;
+      else
+        out.failedData << f;
       ++done;
     }
     if (progress && total > 0) progress(done * 100 / total);
   }
   for (const QString& f : files.records) {
     const QString target = dataFolder + QStringLiteral("/kaitou/") + QFileInfo(f).fileName();
-    if (!dataFolder.isEmpty() && copyFileSafely(f, target, Flush::Later)) out.copied << target;
-    else out.failedRecords << f;
+    if (!dataFolder.isEmpty() && copyFileSafely(f, target, Flush::Later))
+      out.copied << target;
+    else
+      out.failedRecords << f;
     if (progress && total > 0) progress((done + 1) * 100 / total);
     ++done;
   }
@@ -239,8 +244,9 @@ QString rescueWork(const Storage& storage, const QString& tag, const QString& st
   moveInto(recordFiles, QStringLiteral("kaitou"));
   // Files that could not even be moved stay in the work folders, where the
   // next start finds them again.
-  return allMoved ? folder
-                  : folder + QStringLiteral("\n（一部は ") + storage.WorkFolder() + QStringLiteral(" などに残っています）");
+  return allMoved
+             ? folder
+             : folder + QStringLiteral("\n（一部は ") + storage.WorkFolder() + QStringLiteral(" などに残っています）");
 }
 
 void releaseWorkFolders(const Storage& storage) {
@@ -313,10 +319,11 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
     files = WorkFiles::of(storage);
     CopyResult copied = copyWorkFiles(files, owner->dataFolder);
     out.savedTo = owner->dataFolder;
-    out.rescueFolder =
-        rescueWork(storage, QStringLiteral("d") + owner->studentNumber, stamp, copied.failedData, copied.failedRecords, owner);
-    out.message = QStringLiteral("前回、「終了」を押さずに止まったときの解答（番号 %1）を、\n次のフォルダーに保存しました。\n%2")
-                      .arg(numberText, out.savedTo);
+    out.rescueFolder = rescueWork(storage, QStringLiteral("d") + owner->studentNumber, stamp, copied.failedData,
+                                  copied.failedRecords, owner);
+    out.message =
+        QStringLiteral("前回、「終了」を押さずに止まったときの解答（番号 %1）を、\n次のフォルダーに保存しました。\n%2")
+            .arg(numberText, out.savedTo);
     if (!out.rescueFolder.isEmpty())
       out.message += QStringLiteral("\n\n保存できなかった分は、次のフォルダーに残してあります。\n") + out.rescueFolder +
                      QStringLiteral("\n先生に知らせてください。");
@@ -326,15 +333,16 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
       reconcileCounters(storage.WorkRecordsFolder(), {});
       files = WorkFiles::of(storage);
     }
-    const QString tag = owner && !owner->studentNumber.isEmpty() &&
-                                Storage::studentNumberProblem(owner->studentNumber).isEmpty()
-                            ? QStringLiteral("d") + owner->studentNumber
-                            : QStringLiteral("unknown");
-    out.rescueFolder = rescueWork(storage, tag, stamp, files.data, files.records,
-                                  tag == u"unknown" ? std::nullopt : owner);
-    out.message = QStringLiteral("前回、「終了」を押さずに止まったときの解答（番号 %1）を、\n"
-                                 "本人のフォルダーに保存できませんでした（%2）。\n次のフォルダーに残してあります。\n%3\n"
-                                 "先生に知らせてください。")
+    const QString tag =
+        owner && !owner->studentNumber.isEmpty() && Storage::studentNumberProblem(owner->studentNumber).isEmpty()
+            ? QStringLiteral("d") + owner->studentNumber
+            : QStringLiteral("unknown");
+    out.rescueFolder =
+        rescueWork(storage, tag, stamp, files.data, files.records, tag == u"unknown" ? std::nullopt : owner);
+    out.message = QStringLiteral(
+                      "前回、「終了」を押さずに止まったときの解答（番号 %1）を、\n"
+                      "本人のフォルダーに保存できませんでした（%2）。\n次のフォルダーに残してあります。\n%3\n"
+                      "先生に知らせてください。")
                       .arg(numberText, why, out.rescueFolder);
   }
   releaseWorkFolders(storage);
@@ -360,7 +368,8 @@ QString restoreRescuedWork(Storage& storage) {
                             : name.startsWith(prefix) && name.size() >= prefix.size() + 15;
     if (!mine) continue;
     bool all = true;
-    for (const auto& [sub, target] : {std::pair{QStringLiteral("data"), data}, std::pair{QStringLiteral("kaitou"), kaitou}}) {
+    for (const auto& [sub, target] :
+         {std::pair{QStringLiteral("data"), data}, std::pair{QStringLiteral("kaitou"), kaitou}}) {
       const QString from = fileops::join(folder, sub);
       for (const QString& file : fileops::listFiles(from, QStringLiteral(".dat"))) {
         const QString to = fileops::join(target, QFileInfo(file).fileName());
@@ -381,6 +390,7 @@ QString restoreRescuedWork(Storage& storage) {
     message = QStringLiteral("以前保存できずに残しておいた解答を、あなたのフォルダーに戻しました。");
   if (!incomplete.isEmpty())
     message += (message.isEmpty() ? QString() : QStringLiteral("\n")) +
-               QStringLiteral("残しておいた解答の一部を戻せませんでした。次のフォルダーにあります。\n") + incomplete.join(u'\n');
+               QStringLiteral("残しておいた解答の一部を戻せませんでした。次のフォルダーにあります。\n") +
+               incomplete.join(u'\n');
   return message;
 }

@@ -69,11 +69,11 @@ int newestSavedAnswer(const QString& folder, int page, int field);
 
 // What start-up did with work left by an earlier run.
 struct RecoveryOutcome {
-  bool found = false;       // work files were left
-  QString owner;            // their student number ("" when unknown)
-  QString savedTo;          // the student's folder they were copied into
-  QString rescueFolder;     // where what could not be copied went
-  QString message;          // what the student is told ("" when nothing)
+  bool found = false;    // work files were left
+  QString owner;         // their student number ("" when unknown)
+  QString savedTo;       // the student's folder they were copied into
+  QString rescueFolder;  // where what could not be copied went
+  QString message;       // what the student is told ("" when nothing)
 };
 
 // Start-up's first look at the work folders, before anything reads them:

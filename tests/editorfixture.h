@@ -98,9 +98,17 @@ struct EditorFixture {
     const FieldPage& fp = field();
     for (int i = 0; i < fp.CharCount; ++i) {
       const AnswerCell& c = fp.cells[i];
-      QString tag = c.Kind == kind::kDenominator ? QStringLiteral("b") : c.Kind == kind::kNumerator ? QStringLiteral("n") : QString();
+      QString tag = c.Kind == kind::kDenominator ? QStringLiteral("b")
+                    : c.Kind == kind::kNumerator ? QStringLiteral("n")
+                                                 : QString();
       if (c.IsExponent) tag += u'^';
-      out << QStringLiteral("%1%2@%3,%4 %5x%6 %7").arg(c.Char, tag).arg(c.X).arg(c.Y).arg(c.Width).arg(c.Height).arg(c.FontSize);
+      out << QStringLiteral("%1%2@%3,%4 %5x%6 %7")
+                 .arg(c.Char, tag)
+                 .arg(c.X)
+                 .arg(c.Y)
+                 .arg(c.Width)
+                 .arg(c.Height)
+                 .arg(c.FontSize);
     }
     return out;
   }

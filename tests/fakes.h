@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "editor/editorview.h"
 #include "platform/drawsurface.h"
 #include "platform/drives.h"
-#include "editor/editorview.h"
 #include "platform/services.h"
 
 // Answers message boxes from a script and records what was shown.
@@ -116,8 +116,8 @@ class FakeEditorView : public EditorView {
  public:
   bool visible = true;
   RecordingSurface surfaces[8];
-  QList<int> selected;       // fields chosen by moves
-  QList<int> hidden;         // marks hidden
+  QList<int> selected;  // fields chosen by moves
+  QList<int> hidden;    // marks hidden
   int focused = -1;
   int clearGrey = 0;
   QList<Position> lit;

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/editorfixture.h"
-#include "problems/problems.h"
 #include "platform/textfile.h"
+#include "problems/problems.h"
+#include "tests/editorfixture.h"
 
 class FakePage : public FakeEditorView, public ProblemView {
  public:

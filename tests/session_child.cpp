@@ -6,18 +6,18 @@
 //   session_child ROOT PROGRAM STUDENT commit COUNT     commit COUNT answers, then stop as killed would
 //   session_child ROOT PROGRAM STUDENT exit COUNT       commit COUNT answers, then the exit sequence
 //   session_child ROOT PROGRAM STUDENT serve COUNT      commit COUNT answers, then wait for the system to end it
-#include <QCoreApplication>
-#include <QTextStream>
-
-#include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
-#include "startup/exitsequence.h"
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/instancelock.h"
-#include "tests/problemsfixture.h"
-#include "startup/startup.h"
 #include "platform/systemend.h"
+#include "startup/exitsequence.h"
+#include "startup/startup.h"
+#include "tests/problemsfixture.h"
 
 namespace {
 class PrintingMessages : public MessageService {

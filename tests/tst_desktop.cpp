@@ -1,5 +1,9 @@
 // How the program meets the desktop: where an installed copy finds its
 // installation data, and how a second start hands over to the running copy.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,10 +13,6 @@
 #include <QTest>
 #include <QTimer>
 #include <future>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "platform/instancehandover.h"
 #include "platform/instancelock.h"

@@ -74,7 +74,10 @@ QStringList fullState(EditorFixture& fx) {
                .arg(e.NumeratorStart[f][k])
                .arg(e.DenominatorStart[f][k])
                .arg(e.FractionLeftX[f][k]);
-  out << QStringLiteral("count %1 cursor %2 fraction %3").arg(fp.CharCount).arg(e.CursorIndex[f]).arg(e.FractionIndex[f]);
+  out << QStringLiteral("count %1 cursor %2 fraction %3")
+             .arg(fp.CharCount)
+             .arg(e.CursorIndex[f])
+             .arg(e.FractionIndex[f]);
   out << QStringLiteral("blank %1 halves %2 %3").arg(e.ReplacePending).arg(e.LeftHalfStep).arg(e.RightHalfStep);
   return out;
 }
@@ -116,16 +119,15 @@ void TestEditor::layout_data() {
   QTest::newRow("2 under 10") << "[D]2[N]10"
                               << QStringList{"2b@31,12 26x50 16", "1n@18,-57 26x50 16", "0n@44,-57 26x50 16"}
                               << "70,-57,50";
-  QTest::newRow("plus after a fraction")
-      << "[D]2[N]10[n]+"
-      << QStringList{"2b@31,12 26x50 16", "1n@18,-57 26x50 16", "0n@44,-57 26x50 16", "+@78,-24 26x50 16"}
-      << "104,-24,50";
+  QTest::newRow("plus after a fraction") << "[D]2[N]10[n]+"
+                                         << QStringList{"2b@31,12 26x50 16", "1n@18,-57 26x50 16", "0n@44,-57 26x50 16",
+                                                        "+@78,-24 26x50 16"}
+                                         << "104,-24,50";
   QTest::newRow("5 over 12") << "[D]12[N]5"
                              << QStringList{"1b@18,12 26x50 16", "2b@44,12 26x50 16", "5n@31,-57 26x50 16"}
                              << "57,-57,50";
-  QTest::newRow("times and divide at 14") << "2×÷"
-                                          << QStringList{"2@18,-24 26x50 16", "×@44,-24 26x50 14", "÷@70,-24 26x50 14"}
-                                          << "96,-24,50";
+  QTest::newRow("times and divide at 14")
+      << "2×÷" << QStringList{"2@18,-24 26x50 16", "×@44,-24 26x50 14", "÷@70,-24 26x50 14"} << "96,-24,50";
   QTest::newRow("fraction after minus") << "-[D]2[N]3[n]x"
                                         << QStringList{"-@18,-24 26x50 16", "2b@44,12 26x50 16", "3n@44,-57 26x50 16",
                                                        "x@78,-24 26x50 16"}
@@ -183,13 +185,18 @@ void TestEditor::insert_data() {
   QTest::addColumn<QString>("content");
   QTest::addColumn<int>("cursor");
   QTest::addColumn<QString>("caret");
-  QTest::newRow("x in an empty field") << "x" << "x" << 1 << "44,-24,50";
-  QTest::newRow("denominator keeps going") << "[D]34" << "3b 4b" << 2 << "70,12,50";
-  QTest::newRow("exponent inside a normal run") << "ab[L][E]c" << "a c^ b" << 2 << "60,-29,32";
-  QTest::newRow("a denominator before normal text") << "ab[L][D]3" << "a 3b b" << 2 << "70,12,50";
+  QTest::newRow("x in an empty field") << "x"
+                                       << "x" << 1 << "44,-24,50";
+  QTest::newRow("denominator keeps going") << "[D]34"
+                                           << "3b 4b" << 2 << "70,12,50";
+  QTest::newRow("exponent inside a normal run") << "ab[L][E]c"
+                                                << "a c^ b" << 2 << "60,-29,32";
+  QTest::newRow("a denominator before normal text") << "ab[L][D]3"
+                                                    << "a 3b b" << 2 << "70,12,50";
   // The caret takes the filled cell's right edge and line; its height
   // stays as the layout left it (that of the exponent after it).
-  QTest::newRow("blank filled, cursor stays") << "x[E]2[L][B]y" << "y 2^" << 1 << "44,-24,32";
+  QTest::newRow("blank filled, cursor stays") << "x[E]2[L][B]y"
+                                              << "y 2^" << 1 << "44,-24,32";
 }
 
 void TestEditor::insert() {
@@ -252,38 +259,83 @@ void TestEditor::positions_data() {
   QTest::addColumn<QString>("caret");
   QTest::addColumn<QString>("message");
   const QString start = QStringLiteral("注意！　分母から先に書いて下さい。");
-  QTest::newRow("numerator first") << "[N]" << "" << "18,-24,50" << start;
-  QTest::newRow("numerator over the middle") << "[D]3[N]" << "3b" << "31,-57,50" << "";
-  QTest::newRow("1 over 3") << "[D]3[N]1" << "3b 1n" << "44,-57,50" << "";
-  QTest::newRow("normal before the numerator") << "[D]3[n]" << "3b" << "44,12,50" << "分数を先に書き上げて下さい。";
-  QTest::newRow("numerator back to denominator")
-      << "[D]3[N]1[D]" << "3b 1n" << "44,-57,50" << "分子から分母への移動は出来ません。書き直して下さい。";
-  QTest::newRow("numerator after normal") << "x[N]" << "x" << "44,-24,50" << start;
-  QTest::newRow("exponent on") << "x[E]" << "x" << "44,-29,32" << "";
-  QTest::newRow("exponent off again") << "x[E][E]" << "x" << "44,-24,50" << "";
-  QTest::newRow("exponent at the start") << "x[L][E]" << "x" << "18,-24,50"
+  QTest::newRow("numerator first") << "[N]"
+                                   << ""
+                                   << "18,-24,50" << start;
+  QTest::newRow("numerator over the middle") << "[D]3[N]"
+                                             << "3b"
+                                             << "31,-57,50"
+                                             << "";
+  QTest::newRow("1 over 3") << "[D]3[N]1"
+                            << "3b 1n"
+                            << "44,-57,50"
+                            << "";
+  QTest::newRow("normal before the numerator") << "[D]3[n]"
+                                               << "3b"
+                                               << "44,12,50"
+                                               << "分数を先に書き上げて下さい。";
+  QTest::newRow("numerator back to denominator") << "[D]3[N]1[D]"
+                                                 << "3b 1n"
+                                                 << "44,-57,50"
+                                                 << "分子から分母への移動は出来ません。書き直して下さい。";
+  QTest::newRow("numerator after normal") << "x[N]"
+                                          << "x"
+                                          << "44,-24,50" << start;
+  QTest::newRow("exponent on") << "x[E]"
+                               << "x"
+                               << "44,-29,32"
+                               << "";
+  QTest::newRow("exponent off again") << "x[E][E]"
+                                      << "x"
+                                      << "44,-24,50"
+                                      << "";
+  QTest::newRow("exponent at the start") << "x[L][E]"
+                                         << "x"
+                                         << "18,-24,50"
                                          << "注意！　指数から書き始める事は出来ません。";
-  QTest::newRow("normal after 10 over 2") << "[D]2[N]10[n]" << "2b 1n 0n" << "70,-24,50" << "";
-  QTest::newRow("denominator after normal") << "x[D]" << "x" << "44,12,50" << "";
-  QTest::newRow("exponent of a numerator") << "[D]3[N]1[E]" << "3b 1n" << "44,-62,32" << "";
-  QTest::newRow("blank pending refuses") << "x[E]2[L][B][D]" << "_ 2^" << "18,-24,50"
-                                         << AnswerEditor::kBlankPendingMessage;
+  QTest::newRow("normal after 10 over 2") << "[D]2[N]10[n]"
+                                          << "2b 1n 0n"
+                                          << "70,-24,50"
+                                          << "";
+  QTest::newRow("denominator after normal") << "x[D]"
+                                            << "x"
+                                            << "44,12,50"
+                                            << "";
+  QTest::newRow("exponent of a numerator") << "[D]3[N]1[E]"
+                                           << "3b 1n"
+                                           << "44,-62,32"
+                                           << "";
+  QTest::newRow("blank pending refuses") << "x[E]2[L][B][D]"
+                                         << "_ 2^"
+                                         << "18,-24,50" << AnswerEditor::kBlankPendingMessage;
   // The blank stays in its field: another field is not chosen, and what is
   // typed next fills the blank instead of landing elsewhere.
-  QTest::newRow("blank pending keeps the field") << "x[E]2[L][B]{field 1}" << "_ 2^" << "18,-24,50"
-                                                 << AnswerEditor::kBlankPendingMessage;
-  QTest::newRow("blank pending, then typed") << "x[E]2[L][B]{field 2}y" << "y 2^" << "44,-24,32"
-                                             << AnswerEditor::kBlankPendingMessage;
+  QTest::newRow("blank pending keeps the field") << "x[E]2[L][B]{field 1}"
+                                                 << "_ 2^"
+                                                 << "18,-24,50" << AnswerEditor::kBlankPendingMessage;
+  QTest::newRow("blank pending, then typed") << "x[E]2[L][B]{field 2}y"
+                                             << "y 2^"
+                                             << "44,-24,32" << AnswerEditor::kBlankPendingMessage;
   // A double quote could not be saved and read back.
-  QTest::newRow("typed double quote refused") << "x{key \"}" << "x" << "44,-24,50"
-                                              << AnswerEditor::kHalfWidthOnlyMessage;
-  QTest::newRow("double quote refused at any insertion") << "x\"" << "x" << "44,-24,50"
-                                                         << AnswerEditor::kHalfWidthOnlyMessage;
+  QTest::newRow("typed double quote refused") << "x{key \"}"
+                                              << "x"
+                                              << "44,-24,50" << AnswerEditor::kHalfWidthOnlyMessage;
+  QTest::newRow("double quote refused at any insertion") << "x\""
+                                                         << "x"
+                                                         << "44,-24,50" << AnswerEditor::kHalfWidthOnlyMessage;
   // Shift+Down makes a denominator whichever key is let go first.
-  QTest::newRow("shift let go before the arrow") << "x{+Shift}{+Down}{-Shift}{-Down}3" << "x 3b" << "70,12,50" << "";
-  QTest::newRow("shift pressed after the arrow") << "x{+Down}{+Shift}{-Down}{-Shift}3" << "x 3b" << "70,12,50" << "";
-  QTest::newRow("the chord ends with the arrow") << "x{+Shift}{+Down}{-Shift}{-Down}3{+Left}{-Left}" << "x 3b"
-                                                 << "44,12,50" << "";
+  QTest::newRow("shift let go before the arrow") << "x{+Shift}{+Down}{-Shift}{-Down}3"
+                                                 << "x 3b"
+                                                 << "70,12,50"
+                                                 << "";
+  QTest::newRow("shift pressed after the arrow") << "x{+Down}{+Shift}{-Down}{-Shift}3"
+                                                 << "x 3b"
+                                                 << "70,12,50"
+                                                 << "";
+  QTest::newRow("the chord ends with the arrow") << "x{+Shift}{+Down}{-Shift}{-Down}3{+Left}{-Left}"
+                                                 << "x 3b"
+                                                 << "44,12,50"
+                                                 << "";
 }
 
 void TestEditor::positions() {
@@ -304,7 +356,8 @@ void TestEditor::positions() {
 void TestEditor::rightLeftWalk() {
   EditorFixture fx;
   fx.run(QStringLiteral("[D]2[N]1[n]+x"));
-  QCOMPARE(fx.cells(), (QStringList{"2b@18,12 26x50 16", "1n@18,-57 26x50 16", "+@52,-24 26x50 16", "x@78,-24 26x50 16"}));
+  QCOMPARE(fx.cells(),
+           (QStringList{"2b@18,12 26x50 16", "1n@18,-57 26x50 16", "+@52,-24 26x50 16", "x@78,-24 26x50 16"}));
   fx.editor.cursor() = 0;
   fx.editor.LayoutField();
   struct Step {
@@ -335,7 +388,7 @@ void TestEditor::upAndDown() {
     fx.run(QStringLiteral("[D]2[N]10[W]"));
     QCOMPARE(fx.cursor(), 0);
     QCOMPARE(fx.caretText(), QStringLiteral("28,12,50"));  // field 7 starts at 15
-    fx.run(QStringLiteral("[U]"));                          // first numerator place right of 28
+    fx.run(QStringLiteral("[U]"));                         // first numerator place right of 28
     QCOMPARE(fx.cursor(), 2);
     QCOMPARE(fx.caretText(), QStringLiteral("41,-57,50"));
   }
@@ -379,13 +432,20 @@ void TestEditor::deletion_data() {
   QTest::addColumn<int>("cursor");
   QTest::addColumn<QString>("caret");
   QTest::addColumn<bool>("pending");
-  QTest::newRow("single character clears without asking") << "x[B]" << "" << 0 << "18,-24,50" << false;
-  QTest::newRow("after an exponent") << "x[E]2[E]+[B]" << "x 2^" << 2 << "60,-29,32" << false;
-  QTest::newRow("base of an exponent is blanked") << "x[E]2[L][B]" << "_ 2^" << 1 << "18,-24,50" << true;
-  QTest::newRow("lone denominator is blanked") << "[D]3[N]1[L][B]" << "_b 1n" << 1 << "18,12,50" << true;
-  QTest::newRow("denominator after plus is blanked") << "2+[D]3[N]1[L][B]" << "2 + _b 1n" << 3 << "70,12,50" << true;
-  QTest::newRow("cursor at the start does nothing") << "ab[L][L][B]" << "a b" << 0 << "18,-24,50" << false;
-  QTest::newRow("ordinary inside") << "abc[L][B]" << "a c" << 1 << "44,-24,50" << false;
+  QTest::newRow("single character clears without asking") << "x[B]"
+                                                          << "" << 0 << "18,-24,50" << false;
+  QTest::newRow("after an exponent") << "x[E]2[E]+[B]"
+                                     << "x 2^" << 2 << "60,-29,32" << false;
+  QTest::newRow("base of an exponent is blanked") << "x[E]2[L][B]"
+                                                  << "_ 2^" << 1 << "18,-24,50" << true;
+  QTest::newRow("lone denominator is blanked") << "[D]3[N]1[L][B]"
+                                               << "_b 1n" << 1 << "18,12,50" << true;
+  QTest::newRow("denominator after plus is blanked") << "2+[D]3[N]1[L][B]"
+                                                     << "2 + _b 1n" << 3 << "70,12,50" << true;
+  QTest::newRow("cursor at the start does nothing") << "ab[L][L][B]"
+                                                    << "a b" << 0 << "18,-24,50" << false;
+  QTest::newRow("ordinary inside") << "abc[L][B]"
+                                   << "a c" << 1 << "44,-24,50" << false;
 }
 
 void TestEditor::deletion() {
@@ -484,17 +544,28 @@ void TestEditor::keyPress_data() {
   QTest::addColumn<QString>("content");
   QTest::addColumn<int>("commits");
   QTest::addColumn<QString>("message");
-  QTest::newRow("capital becomes small") << "A" << "a" << 0 << "";
-  QTest::newRow("star is times") << "*" << "×" << 0 << "";
-  QTest::newRow("slash is divide") << "/" << "÷" << 0 << "";
-  QTest::newRow("comma is stored as bar") << "," << "|" << 0 << "";
-  QTest::newRow("Enter commits") << "\r" << "" << 1 << "";
-  QTest::newRow("space ignored") << " " << "" << 0 << "";
-  QTest::newRow("Ctrl+A inserts nothing") << "\x01" << "" << 0 << "";
-  QTest::newRow("Esc ignored") << "\x1b" << "" << 0 << "";
-  QTest::newRow("delete character ignored") << "\x7f" << "" << 0 << "";
-  QTest::newRow("full-width refused") << "あ" << "" << 0 << "半角の数字、または文字を入力して下さい。";
-  QTest::newRow("full-width digit refused") << "２" << "" << 0 << "半角の数字、または文字を入力して下さい。";
+  QTest::newRow("capital becomes small") << "A"
+                                         << "a" << 0 << "";
+  QTest::newRow("star is times") << "*"
+                                 << "×" << 0 << "";
+  QTest::newRow("slash is divide") << "/"
+                                   << "÷" << 0 << "";
+  QTest::newRow("comma is stored as bar") << ","
+                                          << "|" << 0 << "";
+  QTest::newRow("Enter commits") << "\r"
+                                 << "" << 1 << "";
+  QTest::newRow("space ignored") << " "
+                                 << "" << 0 << "";
+  QTest::newRow("Ctrl+A inserts nothing") << "\x01"
+                                          << "" << 0 << "";
+  QTest::newRow("Esc ignored") << "\x1b"
+                               << "" << 0 << "";
+  QTest::newRow("delete character ignored") << "\x7f"
+                                            << "" << 0 << "";
+  QTest::newRow("full-width refused") << "あ"
+                                      << "" << 0 << "半角の数字、または文字を入力して下さい。";
+  QTest::newRow("full-width digit refused") << "２"
+                                            << "" << 0 << "半角の数字、または文字を入力して下さい。";
 }
 
 void TestEditor::keyPress() {
@@ -519,24 +590,24 @@ void TestEditor::undoRedo_data() {
       << QStringList{"3b 1n 5n 2n @3 70,-57,50", "3b 1n 2n @2 44,-57,50", "3b 1n 5n 2n @3 70,-57,50"};
   QTest::newRow("repairing deletion, undone, redone, filled")
       << QStringList{"x[E]2[L][B]", "[Z]", "[Y]", "y", "[Z]", "[Z]"}
-      << QStringList{"_ 2^ @1 18,-24,50 blank", "x 2^ @1 44,-29,32", "_ 2^ @1 18,-24,50 blank",
+      << QStringList{"_ 2^ @1 18,-24,50 blank", "x 2^ @1 44,-29,32",       "_ 2^ @1 18,-24,50 blank",
                      "y 2^ @1 44,-24,32",       "_ 2^ @1 18,-24,50 blank", "x 2^ @1 44,-29,32"};
-  QTest::newRow("clear undone")
-      << QStringList{"ab+[C]", "[Z]", "[Y]"} << QStringList{"@0 18,-24,50", "a b + @3 96,-24,50", "@0 18,-24,50"};
-  QTest::newRow("a deletion that clears is one step") << QStringList{"x[B]", "[Z]"}
-                                                      << QStringList{"@0 18,-24,50", "x @1 44,-24,50"};
+  QTest::newRow("clear undone") << QStringList{"ab+[C]", "[Z]", "[Y]"}
+                                << QStringList{"@0 18,-24,50", "a b + @3 96,-24,50", "@0 18,-24,50"};
+  QTest::newRow("a deletion that clears is one step")
+      << QStringList{"x[B]", "[Z]"} << QStringList{"@0 18,-24,50", "x @1 44,-24,50"};
   QTest::newRow("undo past the first step does nothing")
       << QStringList{"ab", "[Z][Z]", "[Z]", "[Y][Y]", "[Y]"}
       << QStringList{"a b @2 70,-24,50", "@0 18,-24,50", "@0 18,-24,50", "a b @2 70,-24,50", "a b @2 70,-24,50"};
   QTest::newRow("redo after a new edit does nothing")
       << QStringList{"ab[Z]", "c", "[Y]", "[Z]"}
       << QStringList{"a @1 44,-24,50", "a c @2 70,-24,50", "a c @2 70,-24,50", "a @1 44,-24,50"};
-  QTest::newRow("cursor moves are not steps") << QStringList{"ab[L][L]", "[Z]"}
-                                              << QStringList{"a b @0 18,-24,50", "a @1 44,-24,50"};
-  QTest::newRow("exponent toggle is a step") << QStringList{"x[E]", "[Z]", "[Y]"}
-                                             << QStringList{"x @1 44,-29,32", "x @1 44,-24,50", "x @1 44,-29,32"};
-  QTest::newRow("a refused switch is no step") << QStringList{"[D]3[N]1[D]", "[Z]"}
-                                               << QStringList{"3b 1n @2 44,-57,50", "3b @1 31,-57,50"};
+  QTest::newRow("cursor moves are not steps")
+      << QStringList{"ab[L][L]", "[Z]"} << QStringList{"a b @0 18,-24,50", "a @1 44,-24,50"};
+  QTest::newRow("exponent toggle is a step")
+      << QStringList{"x[E]", "[Z]", "[Y]"} << QStringList{"x @1 44,-29,32", "x @1 44,-24,50", "x @1 44,-29,32"};
+  QTest::newRow("a refused switch is no step")
+      << QStringList{"[D]3[N]1[D]", "[Z]"} << QStringList{"3b 1n @2 44,-57,50", "3b @1 31,-57,50"};
 }
 
 void TestEditor::undoRedo() {
@@ -554,15 +625,24 @@ void TestEditor::undoRedo() {
 void TestEditor::undoRestoresExactly_data() {
   QTest::addColumn<QString>("setup");
   QTest::addColumn<QString>("command");
-  QTest::newRow("typed into a denominator mid-field") << "[D]12[N]5[n]+x[L][L][L]" << "7";
-  QTest::newRow("typed after a left half step") << "[D]2[N]1[n]+x[L][L][L]" << "5";
-  QTest::newRow("repairing deletion") << "2+[D]3[N]1[L]" << "[B]";
-  QTest::newRow("blank filled") << "2+[D]3[N]1[L][B]" << "9";
-  QTest::newRow("ordinary deletion after an exponent") << "x[E]2[E]+" << "[B]";
-  QTest::newRow("clear") << "[D]2[N]10[n]+x[E]2" << "[C]";
-  QTest::newRow("exponent mid-field") << "abc[L]" << "[E]";
-  QTest::newRow("numerator switch at the end") << "[D]34" << "[N]";
-  QTest::newRow("normal switch after a fraction") << "[D]2[N]10" << "[n]";
+  QTest::newRow("typed into a denominator mid-field") << "[D]12[N]5[n]+x[L][L][L]"
+                                                      << "7";
+  QTest::newRow("typed after a left half step") << "[D]2[N]1[n]+x[L][L][L]"
+                                                << "5";
+  QTest::newRow("repairing deletion") << "2+[D]3[N]1[L]"
+                                      << "[B]";
+  QTest::newRow("blank filled") << "2+[D]3[N]1[L][B]"
+                                << "9";
+  QTest::newRow("ordinary deletion after an exponent") << "x[E]2[E]+"
+                                                       << "[B]";
+  QTest::newRow("clear") << "[D]2[N]10[n]+x[E]2"
+                         << "[C]";
+  QTest::newRow("exponent mid-field") << "abc[L]"
+                                      << "[E]";
+  QTest::newRow("numerator switch at the end") << "[D]34"
+                                               << "[N]";
+  QTest::newRow("normal switch after a fraction") << "[D]2[N]10"
+                                                  << "[n]";
 }
 
 void TestEditor::undoRestoresExactly() {

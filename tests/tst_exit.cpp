@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/textfile.h"
 #include "startup/exitsequence.h"
 #include "tests/fakes.h"
-#include "platform/textfile.h"
 
 namespace {
 class RecordingProgress : public SaveProgressView {
@@ -58,7 +58,8 @@ struct Fixture : FakeServices {
   // Every .dat file below the root, with its content: nothing truncated.
   QMap<QString, QByteArray> allFiles() const {
     QMap<QString, QByteArray> out;
-    QDirIterator it(storage.UserRoot, {QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(storage.UserRoot, {QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
       QString p = it.next();
       QFile f(p);
@@ -113,7 +114,8 @@ void TestExit::copiesWithProgress() {
   QCOMPARE(fx.progress.percents, (QList<int>{20, 40, 60, 80, 100}));
   QCOMPARE(Fixture::datFiles(fx.student() + QStringLiteral("/data")),
            (QStringList{"DK242_1.dat", "DK242_2.dat", "DK242_5.dat"}));
-  QCOMPARE(Fixture::datFiles(fx.student() + QStringLiteral("/kaitou")), (QStringList{"YKNo_242.dat", "Yk242_5_0_1.dat"}));
+  QCOMPARE(Fixture::datFiles(fx.student() + QStringLiteral("/kaitou")),
+           (QStringList{"YKNo_242.dat", "Yk242_5_0_1.dat"}));
   QVERIFY(Fixture::datFiles(fx.storage.WorkFolder()).isEmpty());
   QVERIFY(Fixture::datFiles(fx.storage.WorkRecordsFolder()).isEmpty());
   QVERIFY(QFileInfo(fx.storage.WorkFolder()).isDir());  // the folders themselves stay

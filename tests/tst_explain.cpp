@@ -10,11 +10,11 @@
 #include <QtTest>
 
 #include "explain/explanationindex.h"
-#include "tests/fakes.h"
 #include "explain/linkword.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/textfile.h"
+#include "tests/fakes.h"
 
 namespace {
 // The plain text and, per character, its packed colour.
@@ -42,9 +42,10 @@ Read readAll(const QByteArray& rtf) {
   return r;
 }
 
-const QByteArray kHead = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 "
-                         "\\'96\\'be\\'92\\'a9;}{\\f1\\fswiss\\fcharset0 Arial;}}"
-                         "{\\colortbl ;\\red128\\green0\\blue0;\\red0\\green0\\blue255;}\\f0 ";
+const QByteArray kHead =
+    "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 "
+    "\\'96\\'be\\'92\\'a9;}{\\f1\\fswiss\\fcharset0 Arial;}}"
+    "{\\colortbl ;\\red128\\green0\\blue0;\\red0\\green0\\blue255;}\\f0 ";
 
 // A one-colour picture in a file format.
 QByteArray encodedImage(QSize size, Qt::GlobalColor colour, const char* format) {
@@ -115,14 +116,15 @@ void TestExplain::indexLimits() {
 
 void TestExplain::indexLookups() {
   ExplanationIndex index;
-  index.loadFromText(QStringLiteral("\"a.rtf\",\"a1.rtf\"\r\n"
-                                    "\"x,y.rtf\",\"xy.rtf\"\r\n"
-                                    "\"Abc.rtf\",\"upper.rtf\"\r\n"
-                                    "\"ａｂｃ.rtf\",\"wide.rtf\"\r\n"
-                                    "\"\",\"b1.rtf\"\r\n"
-                                    "  c.rtf , c1.rtf\r\n"));
+  index.loadFromText(
+      QStringLiteral("\"a.rtf\",\"a1.rtf\"\r\n"
+                     "\"x,y.rtf\",\"xy.rtf\"\r\n"
+                     "\"Abc.rtf\",\"upper.rtf\"\r\n"
+                     "\"ａｂｃ.rtf\",\"wide.rtf\"\r\n"
+                     "\"\",\"b1.rtf\"\r\n"
+                     "  c.rtf , c1.rtf\r\n"));
   QCOMPARE(index.FindDocumentFile(QStringLiteral("x,y.rtf")), QStringLiteral("xy.rtf"));  // quoted comma kept
-  QCOMPARE(index.FindDocumentFile(QStringLiteral("abc.rtf")), QString());                // case differs
+  QCOMPARE(index.FindDocumentFile(QStringLiteral("abc.rtf")), QString());                 // case differs
   QCOMPARE(index.FindDocumentFile(QStringLiteral("Abc.rtf")), QStringLiteral("upper.rtf"));
   QCOMPARE(index.FindDocumentFile(QStringLiteral("ａｂｃ.rtf")), QStringLiteral("wide.rtf"));  // width differs
   // An empty key hides every later record from the key lookup only.
@@ -141,20 +143,34 @@ void TestExplain::indexLookups() {
 void TestExplain::locateDocument_data() {
   QTest::addColumn<QString>("file");   // the file name the index gives
   QTest::addColumn<QString>("found");  // below the temporary folder; "": the missing-document message
-  QTest::newRow("beside the program first") << "both.rtf" << "program/Kwofile/both.rtf";
-  QTest::newRow("on the medium") << "cd.rtf" << "cd/KWOFILE/cd.rtf";
-  QTest::newRow("hidden") << ".hidden.rtf" << "";
-  QTest::newRow("absent") << "gone.rtf" << "";
-  QTest::newRow("letter case differs") << "kwo_upper.rtf" << "program/Kwofile/KWO_UPPER.RTF";
-  QTest::newRow("exact case first") << "Twin.rtf" << "program/Kwofile/Twin.rtf";
-  QTest::newRow("parent folders") << "../../outside.txt" << "";
-  QTest::newRow("from the medium up") << "../../program/Kwofile/both.rtf" << "";
-  QTest::newRow("absolute path") << "/etc/hostname" << "";
-  QTest::newRow("sub folder") << "sub/x.rtf" << "";
-  QTest::newRow("backslash separator") << "sub\\x.rtf" << "";
-  QTest::newRow("the folder itself") << "." << "";
-  QTest::newRow("link to outside") << "link.rtf" << "";
-  QTest::newRow("link to another document") << "inner.rtf" << "program/Kwofile/inner.rtf";
+  QTest::newRow("beside the program first") << "both.rtf"
+                                            << "program/Kwofile/both.rtf";
+  QTest::newRow("on the medium") << "cd.rtf"
+                                 << "cd/KWOFILE/cd.rtf";
+  QTest::newRow("hidden") << ".hidden.rtf"
+                          << "";
+  QTest::newRow("absent") << "gone.rtf"
+                          << "";
+  QTest::newRow("letter case differs") << "kwo_upper.rtf"
+                                       << "program/Kwofile/KWO_UPPER.RTF";
+  QTest::newRow("exact case first") << "Twin.rtf"
+                                    << "program/Kwofile/Twin.rtf";
+  QTest::newRow("parent folders") << "../../outside.txt"
+                                  << "";
+  QTest::newRow("from the medium up") << "../../program/Kwofile/both.rtf"
+                                      << "";
+  QTest::newRow("absolute path") << "/etc/hostname"
+                                 << "";
+  QTest::newRow("sub folder") << "sub/x.rtf"
+                              << "";
+  QTest::newRow("backslash separator") << "sub\\x.rtf"
+                                       << "";
+  QTest::newRow("the folder itself") << "."
+                                     << "";
+  QTest::newRow("link to outside") << "link.rtf"
+                                   << "";
+  QTest::newRow("link to another document") << "inner.rtf"
+                                            << "program/Kwofile/inner.rtf";
 }
 
 void TestExplain::locateDocument() {
@@ -165,10 +181,10 @@ void TestExplain::locateDocument() {
   const QString content = dir.filePath(QStringLiteral("cd"));
   QDir().mkpath(program + QStringLiteral("/Kwofile/sub"));
   QDir().mkpath(content + QStringLiteral("/KWOFILE"));
-  for (const char* f : {"program/Kwofile/both.rtf", "cd/KWOFILE/both.rtf", "cd/KWOFILE/cd.rtf",
-                        "program/Kwofile/.hidden.rtf", "cd/KWOFILE/.hidden.rtf", "program/Kwofile/KWO_UPPER.RTF",
-                        "program/Kwofile/twin.rtf", "program/Kwofile/Twin.rtf", "program/Kwofile/sub/x.rtf",
-                        "program/Kwofile/sub\\x.rtf", "outside.txt"})
+  for (const char* f :
+       {"program/Kwofile/both.rtf", "cd/KWOFILE/both.rtf", "cd/KWOFILE/cd.rtf", "program/Kwofile/.hidden.rtf",
+        "cd/KWOFILE/.hidden.rtf", "program/Kwofile/KWO_UPPER.RTF", "program/Kwofile/twin.rtf",
+        "program/Kwofile/Twin.rtf", "program/Kwofile/sub/x.rtf", "program/Kwofile/sub\\x.rtf", "outside.txt"})
     writeTextFile(dir.filePath(QString::fromLatin1(f)), {QStringLiteral("{\\rtf1 x}")});
   QVERIFY(QFile::link(QStringLiteral("../../outside.txt"), program + QStringLiteral("/Kwofile/link.rtf")));
   QVERIFY(QFile::link(QStringLiteral("both.rtf"), program + QStringLiteral("/Kwofile/inner.rtf")));
@@ -188,22 +204,35 @@ void TestExplain::locateDocument() {
 void TestExplain::rtfText_data() {
   QTest::addColumn<QByteArray>("rtf");
   QTest::addColumn<QString>("text");
-  QTest::newRow("escaped double byte") << kHead + "\\'82\\'a0}" << "あ";
-  QTest::newRow("second byte plain") << kHead + "\\'83A}" << "ア";
-  QTest::newRow("second byte 0x5C escaped") << kHead + "\\'83\\\\\\'95\\\\}" << "ソ表";
-  QTest::newRow("second byte 0x5C as hex") << kHead + "\\'83\\'5c}" << "ソ";
-  QTest::newRow("unicode with fallback") << kHead + "\\uc1\\u12354?x}" << "あx";
-  QTest::newRow("unicode skips two bytes") << kHead + "\\uc2\\u12354\\'82\\'a0y}" << "あy";
+  QTest::newRow("escaped double byte") << kHead + "\\'82\\'a0}"
+                                       << "あ";
+  QTest::newRow("second byte plain") << kHead + "\\'83A}"
+                                     << "ア";
+  QTest::newRow("second byte 0x5C escaped") << kHead + "\\'83\\\\\\'95\\\\}"
+                                            << "ソ表";
+  QTest::newRow("second byte 0x5C as hex") << kHead + "\\'83\\'5c}"
+                                           << "ソ";
+  QTest::newRow("unicode with fallback") << kHead + "\\uc1\\u12354?x}"
+                                         << "あx";
+  QTest::newRow("unicode skips two bytes") << kHead + "\\uc2\\u12354\\'82\\'a0y}"
+                                           << "あy";
   QTest::newRow("negative unicode") << kHead + "\\uc0\\u-3913}" << QString(QChar(0xF0B7));
-  QTest::newRow("nested groups") << kHead + "a{b{c}d}e}" << "abcde";
-  QTest::newRow("ignorable destination") << kHead + "{\\*\\unknownthing secret}shown}" << "shown";
-  QTest::newRow("stylesheet and info skipped") << kHead + "{\\stylesheet{\\s0 Normal;}}{\\info{\\title t}}x}" << "x";
-  QTest::newRow("field result only") << kHead + "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt shown}}}" << "shown";
-  QTest::newRow("western font code page") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 caf\\'e9 \\'93q\\'94}")
-                                          << "café “q”";
-  QTest::newRow("full-width space kept") << kHead + "\\'81\\'40\\'82\\'a0}" << "　あ";
-  QTest::newRow("specials") << kHead + "a\\tab b\\line c\\emdash\\~d}" << "a\tb\u2028c—\u00A0d";
-  QTest::newRow("unknown words skipped") << kHead + "\\frobnicate12 x\\zzz y}" << "xy";
+  QTest::newRow("nested groups") << kHead + "a{b{c}d}e}"
+                                 << "abcde";
+  QTest::newRow("ignorable destination") << kHead + "{\\*\\unknownthing secret}shown}"
+                                         << "shown";
+  QTest::newRow("stylesheet and info skipped") << kHead + "{\\stylesheet{\\s0 Normal;}}{\\info{\\title t}}x}"
+                                               << "x";
+  QTest::newRow("field result only") << kHead + "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt shown}}}"
+                                     << "shown";
+  QTest::newRow("western font code page")
+      << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 caf\\'e9 \\'93q\\'94}") << "café “q”";
+  QTest::newRow("full-width space kept") << kHead + "\\'81\\'40\\'82\\'a0}"
+                                         << "　あ";
+  QTest::newRow("specials") << kHead + "a\\tab b\\line c\\emdash\\~d}"
+                            << "a\tb\u2028c—\u00A0d";
+  QTest::newRow("unknown words skipped") << kHead + "\\frobnicate12 x\\zzz y}"
+                                         << "xy";
 }
 
 void TestExplain::rtfText() {
@@ -245,8 +274,9 @@ void TestExplain::rtfParagraphs() {
 
 void TestExplain::rtfTableAndPictures() {
   QTextDocument doc;
-  readRtf(kHead + "before\\par\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
-                  "\\trowd\\cellx1000\\cellx2000\\intbl c\\cell d\\cell\\row\\pard after}",
+  readRtf(kHead +
+              "before\\par\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+              "\\trowd\\cellx1000\\cellx2000\\intbl c\\cell d\\cell\\row\\pard after}",
           &doc);
   QTextTable* table = nullptr;
   for (QTextFrame* f : doc.rootFrame()->childFrames())
@@ -261,8 +291,9 @@ void TestExplain::rtfTableAndPictures() {
   // A PNG at its goal size, and a metafile as an empty frame of its size.
   const QByteArray png = encodedImage(QSize(4, 3), Qt::red, "PNG");
   QTextDocument pics;
-  readRtf(kHead + "{\\pict\\pngblip\\picwgoal600\\pichgoal300 " + png.toHex() + "}"
-                  "{\\pict\\wmetafile8\\picwgoal150\\pichgoal150 0102}}",
+  readRtf(kHead + "{\\pict\\pngblip\\picwgoal600\\pichgoal300 " + png.toHex() +
+              "}"
+              "{\\pict\\wmetafile8\\picwgoal150\\pichgoal150 0102}}",
           &pics);
   QList<QTextImageFormat> images;
   for (QTextBlock b = pics.begin(); b.isValid(); b = b.next())
@@ -276,7 +307,8 @@ void TestExplain::rtfTableAndPictures() {
   QTextCursor dc(&dibDoc);
   dc.setPosition(1);
   QVERIFY(dc.charFormat().isImageFormat());
-  const QImage dib = dibDoc.resource(QTextDocument::ImageResource, QUrl(dc.charFormat().toImageFormat().name())).value<QImage>();
+  const QImage dib =
+      dibDoc.resource(QTextDocument::ImageResource, QUrl(dc.charFormat().toImageFormat().name())).value<QImage>();
   QCOMPARE(dib.size(), QSize(3, 2));
   QCOMPARE(dib.pixelColor(2, 1), QColor(Qt::blue));
   QCOMPARE(images[0].width(), 40.0);
@@ -302,14 +334,14 @@ QByteArray diagonalMetafile() {
     word(records, function);
     for (int p : params) word(records, p);
   };
-  record(0x0103, {8});            // SETMAPMODE anisotropic
-  record(0x020B, {0, 0});         // SETWINDOWORG y, x
-  record(0x020C, {1000, 1000});   // SETWINDOWEXT y, x
+  record(0x0103, {8});               // SETMAPMODE anisotropic
+  record(0x020B, {0, 0});            // SETWINDOWORG y, x
+  record(0x020C, {1000, 1000});      // SETWINDOWEXT y, x
   record(0x02FA, {0, 40, 0, 0, 0});  // CREATEPENINDIRECT solid, 40 wide, black
-  record(0x012D, {0});            // SELECTOBJECT 0
-  record(0x0214, {0, 0});         // MOVETO y, x
-  record(0x0213, {1000, 1000});   // LINETO y, x
-  record(0x0000, {});             // EOF
+  record(0x012D, {0});               // SELECTOBJECT 0
+  record(0x0214, {0, 0});            // MOVETO y, x
+  record(0x0213, {1000, 1000});      // LINETO y, x
+  record(0x0000, {});                // EOF
   QByteArray header;
   const int total = (18 + records.size()) / 2;
   word(header, 1);       // in memory
@@ -333,19 +365,21 @@ void TestExplain::rtfDocumentText_data() {
   QTest::newRow("no more super") << kHead + "{\\super a\\nosupersub b}}" << u"^{a}b"_qs;
   QTest::newRow("hidden text") << kHead + "a{\\v secret}b\\v x\\v0 c}" << u"abc"_qs;
   QTest::newRow("western font under 932") << kHead + "\\f1 3\\'d74\\'f72\\'b1 x\\'b2 10\\'b0}" << u"3×4÷2± x² 10°"_qs;
-  QTest::newRow("Cyrillic font") << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cf\\'f0\\'e8}")
-                                 << u"При"_qs;
+  QTest::newRow("Cyrillic font")
+      << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cf\\'f0\\'e8}")
+      << u"При"_qs;
   QTest::newRow("Greek font") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 Arial;}}\\f0 \\'e1\\'e2\\'e3}")
                               << u"αβγ"_qs;
   QTest::newRow("code page of the font") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg1250 Arial;}}\\f0 \\'9a\\'e8}")
                                          << u"šč"_qs;
-  QTest::newRow("document code page 1250") << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fnil Arial;}}\\f0 \\'9a\\'e8}")
-                                           << u"šč"_qs;
+  QTest::newRow("document code page 1250")
+      << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fnil Arial;}}\\f0 \\'9a\\'e8}") << u"šč"_qs;
   QTest::newRow("Symbol font") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 \\'b4\\'70\\'b3}")
                                << u"×π≥"_qs;
   QTest::newRow("double-byte font of a Western run")
-      << QByteArray("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\froman\\fcharset0 Times;}{\\f1\\fnil\\fcharset128 M;}}"
-                    "\\f0 a{\\dbch\\af1 \\'82\\'a0}\\'b2}")
+      << QByteArray(
+             "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\froman\\fcharset0 Times;}{\\f1\\fnil\\fcharset128 M;}}"
+             "\\f0 a{\\dbch\\af1 \\'82\\'a0}\\'b2}")
       << u"aあ²"_qs;
   QTest::newRow("list numbers kept") << kHead + "{\\listtext\\pard\\plain 1.\\tab}item\\par{\\pntext\\f1 2.\\tab}next}"
                                      << u"1.\titem\n2.\tnext"_qs;
@@ -353,11 +387,14 @@ void TestExplain::rtfDocumentText_data() {
       << kHead + "{\\*\\shppict{\\pict\\pngblip\\picwgoal600\\pichgoal300 " + png +
              "}}{\\nonshppict{\\pict\\wmetafile8\\picwgoal150\\pichgoal150 0102}}}"
       << u"[図 40×20]"_qs;
-  QTest::newRow("picture scaled") << kHead + "{\\pict\\pngblip\\picscalex50\\picscaley200\\picwgoal600\\pichgoal300 " + png + "}}"
+  QTest::newRow("picture scaled") << kHead + "{\\pict\\pngblip\\picscalex50\\picscaley200\\picwgoal600\\pichgoal300 " +
+                                         png + "}}"
                                   << u"[図 20×40]"_qs;
   QTest::newRow("floating picture inline")
-      << kHead + "a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"
-                 "\\picwgoal300\\pichgoal300 " + png + "}}}}{\\shprslt fallback}}b}"
+      << kHead +
+             "a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"
+             "\\picwgoal300\\pichgoal300 " +
+             png + "}}}}{\\shprslt fallback}}b}"
       << u"a[図 20×20]b"_qs;
   QTest::newRow("text box inline")
       << kHead + "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt boxed}}{\\shprslt fallback}}}"
@@ -372,8 +409,10 @@ void TestExplain::rtfDocumentText_data() {
   QTest::newRow("row defined at its end")
       << kHead + "\\pard\\intbl\\cell x\\cell{\\trowd\\cellx1000\\cellx2000\\row}\\pard after}" << u"\tx\nafter"_qs;
   QTest::newRow("more cells than the definition")
-      << kHead + "\\pard\\intbl a\\cell b\\cell c\\cell{\\trowd\\cellx1000\\row}\\pard\\intbl d\\cell e\\cell f\\cell g\\cell\\row"
-                 "\\pard z}"
+      << kHead +
+             "\\pard\\intbl a\\cell b\\cell c\\cell{\\trowd\\cellx1000\\row}\\pard\\intbl d\\cell e\\cell f\\cell "
+             "g\\cell\\row"
+             "\\pard z}"
       << u"a\tb\tc\t\nd\te\tf\tg\nz"_qs;
 }
 
@@ -389,25 +428,48 @@ void TestExplain::rtfFormats_data() {
   QTest::addColumn<QString>("at");  // the character whose format is looked at
   QTest::addColumn<QString>("what");
   QTest::addColumn<QVariant>("value");
-  QTest::newRow("bold for double-byte runs") << kHead + "x{\\dbch\\ab \\'82\\'a0}}" << u"あ"_qs << "bold" << QVariant(true);
-  QTest::newRow("bold only for them") << kHead + "{\\loch y\\dbch\\ab}}" << "y" << "bold" << QVariant(false);
+  QTest::newRow("bold for double-byte runs")
+      << kHead + "x{\\dbch\\ab \\'82\\'a0}}" << u"あ"_qs << "bold" << QVariant(true);
+  QTest::newRow("bold only for them") << kHead + "{\\loch y\\dbch\\ab}}"
+                                      << "y"
+                                      << "bold" << QVariant(false);
   QTest::newRow("associated size") << kHead + "{\\dbch\\afs40 \\'82\\'a0}}" << u"あ"_qs << "size" << QVariant(20.0);
-  QTest::newRow("superscript") << kHead + "a{\\super 2}}" << "2" << "valign" << QVariant(int(QTextCharFormat::AlignSuperScript));
-  QTest::newRow("double underline") << kHead + "{\\uldb d}}" << "d" << "underline" << QVariant(int(QTextCharFormat::SingleUnderline));
-  QTest::newRow("dotted underline") << kHead + "{\\uld d}}" << "d" << "underline" << QVariant(int(QTextCharFormat::DotLine));
-  QTest::newRow("word underline, word") << kHead + "{\\ulw a b}}" << "a" << "underline" << QVariant(int(QTextCharFormat::SingleUnderline));
-  QTest::newRow("word underline, space") << kHead + "{\\ulw a b}}" << " " << "underline" << QVariant(int(QTextCharFormat::NoUnderline));
-  QTest::newRow("capitals") << kHead + "{\\caps c}}" << "c" << "caps" << QVariant(int(QFont::AllUppercase));
-  QTest::newRow("small capitals") << kHead + "{\\scaps c}}" << "c" << "caps" << QVariant(int(QFont::SmallCaps));
-  QTest::newRow("character background") << kHead + "{\\chcbpat2 s}}" << "s" << "background" << QVariant(QColor(0, 0, 255));
-  QTest::newRow("character shading") << kHead + "{\\chshdng5000\\chcfpat2 t}}" << "t" << "background"
-                                     << QVariant(QColor(128, 128, 255));
-  QTest::newRow("paragraph background") << kHead + "\\pard\\cbpat2 band\\par}" << "b" << "block background"
-                                        << QVariant(QColor(0, 0, 255));
-  QTest::newRow("white heading on a dark band")
-      << kHead + "\\pard\\shading10000\\cfpat1\\cbpat2 {\\cf3 dark}\\par}" << "d" << "block background" << QVariant(QColor(128, 0, 0));
-  QTest::newRow("tab stops") << kHead + "\\pard\\tx1500\\tqr\\tx3000 a\\tab b\\par}" << "a" << "tabs"
-                             << QVariant(QStringLiteral("100:0 200:1"));
+  QTest::newRow("superscript") << kHead + "a{\\super 2}}"
+                               << "2"
+                               << "valign" << QVariant(int(QTextCharFormat::AlignSuperScript));
+  QTest::newRow("double underline") << kHead + "{\\uldb d}}"
+                                    << "d"
+                                    << "underline" << QVariant(int(QTextCharFormat::SingleUnderline));
+  QTest::newRow("dotted underline") << kHead + "{\\uld d}}"
+                                    << "d"
+                                    << "underline" << QVariant(int(QTextCharFormat::DotLine));
+  QTest::newRow("word underline, word") << kHead + "{\\ulw a b}}"
+                                        << "a"
+                                        << "underline" << QVariant(int(QTextCharFormat::SingleUnderline));
+  QTest::newRow("word underline, space") << kHead + "{\\ulw a b}}"
+                                         << " "
+                                         << "underline" << QVariant(int(QTextCharFormat::NoUnderline));
+  QTest::newRow("capitals") << kHead + "{\\caps c}}"
+                            << "c"
+                            << "caps" << QVariant(int(QFont::AllUppercase));
+  QTest::newRow("small capitals") << kHead + "{\\scaps c}}"
+                                  << "c"
+                                  << "caps" << QVariant(int(QFont::SmallCaps));
+  QTest::newRow("character background") << kHead + "{\\chcbpat2 s}}"
+                                        << "s"
+                                        << "background" << QVariant(QColor(0, 0, 255));
+  QTest::newRow("character shading") << kHead + "{\\chshdng5000\\chcfpat2 t}}"
+                                     << "t"
+                                     << "background" << QVariant(QColor(128, 128, 255));
+  QTest::newRow("paragraph background") << kHead + "\\pard\\cbpat2 band\\par}"
+                                        << "b"
+                                        << "block background" << QVariant(QColor(0, 0, 255));
+  QTest::newRow("white heading on a dark band") << kHead + "\\pard\\shading10000\\cfpat1\\cbpat2 {\\cf3 dark}\\par}"
+                                                << "d"
+                                                << "block background" << QVariant(QColor(128, 0, 0));
+  QTest::newRow("tab stops") << kHead + "\\pard\\tx1500\\tqr\\tx3000 a\\tab b\\par}"
+                             << "a"
+                             << "tabs" << QVariant(QStringLiteral("100:0 200:1"));
 }
 
 void TestExplain::rtfFormats() {
@@ -423,13 +485,20 @@ void TestExplain::rtfFormats() {
   c.setPosition(pos + 1);
   const QTextCharFormat f = c.charFormat();
   QVariant got;
-  if (what == u"bold") got = f.fontWeight() == QFont::Bold;
-  else if (what == u"size") got = f.fontPointSize();
-  else if (what == u"valign") got = int(f.verticalAlignment());
-  else if (what == u"underline") got = int(f.underlineStyle());
-  else if (what == u"caps") got = int(f.fontCapitalization());
-  else if (what == u"background") got = f.background().color();
-  else if (what == u"block background") got = c.blockFormat().background().color();
+  if (what == u"bold")
+    got = f.fontWeight() == QFont::Bold;
+  else if (what == u"size")
+    got = f.fontPointSize();
+  else if (what == u"valign")
+    got = int(f.verticalAlignment());
+  else if (what == u"underline")
+    got = int(f.underlineStyle());
+  else if (what == u"caps")
+    got = int(f.fontCapitalization());
+  else if (what == u"background")
+    got = f.background().color();
+  else if (what == u"block background")
+    got = c.blockFormat().background().color();
   else if (what == u"tabs") {
     QStringList tabs;
     for (const QTextOption::Tab& t : c.blockFormat().tabPositions())
@@ -441,7 +510,9 @@ void TestExplain::rtfFormats() {
 
 void TestExplain::rtfTableWidthsAndBorders() {
   QTextDocument doc;
-  readRtf(kHead + "\\trowd\\trgaph0\\clbrdrb\\brdrs\\brdrw30\\cellx1500\\cellx3000\\intbl a\\cell b\\cell\\row\\pard z}", &doc);
+  readRtf(
+      kHead + "\\trowd\\trgaph0\\clbrdrb\\brdrs\\brdrw30\\cellx1500\\cellx3000\\intbl a\\cell b\\cell\\row\\pard z}",
+      &doc);
   QTextTable* table = nullptr;
   for (QTextFrame* f : doc.rootFrame()->childFrames())
     if (auto* t = qobject_cast<QTextTable*>(f)) table = t;
@@ -464,7 +535,8 @@ void TestExplain::rtfMetafileDrawn() {
   QTextDocument doc;
   RtfOptions options;
   options.pictureDensity = 2.0;
-  readRtf(kHead + "{\\pict\\wmetafile8\\picw2540\\pich2540\\picwgoal1500\\pichgoal1500 " + diagonalMetafile().toHex() + "}}",
+  readRtf(kHead + "{\\pict\\wmetafile8\\picw2540\\pich2540\\picwgoal1500\\pichgoal1500 " + diagonalMetafile().toHex() +
+              "}}",
           &doc, options);
   QTextCursor c(&doc);
   c.setPosition(1);
@@ -515,7 +587,8 @@ void TestExplain::rtfMalformedNeverCrashes_data() {
   QTest::newRow("unbalanced close") << QByteArray("}}}{\\rtf1 x}}}}");
   QTest::newRow("truncated escape") << QByteArray("{\\rtf1 a\\'8");
   QTest::newRow("lone backslash") << QByteArray("{\\rtf1 a\\");
-  QTest::newRow("huge numbers") << QByteArray("{\\rtf1\\fs999999999999999999\\uc99999999999\\u99999999999 x\\cf-99999999999 y}");
+  QTest::newRow("huge numbers") << QByteArray(
+      "{\\rtf1\\fs999999999999999999\\uc99999999999\\u99999999999 x\\cf-99999999999 y}");
   QTest::newRow("huge picture goal") << QByteArray("{\\rtf1{\\pict\\pngblip\\picwgoal2000000000\\pichgoal-5 00ff}}");
   QTest::newRow("bin past the end") << QByteArray("{\\rtf1{\\pict\\bin999999999 abc}}");
   QTest::newRow("colour index out of range") << QByteArray("{\\rtf1{\\colortbl;}\\cf99\\cb-3 x}");
@@ -564,20 +637,30 @@ void TestExplain::linkWords_data() {
   QTest::addColumn<int>("caret");
   QTest::addColumn<bool>("inMain");
   QTest::addColumn<QString>("word");  // "-": no link
-  QTest::newRow("right of the last character") << "xx中点yy" << "..LL.." << 4 << false << "中点";
-  QTest::newRow("inside the word") << "xx中点yy" << "..LL.." << 3 << false << "中点";
-  QTest::newRow("left of the first character") << "xx中点yy" << "..LL.." << 2 << false << "-";
-  QTest::newRow("second of two joined words") << "xAA BBy" << ".LLLLL." << 5 << false << "BB";
-  QTest::newRow("first runs on into the second") << "xAA BBy" << ".LLLLL." << 2 << false << "AA BB";
-  QTest::newRow("a black space separates") << "xAA BBy" << ".LL.LL." << 5 << false << "BB";
-  QTest::newRow("full-width space stops the walk") << "A　BC." << "LLLL." << 4 << false << "BC";
-  QTest::newRow("20 characters give nothing") << "x" + QString(20, u'W') + "y" << "." + QString(20, u'L') + "." << 21
-                                              << false << "";
-  QTest::newRow("19 characters are a word") << "x" + QString(19, u'W') + "y" << "." + QString(19, u'L') + "." << 20
-                                            << false << QString(19, u'W');
-  QTest::newRow("at position 0 loses a character") << "ABc" << "LL." << 2 << false << "B";
-  QTest::newRow("count of 0 in a link viewer") << "AB" << "L." << 1 << false << "";
-  QTest::newRow("count of 0 goes on in the main viewer") << "ABc" << "L.." << 1 << true << "B";
+  QTest::newRow("right of the last character") << "xx中点yy"
+                                               << "..LL.." << 4 << false << "中点";
+  QTest::newRow("inside the word") << "xx中点yy"
+                                   << "..LL.." << 3 << false << "中点";
+  QTest::newRow("left of the first character") << "xx中点yy"
+                                               << "..LL.." << 2 << false << "-";
+  QTest::newRow("second of two joined words") << "xAA BBy"
+                                              << ".LLLLL." << 5 << false << "BB";
+  QTest::newRow("first runs on into the second") << "xAA BBy"
+                                                 << ".LLLLL." << 2 << false << "AA BB";
+  QTest::newRow("a black space separates") << "xAA BBy"
+                                           << ".LL.LL." << 5 << false << "BB";
+  QTest::newRow("full-width space stops the walk") << "A　BC."
+                                                   << "LLLL." << 4 << false << "BC";
+  QTest::newRow("20 characters give nothing") << "x" + QString(20, u'W') + "y"
+                                              << "." + QString(20, u'L') + "." << 21 << false << "";
+  QTest::newRow("19 characters are a word") << "x" + QString(19, u'W') + "y"
+                                            << "." + QString(19, u'L') + "." << 20 << false << QString(19, u'W');
+  QTest::newRow("at position 0 loses a character") << "ABc"
+                                                   << "LL." << 2 << false << "B";
+  QTest::newRow("count of 0 in a link viewer") << "AB"
+                                               << "L." << 1 << false << "";
+  QTest::newRow("count of 0 goes on in the main viewer") << "ABc"
+                                                         << "L.." << 1 << true << "B";
   QTest::newRow("a line break ends the count") << u"xAB\u2028CD."_qs << ".LLLLL." << 3 << true << "AB";
 }
 
@@ -596,23 +679,23 @@ void TestExplain::linkWordsInDocuments_data() {
   QTest::addColumn<QByteArray>("rtf");
   QTest::addColumn<QString>("before");  // the caret goes just after this text
   QTest::addColumn<bool>("inMain");
-  QTest::addColumn<QString>("word");    // "-": no link
+  QTest::addColumn<QString>("word");                   // "-": no link
   const QByteArray chuuten = "\\uc0\\u20013\\u28857";  // 中点
-  QTest::newRow("word opening a paragraph") << kHead + "abc\\par{\\cf1 " + chuuten + "}xyz}" << u"中点"_qs << false
-                                            << u"中点"_qs;
-  QTest::newRow("same in the main viewer") << kHead + "abc\\par{\\cf1 " + chuuten + "}xyz}" << u"中点"_qs << true
-                                           << u"中点"_qs;
+  QTest::newRow("word opening a paragraph")
+      << kHead + "abc\\par{\\cf1 " + chuuten + "}xyz}" << u"中点"_qs << false << u"中点"_qs;
+  QTest::newRow("same in the main viewer")
+      << kHead + "abc\\par{\\cf1 " + chuuten + "}xyz}" << u"中点"_qs << true << u"中点"_qs;
   QTest::newRow("linked paragraphs, caret at the second's start")
       << kHead + "{\\cf1 AB\\par CD}xy}" << u"AB\u2029"_qs << true << "-";
   QTest::newRow("walk back stops at a linked paragraph mark")
       << kHead + "{\\cf1 AB\\par CD}xy}" << u"AB\u2029CD"_qs << false << "CD";
   QTest::newRow("walk back stops at a linked line break")
       << kHead + "ab{\\cf1 x\\line " + chuuten + "}yz}" << u"中点"_qs << false << u"中点"_qs;
-  QTest::newRow("count stops at a linked line break")
-      << kHead + "ab{\\cf1 x\\line " + chuuten + "}yz}" << "abx" << false << "x";
-  QTest::newRow("word in a table cell")
-      << kHead + "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell{\\cf1 " + chuuten + "}\\cell\\row\\pard z}"
-      << u"中点"_qs << false << u"中点"_qs;
+  QTest::newRow("count stops at a linked line break") << kHead + "ab{\\cf1 x\\line " + chuuten + "}yz}"
+                                                      << "abx" << false << "x";
+  QTest::newRow("word in a table cell") << kHead + "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell{\\cf1 " + chuuten +
+                                               "}\\cell\\row\\pard z}"
+                                        << u"中点"_qs << false << u"中点"_qs;
 }
 
 void TestExplain::linkWordsInDocuments() {

@@ -6,20 +6,20 @@
 #include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
-#include <QProcess>
-#include <QPushButton>
 #include <QTextBlock>
 
-#include "explain/ui/itemlist.h"
 #include "explain/linkword.h"
-#include "platform/ui/printer.h"
+#include "explain/ui/itemlist.h"
+#include "explain/ui/viewers.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/textfile.h"
+#include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
-#include "explain/ui/viewers.h"
 #include "tests/windowfixture.h"
 
 namespace {
@@ -224,7 +224,8 @@ void TestExplainWindows::itemListFromBothFolders() {
   // link that leads out of the folder.
   writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/UPPER.RTF"), {QStringLiteral("{\\rtf1 x}")});
   writeTextFile(fx.dir.filePath(QStringLiteral("outside.rtf")), {QStringLiteral("{\\rtf1 x}")});
-  QVERIFY(QFile::link(fx.dir.filePath(QStringLiteral("outside.rtf")), s.ProgramFolder + QStringLiteral("/Kwofile/out.rtf")));
+  QVERIFY(QFile::link(fx.dir.filePath(QStringLiteral("outside.rtf")),
+                      s.ProgramFolder + QStringLiteral("/Kwofile/out.rtf")));
   QString index;
   readTextFile(s.ProgramFolder + QStringLiteral("/data/KwoData2.dat"), &index);
   fx.program->index.loadFromText(index + QStringLiteral("\"two.rtf.rtf\",\"two.rtf\"\r\n\"Apple.rtf\",\"Apple.rtf\"\r\n"
@@ -283,7 +284,9 @@ void TestExplainWindows::search() {
   list->searchButton()->released();
   ItemSearchDialog* k = list->search();
   QVERIFY(k->isVisible());
-  auto lit = [&](const char* name) { return ui::background(k->button(QString::fromLatin1(name))) == rgb::kLightYellow; };
+  auto lit = [&](const char* name) {
+    return ui::background(k->button(QString::fromLatin1(name))) == rgb::kLightYellow;
+  };
   auto row = [&] { return list->list()->currentItem()->text(); };
   QCOMPARE(row(), QStringLiteral("Banana"));
   // Searching on skips the selected first item.
@@ -365,10 +368,12 @@ void TestExplainWindows::windowsPlacedByTheirFrame() {
                QRect(ui::px(50), ui::px(400), ui::px(9000), screen.height() - ui::px(1000)));
   // The item list and the search window are fixed dialogs.
   fx.program->showItemList();
-  for (QWidget* w : {static_cast<QWidget*>(fx.program->itemList()), static_cast<QWidget*>(fx.program->itemList()->search())}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(fx.program->itemList()), static_cast<QWidget*>(fx.program->itemList()->search())}) {
     // Without the customising hint the window manager adds its own buttons.
     QVERIFY2(w->windowFlags() & Qt::CustomizeWindowHint, qPrintable(w->objectName()));
-    QVERIFY2(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)), qPrintable(w->objectName()));
+    QVERIFY2(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)),
+             qPrintable(w->objectName()));
     QVERIFY2(w->windowFlags() & Qt::WindowCloseButtonHint, qPrintable(w->objectName()));
     QCOMPARE(w->minimumSize(), w->maximumSize());
   }

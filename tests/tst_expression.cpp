@@ -55,30 +55,63 @@ void TestExpression::reads_data() {
   QTest::addColumn<QString>("cells");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("reading");
-  QTest::newRow("leading minus, fraction times a letter")
-      << "-[D]2[N]3[n]x+3" << "−3/2x+3" << "マイナス 2分の3 x たす 3";
-  QTest::newRow("fraction after a minus between terms") << "3-[D]2[N]3[n]x" << "3−3/2x" << "3 ひく 2分の3 x";
-  QTest::newRow("numerator holds the sign")
-      << "[D]2[N]-3[n]x+3" << "(−3)/2x+3" << "2 分の マイナス 3 x たす 3";
-  QTest::newRow("decimal point") << "-1.5x+3" << "−1.5x+3" << "マイナス 1.5 x たす 3";
-  QTest::newRow("exponent") << "x[E]2[E]+1" << "x^2+1" << "x の 2乗 たす 1";
-  QTest::newRow("exponent binds the letter, not the number") << "2x[E]2" << "2x^2" << "2 x の 2乗";
-  QTest::newRow("exponent of a group") << "(x+1)[E]2" << "(x+1)^2" << "かっこ x たす 1 かっことじ の 2乗";
-  QTest::newRow("exponent of a fraction") << "[D]2[N]3[n][E]2" << "(3/2)^2" << "2分の3 の 2乗";
-  QTest::newRow("exponent in a numerator") << "[D]3[N]x[E]2" << "x^2/3" << "3 分の x の 2乗";
-  QTest::newRow("exponent in a denominator") << "[D]x[E]2[E]+1[N]1" << "1/(x^2+1)" << "x の 2乗 たす 1 分の 1";
-  QTest::newRow("fractions inside a sum") << "[D]2[N]1[n]+[D]3[N]1" << "1/2+1/3" << "2分の1 たす 3分の1";
-  QTest::newRow("sum over a number") << "[D]2[N]x+1" << "(x+1)/2" << "2 分の x たす 1";
-  QTest::newRow("coordinates") << "([D]2[N]3[n]|[D]2[N]5[n])" << "(3/2, 5/2)"
+  QTest::newRow("leading minus, fraction times a letter") << "-[D]2[N]3[n]x+3"
+                                                          << "−3/2x+3"
+                                                          << "マイナス 2分の3 x たす 3";
+  QTest::newRow("fraction after a minus between terms") << "3-[D]2[N]3[n]x"
+                                                        << "3−3/2x"
+                                                        << "3 ひく 2分の3 x";
+  QTest::newRow("numerator holds the sign") << "[D]2[N]-3[n]x+3"
+                                            << "(−3)/2x+3"
+                                            << "2 分の マイナス 3 x たす 3";
+  QTest::newRow("decimal point") << "-1.5x+3"
+                                 << "−1.5x+3"
+                                 << "マイナス 1.5 x たす 3";
+  QTest::newRow("exponent") << "x[E]2[E]+1"
+                            << "x^2+1"
+                            << "x の 2乗 たす 1";
+  QTest::newRow("exponent binds the letter, not the number") << "2x[E]2"
+                                                             << "2x^2"
+                                                             << "2 x の 2乗";
+  QTest::newRow("exponent of a group") << "(x+1)[E]2"
+                                       << "(x+1)^2"
+                                       << "かっこ x たす 1 かっことじ の 2乗";
+  QTest::newRow("exponent of a fraction") << "[D]2[N]3[n][E]2"
+                                          << "(3/2)^2"
+                                          << "2分の3 の 2乗";
+  QTest::newRow("exponent in a numerator") << "[D]3[N]x[E]2"
+                                           << "x^2/3"
+                                           << "3 分の x の 2乗";
+  QTest::newRow("exponent in a denominator") << "[D]x[E]2[E]+1[N]1"
+                                             << "1/(x^2+1)"
+                                             << "x の 2乗 たす 1 分の 1";
+  QTest::newRow("fractions inside a sum") << "[D]2[N]1[n]+[D]3[N]1"
+                                          << "1/2+1/3"
+                                          << "2分の1 たす 3分の1";
+  QTest::newRow("sum over a number") << "[D]2[N]x+1"
+                                     << "(x+1)/2"
+                                     << "2 分の x たす 1";
+  QTest::newRow("coordinates") << "([D]2[N]3[n]|[D]2[N]5[n])"
+                               << "(3/2, 5/2)"
                                << "かっこ 2分の3 カンマ 2分の5 かっことじ";
-  QTest::newRow("comparison chain") << "1≦b≦7" << "1≦b≦7" << "1 小なりイコール b 小なりイコール 7";
-  QTest::newRow("every relation sign") << "a<b>c=d≧e" << "a<b>c=d≧e"
+  QTest::newRow("comparison chain") << "1≦b≦7"
+                                    << "1≦b≦7"
+                                    << "1 小なりイコール b 小なりイコール 7";
+  QTest::newRow("every relation sign") << "a<b>c=d≧e"
+                                       << "a<b>c=d≧e"
                                        << "a 小なり b 大なり c イコール d 大なりイコール e";
-  QTest::newRow("plus-minus") << "y=±3" << "y=±3" << "y イコール プラスマイナス 3";
-  QTest::newRow("signs written out, π") << "2(x+1)÷3×π" << "2(x+1)÷3×π"
+  QTest::newRow("plus-minus") << "y=±3"
+                              << "y=±3"
+                              << "y イコール プラスマイナス 3";
+  QTest::newRow("signs written out, π") << "2(x+1)÷3×π"
+                                        << "2(x+1)÷3×π"
                                         << "2 かっこ x たす 1 かっことじ わる 3 かける パイ";
-  QTest::newRow("a number before a fraction") << "2[D]4[N]3" << "2·3/4" << "2 4分の3";
-  QTest::newRow("letters side by side") << "-ab+c" << "−ab+c" << "マイナス a b たす c";
+  QTest::newRow("a number before a fraction") << "2[D]4[N]3"
+                                              << "2·3/4"
+                                              << "2 4分の3";
+  QTest::newRow("letters side by side") << "-ab+c"
+                                        << "−ab+c"
+                                        << "マイナス a b たす c";
 }
 
 void TestExpression::reads() {
@@ -128,28 +161,50 @@ void TestExpression::equality_data() {
   QTest::addColumn<QString>("a");
   QTest::addColumn<QString>("b");
   QTest::addColumn<bool>("equal");
-  QTest::newRow("fraction and decimal, terms swapped") << "-[D]2[N]3[n]x+3" << "3-1.5x" << true;
-  QTest::newRow("sign in the numerator") << "-[D]2[N]3[n]x+3" << "[D]2[N]-3[n]x+3" << true;
-  QTest::newRow("x+1 and 1+x") << "x+1" << "1+x" << true;
-  QTest::newRow("x+1 and x-1") << "x+1" << "x-1" << false;
-  QTest::newRow("5/3 and 1.66") << "[D]3[N]5" << "1.66" << false;
-  QTest::newRow("factored") << "x[E]2[E]-1" << "(x+1)(x-1)" << true;
-  QTest::newRow("square and double agree at 0 and 2 only") << "x[E]2" << "2x" << false;
-  QTest::newRow("two letters") << "2(a+b)" << "2b+2a" << true;
-  QTest::newRow("two letters unlike") << "ab" << "a+b" << false;
-  QTest::newRow("π as a symbol") << "2π" << "π+π" << true;
-  QTest::newRow("π is not 22/7") << "π" << "[D]7[N]22" << false;
-  QTest::newRow("division and fraction") << "3÷2" << "[D]2[N]3" << true;
-  QTest::newRow("negative exponent") << "x[E]-1" << "[D]x[N]1" << true;
-  QTest::newRow("coordinates component by component") << "([D]2[N]3[n]|[D]2[N]5[n])" << "(1.5|2.5)" << true;
-  QTest::newRow("coordinates swapped") << "(1|2)" << "(2|1)" << false;
-  QTest::newRow("coordinates of other length") << "(1|2)" << "(1|2|3)" << false;
-  QTest::newRow("range mirrored") << "1≦b≦7" << "7≧b≧1" << true;
-  QTest::newRow("range with another sign") << "1≦b≦7" << "1<b≦7" << false;
-  QTest::newRow("equation sides") << "y=x+1" << "y=1+x" << true;
-  QTest::newRow("plus-minus") << "±3" << "±(-3)" << true;
-  QTest::newRow("plus-minus is not plus") << "±3" << "3" << false;
-  QTest::newRow("value and relation") << "1" << "b=1" << false;
+  QTest::newRow("fraction and decimal, terms swapped") << "-[D]2[N]3[n]x+3"
+                                                       << "3-1.5x" << true;
+  QTest::newRow("sign in the numerator") << "-[D]2[N]3[n]x+3"
+                                         << "[D]2[N]-3[n]x+3" << true;
+  QTest::newRow("x+1 and 1+x") << "x+1"
+                               << "1+x" << true;
+  QTest::newRow("x+1 and x-1") << "x+1"
+                               << "x-1" << false;
+  QTest::newRow("5/3 and 1.66") << "[D]3[N]5"
+                                << "1.66" << false;
+  QTest::newRow("factored") << "x[E]2[E]-1"
+                            << "(x+1)(x-1)" << true;
+  QTest::newRow("square and double agree at 0 and 2 only") << "x[E]2"
+                                                           << "2x" << false;
+  QTest::newRow("two letters") << "2(a+b)"
+                               << "2b+2a" << true;
+  QTest::newRow("two letters unlike") << "ab"
+                                      << "a+b" << false;
+  QTest::newRow("π as a symbol") << "2π"
+                                 << "π+π" << true;
+  QTest::newRow("π is not 22/7") << "π"
+                                 << "[D]7[N]22" << false;
+  QTest::newRow("division and fraction") << "3÷2"
+                                         << "[D]2[N]3" << true;
+  QTest::newRow("negative exponent") << "x[E]-1"
+                                     << "[D]x[N]1" << true;
+  QTest::newRow("coordinates component by component") << "([D]2[N]3[n]|[D]2[N]5[n])"
+                                                      << "(1.5|2.5)" << true;
+  QTest::newRow("coordinates swapped") << "(1|2)"
+                                       << "(2|1)" << false;
+  QTest::newRow("coordinates of other length") << "(1|2)"
+                                               << "(1|2|3)" << false;
+  QTest::newRow("range mirrored") << "1≦b≦7"
+                                  << "7≧b≧1" << true;
+  QTest::newRow("range with another sign") << "1≦b≦7"
+                                           << "1<b≦7" << false;
+  QTest::newRow("equation sides") << "y=x+1"
+                                  << "y=1+x" << true;
+  QTest::newRow("plus-minus") << "±3"
+                              << "±(-3)" << true;
+  QTest::newRow("plus-minus is not plus") << "±3"
+                                          << "3" << false;
+  QTest::newRow("value and relation") << "1"
+                                      << "b=1" << false;
 }
 
 void TestExpression::equality() {
@@ -208,8 +263,8 @@ void TestExpression::rationalOverflow() {
 // sequence either reads, and then has a text, a reading and an evaluation,
 // or says which cell is wrong.
 void TestExpression::anyCellsReadOrSayWhere() {
-  const QStringList chars = {"0", "1", "2", ".", "x", "y", "+", "-", "×", "÷", "(", ")", "=",
-                             "≦", "|", "±", "π", " ", "{", ""};
+  const QStringList chars = {"0", "1", "2", ".", "x", "y", "+", "-", "×", "÷",
+                             "(", ")", "=", "≦", "|", "±", "π", " ", "{", ""};
   const QString kinds[] = {kind::kNormal, kind::kNormal, kind::kDenominator, kind::kNumerator};
   QRandomGenerator random(12);
   int read = 0;

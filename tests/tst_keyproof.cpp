@@ -44,7 +44,8 @@ void TestKeyProof::bundledKeysAreProved() {
   QVERIFY(fx.messages.shown.isEmpty());
   for (int f = 0; f <= 7; ++f) {
     const int count = fx.problems.state(f).KeyCount;
-    QVERIFY2(count >= 1 && count <= kMaxAlternative, qPrintable(QStringLiteral("field %1: %2 keys").arg(f + 1).arg(count)));
+    QVERIFY2(count >= 1 && count <= kMaxAlternative,
+             qPrintable(QStringLiteral("field %1: %2 keys").arg(f + 1).arg(count)));
     std::optional<Expression> first;
     for (int k = 1; k <= count; ++k) {
       const QString name = Problems::keyFileName(kProblemPage, f, k, count);
@@ -52,10 +53,10 @@ void TestKeyProof::bundledKeysAreProved() {
       for (int j = 0; j < fx.problems.keyLength(k, f); ++j) key << fx.problems.keyCell(j, k, f);
 
       const ReadResult r = readAnswer(key);
-      QVERIFY2(r.ok(), qPrintable(QStringLiteral("%1 does not read at cell %2: %3")
-                                      .arg(name)
-                                      .arg(r.error.cellIndex)
-                                      .arg(r.error.message)));
+      QVERIFY2(
+          r.ok(),
+          qPrintable(
+              QStringLiteral("%1 does not read at cell %2: %3").arg(name).arg(r.error.cellIndex).arg(r.error.message)));
       if (!first) first = r.expression;
       QVERIFY2(equalAsFunctions(*first, *r.expression),
                qPrintable(QStringLiteral("%1: %2 is not %3").arg(name, plainText(*r.expression), plainText(*first))));
@@ -65,11 +66,11 @@ void TestKeyProof::bundledKeysAreProved() {
       const QString script = scriptFor(key);
       fx.typeInto(f, script);
       QVERIFY2(fx.messages.shown.isEmpty(), qPrintable(name + QStringLiteral(": typing ") + script +
-                                                        QStringLiteral(" was refused: ") + fx.messages.last()));
+                                                       QStringLiteral(" was refused: ") + fx.messages.last()));
       QCOMPARE(fx.editor.answer(f), key);
       fx.problems.CommitAnswer();  // "書き込み"
-      QVERIFY2(fx.page.marks[f], qPrintable(name + QStringLiteral(" typed as ") + script +
-                                            QStringLiteral(" is not marked correct")));
+      QVERIFY2(fx.page.marks[f],
+               qPrintable(name + QStringLiteral(" typed as ") + script + QStringLiteral(" is not marked correct")));
       QVERIFY(fx.messages.shown.isEmpty());
     }
   }

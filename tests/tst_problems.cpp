@@ -1,8 +1,8 @@
 // Answer keys and states, marking, committing, and the answer records.
+#include <sys/stat.h>
+
 #include <QProcess>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 #include "platform/fileops.h"
 #include "tests/problemsfixture.h"
@@ -149,8 +149,8 @@ void TestProblems::keyCountsReadTheRightFiles() {
 
 void TestProblems::answerStateLine() {
   ProblemsFixture fx;
-  fx.write("program/CDROM/data/DK242_5.dat",
-           {QStringLiteral(" x , 0 , 0 , 0 , 2 , True , False , False"), QStringLiteral("\"\",1,2,3,0,true,True,False")});
+  fx.write("program/CDROM/data/DK242_5.dat", {QStringLiteral(" x , 0 , 0 , 0 , 2 , True , False , False"),
+                                              QStringLiteral("\"\",1,2,3,0,true,True,False")});
   fx.problems.ReadAnswerStates();
   QCOMPARE(fx.problems.state(0).Info, QStringLiteral("x"));
   QCOMPARE(fx.problems.state(0).KeyCount, 2);
@@ -189,8 +189,9 @@ void TestProblems::missingFilesEnd() {
   fx.simpleKeys();
   QFile::remove(fx.path("program/CDROM/data/DA242_5_3.dat"));
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, fx.problems.LoadAnswerKeys());
-  QCOMPARE(fx.messages.texts(),
-           QStringList{QStringLiteral("ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入っていますか？DA242_5_3.dat")});
+  QCOMPARE(
+      fx.messages.texts(),
+      QStringList{QStringLiteral("ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入っていますか？DA242_5_3.dat")});
 }
 
 void TestProblems::commitWritesFiles() {
@@ -200,7 +201,8 @@ void TestProblems::commitWritesFiles() {
   fx.typeInto(0, QStringLiteral("[D]ソ[N]3"));
   fx.problems.CommitAnswer();
   const QString records = fx.storage.WorkRecordsFolder();
-  QCOMPARE(fx.bytes(records + QStringLiteral("/Yk242_5_0_1.dat")), QByteArray("\x83\x5C,bunbo,False\r\n3,bunsi,False\r\n"));
+  QCOMPARE(fx.bytes(records + QStringLiteral("/Yk242_5_0_1.dat")),
+           QByteArray("\x83\x5C,bunbo,False\r\n3,bunsi,False\r\n"));
   const QByteArray counters = fx.bytes(records + QStringLiteral("/YKNo_242.dat"));
   QCOMPARE(counters.count("\r\n"), 13);
   QVERIFY(counters.startsWith("1 0 0\r\n2 0 0\r\n3 0 0\r\n4 0 0\r\n5 0 1\r\n5 1 0\r\n"));
@@ -316,7 +318,8 @@ void TestProblems::historySteps() {
     fx.problems.CommitAnswer();
   }
   // A saved answer in both places is read from the work folder.
-  writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/Yk242_5_4_1.dat"), {QStringLiteral("7,futuu,False")});
+  writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/Yk242_5_4_1.dat"),
+                {QStringLiteral("7,futuu,False")});
   fx.editor.CurrentField[5] = 4;
   fx.problems.HistoryStep[4][5] = 1;
   const char* expected[] = {"9", "5", "8"};
@@ -366,7 +369,8 @@ void TestProblems::resetAndNumbering() {
   fx.typeInto(0, QStringLiteral("x"));
   fx.editor.CurrentField[5] = 0;
   fx.problems.CommitAnswer();
-  QCOMPARE(fx.bytes(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")), QByteArray("x,futuu,False\r\n"));
+  QCOMPARE(fx.bytes(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")),
+           QByteArray("x,futuu,False\r\n"));
   const QByteArray counters = fx.bytes(fx.storage.WorkRecordsFolder() + QStringLiteral("/YKNo_242.dat"));
   QVERIFY(counters.contains("5 0 1\r\n5 1 0\r\n"));
 }
@@ -397,7 +401,8 @@ void TestProblems::undoAcrossRecords() {
   fx.simpleKeys();
   fx.page.prepareFields();
   fx.typeInto(0, QStringLiteral("12"));
-  writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/Yk242_5_0_1.dat"), {QStringLiteral("7,futuu,False")});
+  writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/Yk242_5_0_1.dat"),
+                {QStringLiteral("7,futuu,False")});
   fx.problems.SavedAnswerCount[0][5] = 1;
   fx.open();
   fx.typeInto(0, QStringLiteral("[Z]"));  // the restored answer stays
@@ -438,14 +443,14 @@ void TestProblems::damagedFiles_data() {
   QTest::newRow("key count -1") << states << "\"\",0,0,0,-1,False,False,False\r\n" + good.repeated(7) << QList<int>{0};
   QTest::newRow("key count 11") << states << good + "\"\",0,0,0,11,False,False,False\r\n" + good.repeated(6)
                                 << QList<int>{1};
-  QTest::newRow("key count not a number") << states << good.repeated(2) + "\"\",0,0,0,x,False,False,False\r\n" +
-                                                           good.repeated(5)
-                                          << QList<int>{2};
+  QTest::newRow("key count not a number")
+      << states << good.repeated(2) + "\"\",0,0,0,x,False,False,False\r\n" + good.repeated(5) << QList<int>{2};
   QTest::newRow("20 MB line") << states << QByteArray(20 << 20, 'x') << all;
   QTest::newRow("key file empty") << "program/CDROM/data/DA242_5_4.dat" << QByteArray() << QList<int>{3};
   QTest::newRow("key of unknown kind") << "program/CDROM/data/DA242_5_5.dat" << QByteArray("5,weird,False\r\n")
                                        << QList<int>{4};
-  QTest::newRow("key line cut short") << "program/CDROM/data/DA242_5_6.dat" << QByteArray("6,futuu\r\n") << QList<int>{5};
+  QTest::newRow("key line cut short") << "program/CDROM/data/DA242_5_6.dat" << QByteArray("6,futuu\r\n")
+                                      << QList<int>{5};
   QTest::newRow("key file a FIFO") << "program/CDROM/data/DA242_5_8.dat" << QByteArray("fifo") << QList<int>{7};
 }
 
@@ -489,8 +494,8 @@ void TestProblems::damagedRecords_data() {
   QTest::newRow("unknown kind") << answer << QByteArray("1,futuu,False\r\n2,upside,False\r\n3,futuu,False\r\n") << "1"
                                 << 2;
   QTest::newRow("line cut short") << answer << QByteArray("1,futuu,False\r\n2,fu") << "1" << 2;
-  QTest::newRow("quote typed by an older version") << answer << QByteArray("1,futuu,False\r\n\",futuu,False\r\n") << "1"
-                                                   << 2;
+  QTest::newRow("quote typed by an older version")
+      << answer << QByteArray("1,futuu,False\r\n\",futuu,False\r\n") << "1" << 2;
   QTest::newRow("folder for the answer") << answer << QByteArray("folder") << "" << 2;
   QTest::newRow("counter at the top of int") << counters << QByteArray("5 0 2147483647\r\n") << "1" << 2;
   QTest::newRow("counters garbage") << counters << QByteArray("\xff\xfe garbage") << "1" << 2;

@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/textfile.h"
 #include "report/classreport.h"
 #include "report/reportcommand.h"
 #include "report/reportpdf.h"
-#include "platform/textfile.h"
 
 namespace {
 // A saved answer in a short notation: "{3/2}" a stacked fraction (numerator
@@ -78,9 +78,12 @@ struct ClassFixture {
     QStringList lines;
     for (int p = 1; p <= 6; ++p)
       for (int f = 0; f <= (p == 5 ? 7 : 0); ++f)
-        if (p != 5) lines << QStringLiteral("%1 %2 0").arg(p).arg(f);
-        else if (page5.contains(f)) lines << page5[f];
-        else lines << QStringLiteral("5 %1 0").arg(f);
+        if (p != 5)
+          lines << QStringLiteral("%1 %2 0").arg(p).arg(f);
+        else if (page5.contains(f))
+          lines << page5[f];
+        else
+          lines << QStringLiteral("5 %1 0").arg(f);
     QVERIFY(writeTextFile(student(number) + QStringLiteral("/kaitou/YKNo_242.dat"), lines));
   }
 
@@ -88,21 +91,29 @@ struct ClassFixture {
     for (const char* n : {"101", "7", "12"})
       for (const char* sub : {"data", "kaitou", "Version"})
         QDir().mkpath(student(QString::fromLatin1(n)) + u'/' + QString::fromLatin1(sub));
-    const QString right[8] = {QStringLiteral("-{3/2}x+3"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("7"),
-                              QStringLiteral("x+1"), QStringLiteral("-{5/3}x+5"), QStringLiteral("{3/2}"), QStringLiteral("{5/2}")};
+    const QString right[8] = {QStringLiteral("-{3/2}x+3"), QStringLiteral("0"),    QStringLiteral("1"),
+                              QStringLiteral("7"),         QStringLiteral("x+1"),  QStringLiteral("-{5/3}x+5"),
+                              QStringLiteral("{3/2}"),     QStringLiteral("{5/2}")};
     save("101", 0, 1, answer("x"));
     save("101", 0, 2, answer("-{3/2}x+4"));
     save("101", 0, 3, answer(right[0]));
     for (int f = 1; f < 8; ++f) save("101", f, 1, answer(right[f]));
-    counters("101", {{0, "5 0 3"}, {1, "5 1 1"}, {2, "5 2 1"}, {3, "5 3 1"}, {4, "5 4 1"}, {5, "5 5 1"}, {6, "5 6 1"}, {7, "5 7 1"}});
+    counters("101", {{0, "5 0 3"},
+                     {1, "5 1 1"},
+                     {2, "5 2 1"},
+                     {3, "5 3 1"},
+                     {4, "5 4 1"},
+                     {5, "5 5 1"},
+                     {6, "5 6 1"},
+                     {7, "5 7 1"}});
 
     save("7", 0, 1, answer("-{3/2}x+4"));
     save("7", 1, 1, answer("0"));
     save("7", 1, 2, answer("2"));
-    save("7", 2, 1, {});                // an empty answer written
-    save("7", 3, 1, answer("7"));       // left from before a reset: not counted
+    save("7", 2, 1, {});           // an empty answer written
+    save("7", 3, 1, answer("7"));  // left from before a reset: not counted
     save("7", 4, 1, answer("x+1"));
-    save("7", 6, 1, answer("x^2|"));    // not an expression (a typed comma is stored as "|")
+    save("7", 6, 1, answer("x^2|"));  // not an expression (a typed comma is stored as "|")
     counters("7", {{0, "5 0 1"}, {1, "5 1 2"}, {2, "5 2 1"}, {4, "5 4 1"}, {6, "5 6 1"}});
 
     save("12", 0, 1, answer("x+1"));
@@ -114,9 +125,7 @@ struct ClassFixture {
   }
 };
 
-QStringList csvLines(const QByteArray& bytes) {
-  return QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
-}
+QStringList csvLines(const QByteArray& bytes) { return QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n")); }
 
 int runProgram(const QStringList& args, QByteArray* out, QByteArray* err) {
   QProcess p;
@@ -196,8 +205,8 @@ void TestReport::summaries() {
   QStringList lines = csvLines(report::csv(r, true));
   const QStringList tail = lines.mid(lines.indexOf(QString()) + 1);
   QCOMPARE(tail, QStringList({QStringLiteral("生徒番号,正解した欄（8 欄中）,取り組んだ欄,書き込んだ解答の数"),
-                              QStringLiteral("7,1,5,6"),
-                              QStringLiteral("12,2,3,4"), QStringLiteral("101,8,8,10"), QString()}));
+                              QStringLiteral("7,1,5,6"), QStringLiteral("12,2,3,4"), QStringLiteral("101,8,8,10"),
+                              QString()}));
 
   const int solved[8] = {2, 1, 1, 1, 2, 1, 2, 1}, tried[8] = {3, 2, 2, 1, 2, 2, 3, 1};
   for (int f = 0; f < 8; ++f) {
@@ -232,13 +241,20 @@ void TestReport::damagedFilesReportedAndSkipped() {
 void TestReport::csvValuesQuoted_data() {
   QTest::addColumn<QString>("value");
   QTest::addColumn<QString>("written");
-  QTest::newRow("plain") << "x+1" << "x+1";
-  QTest::newRow("comma") << "(3, 5)" << "\"(3, 5)\"";
-  QTest::newRow("quote") << "a\"b" << "\"a\"\"b\"";
-  QTest::newRow("line end") << "a\r\nb" << "\"a\r\nb\"";
-  QTest::newRow("formula") << "=1+1" << "'=1+1";
-  QTest::newRow("leading hyphen") << "-x" << "'-x";
-  QTest::newRow("minus sign") << "−x" << "−x";
+  QTest::newRow("plain") << "x+1"
+                         << "x+1";
+  QTest::newRow("comma") << "(3, 5)"
+                         << "\"(3, 5)\"";
+  QTest::newRow("quote") << "a\"b"
+                         << "\"a\"\"b\"";
+  QTest::newRow("line end") << "a\r\nb"
+                            << "\"a\r\nb\"";
+  QTest::newRow("formula") << "=1+1"
+                           << "'=1+1";
+  QTest::newRow("leading hyphen") << "-x"
+                                  << "'-x";
+  QTest::newRow("minus sign") << "−x"
+                              << "−x";
 }
 
 void TestReport::csvValuesQuoted() {
@@ -281,8 +297,10 @@ void TestReport::commandLine() {
   QString out, err;
   QTextStream o(&out), e(&err);
   QCOMPARE(report::run(args, env, o, e), status);
-  if (said.isEmpty()) QVERIFY2(err.isEmpty(), qPrintable(err));
-  else QVERIFY2(err.contains(said), qPrintable(err));
+  if (said.isEmpty())
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+  else
+    QVERIFY2(err.contains(said), qPrintable(err));
   if (status == 2) QVERIFY(out.isEmpty());
   if (said == u"d99/kaitou") QVERIFY(out.contains(QStringLiteral("\n5\t0/8")));
   if (env.programFolder != env_.programFolder) QVERIFY(out.contains(QStringLiteral("\n101\t0/8\t8/8\t10")));
@@ -314,13 +332,17 @@ void TestReport::folderForms() {
 void TestReport::realProgramWithoutDisplay() {
   ClassFixture fx;
   QTemporaryDir outDir;
-  const QString csvPath = outDir.filePath(QStringLiteral("class.csv")), pdfPath = outDir.filePath(QStringLiteral("class.pdf"));
+  const QString csvPath = outDir.filePath(QStringLiteral("class.csv")),
+                pdfPath = outDir.filePath(QStringLiteral("class.pdf"));
   const QByteArray before = fingerprint(fx.dir.path());
   QByteArray out, err;
   QCOMPARE(runProgram({fx.root(), QStringLiteral("--csv"), csvPath, QStringLiteral("--pdf"), pdfPath,
-                       QStringLiteral("--summary")}, &out, &err), 1);
+                       QStringLiteral("--summary")},
+                      &out, &err),
+           1);
   const QString said = QString::fromUtf8(err);
-  QVERIFY2(said.contains(QStringLiteral("YKNo_242.dat")) && said.contains(QStringLiteral("Yk242_5_5_1.dat")), qPrintable(said));
+  QVERIFY2(said.contains(QStringLiteral("YKNo_242.dat")) && said.contains(QStringLiteral("Yk242_5_5_1.dat")),
+           qPrintable(said));
   QVERIFY(out.isEmpty());
 
   report::AnswerKeys keys(env_.programFolder, nullptr);
@@ -344,9 +366,13 @@ void TestReport::realProgramWithoutDisplay() {
     QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s").arg(QLatin1String(number))).match(text).hasMatch(),
              qPrintable(text));
   // The totals, field by field: solved 2 1 1 1 2 1 2 1 (11 in all), tried 3 2 2 1 2 2 3 1.
-  QVERIFY2(QRegularExpression(QStringLiteral("正解した人数\\s+2\\s+1\\s+1\\s+1\\s+2\\s+1\\s+2\\s+1\\s+11")).match(text).hasMatch(),
+  QVERIFY2(QRegularExpression(QStringLiteral("正解した人数\\s+2\\s+1\\s+1\\s+1\\s+2\\s+1\\s+2\\s+1\\s+11"))
+               .match(text)
+               .hasMatch(),
            qPrintable(text));
-  QVERIFY2(QRegularExpression(QStringLiteral("取り組んだ人数\\s+3\\s+2\\s+2\\s+1\\s+2\\s+2\\s+3\\s+1")).match(text).hasMatch(),
+  QVERIFY2(QRegularExpression(QStringLiteral("取り組んだ人数\\s+3\\s+2\\s+2\\s+1\\s+2\\s+2\\s+3\\s+1"))
+               .match(text)
+               .hasMatch(),
            qPrintable(text));
 }
 

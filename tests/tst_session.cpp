@@ -1,6 +1,9 @@
 // A student's work outlives any end of a run: killed at random points, two
 // students one after the other, the system ending the program; left work is
 // saved for its owner, never for whoever starts next.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -10,16 +13,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
 
-#include "tests/fakes.h"
 #include "platform/freelist.h"
-#include "startup/startup.h"
 #include "platform/textfile.h"
+#include "startup/startup.h"
 #include "storage/worksession.h"
+#include "tests/fakes.h"
 
 namespace {
 struct Answer {
@@ -80,7 +80,8 @@ class Runs {
         const QString text = m.captured(3);
         const auto& answers = (*model)[f];
         const int newest = answers.isEmpty() ? 0 : answers.lastKey();
-        QVERIFY2(n >= newest, qPrintable(QStringLiteral("field %1 restored %2, but %3 was committed").arg(f).arg(n).arg(newest)));
+        QVERIFY2(n >= newest,
+                 qPrintable(QStringLiteral("field %1 restored %2, but %3 was committed").arg(f).arg(n).arg(newest)));
         if (n == newest && newest > 0) QCOMPARE(text, answers.value(newest));
         if (n > newest) (*model)[f][n] = text;
         // The mark is the restored answer's own: only field 1's "0" is right.
@@ -128,11 +129,10 @@ struct LeftWork : FakeServices {
   void makeStudent(const QString& n) const {
     for (const char* sub : {"/data", "/kaitou"}) QDir().mkpath(student(n) + QLatin1String(sub));
   }
-  void owner(const WorkOwner& o) const {
-    writeFileSafely(WorkOwner::recordPath(storage.WorkFolder()), o.serialize());
-  }
+  void owner(const WorkOwner& o) const { writeFileSafely(WorkOwner::recordPath(storage.WorkFolder()), o.serialize()); }
   void leave() const {
-    writeTextFile(storage.WorkFolder() + QStringLiteral("/DK242_5.dat"), {QStringLiteral("\"\",0,0,0,1,True,True,False")});
+    writeTextFile(storage.WorkFolder() + QStringLiteral("/DK242_5.dat"),
+                  {QStringLiteral("\"\",0,0,0,1,True,True,False")});
     writeTextFile(storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat"), {QStringLiteral("7,futuu,False")});
     writeTextFile(storage.WorkRecordsFolder() + QStringLiteral("/YKNo_242.dat"), {QStringLiteral("5 0 1")});
   }
@@ -164,7 +164,8 @@ void TestSession::killedAtRandomPoints() {
   Runs runs;
   Model model;
   // KWO_CRASH_CYCLES sets a longer run by hand.
-  const int cycles = qEnvironmentVariableIsSet("KWO_CRASH_CYCLES") ? qEnvironmentVariableIntValue("KWO_CRASH_CYCLES") : 20;
+  const int cycles =
+      qEnvironmentVariableIsSet("KWO_CRASH_CYCLES") ? qEnvironmentVariableIntValue("KWO_CRASH_CYCLES") : 20;
   QRandomGenerator random(20261213);
   int killedMidRun = 0, restoredRuns = 0;
   for (int cycle = 0; cycle < cycles; ++cycle) {
@@ -206,7 +207,8 @@ void TestSession::systemEndSaves() {
   Runs runs;
   QProcess p;
   p.setProgram(QStringLiteral(SESSION_CHILD));
-  p.setArguments({runs.root(), QStringLiteral(KWO_CONTENT_DIR), QStringLiteral("12"), QStringLiteral("serve"), QStringLiteral("4")});
+  p.setArguments({runs.root(), QStringLiteral(KWO_CONTENT_DIR), QStringLiteral("12"), QStringLiteral("serve"),
+                  QStringLiteral("4")});
   p.start();
   QVERIFY(p.waitForStarted());
   QByteArray out;
@@ -235,12 +237,13 @@ void TestSession::leftWorkGoesToItsOwner_data() {
   QTest::newRow("owner known") << good << true << "";
   QTest::newRow("no owner record") << "" << true << "unknown";
   QTest::newRow("record cut short") << good.left(25) << true << "unknown";
-  QTest::newRow("folder outside the root") << QStringLiteral("student=12\nfolder=/tmp/d12\nmode=NN\nend\n") << true << "d12";
+  QTest::newRow("folder outside the root")
+      << QStringLiteral("student=12\nfolder=/tmp/d12\nmode=NN\nend\n") << true << "d12";
   QTest::newRow("owner's folder gone") << good << false << "d12";
   QTest::newRow("removable disk not there")
       << QStringLiteral("student=12\nfolder=/media/kwo\nmode=YY\nend\n") << true << "d12";
-  QTest::newRow("number leaving the root") << QStringLiteral("student=../x\nfolder=ROOT/d../x\nmode=NN\nend\n") << true
-                                           << "unknown";
+  QTest::newRow("number leaving the root")
+      << QStringLiteral("student=../x\nfolder=ROOT/d../x\nmode=NN\nend\n") << true << "unknown";
 }
 
 void TestSession::leftWorkGoesToItsOwner() {
@@ -306,7 +309,8 @@ void TestSession::rescuedWorkComesBack() {
   fx.makeStudent(QStringLiteral("12"));
   const QString rescue = fx.storage.UserRoot + QStringLiteral("/KwoRescue/d12_20261212-080000");
   QDir().mkpath(rescue + QStringLiteral("/kaitou"));
-  writeFileSafely(WorkOwner::recordPath(rescue), WorkOwner{QStringLiteral("12"), fx.student(QStringLiteral("12")), {}, {}, 1}.serialize());
+  writeFileSafely(WorkOwner::recordPath(rescue),
+                  WorkOwner{QStringLiteral("12"), fx.student(QStringLiteral("12")), {}, {}, 1}.serialize());
   auto put = [](const QString& path, const char* text, qint64 when) {
     writeTextFile(path, {QString::fromLatin1(text)});
     struct timespec t[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(when), 0}};
@@ -320,7 +324,8 @@ void TestSession::rescuedWorkComesBack() {
   put(kaitou + QStringLiteral("/YKNo_242.dat"), "5 0 2", 6000);
   // Another student's rescue stays where it is.
   QDir().mkpath(fx.storage.UserRoot + QStringLiteral("/KwoRescue/d34_20261212-080000/kaitou"));
-  put(fx.storage.UserRoot + QStringLiteral("/KwoRescue/d34_20261212-080000/kaitou/Yk242_5_0_1.dat"), "3,futuu,False", 5000);
+  put(fx.storage.UserRoot + QStringLiteral("/KwoRescue/d34_20261212-080000/kaitou/Yk242_5_0_1.dat"), "3,futuu,False",
+      5000);
 
   QVERIFY(!restoreRescuedWork(fx.storage).isEmpty());
   QCOMPARE(bytesOf(kaitou + QStringLiteral("/Yk242_5_0_1.dat")), QByteArray("1,futuu,False\r\n"));

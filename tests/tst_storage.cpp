@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "tests/fakes.h"
+#include "platform/textfile.h"
 #include "startup/startup.h"
 #include "storage/storage.h"
-#include "platform/textfile.h"
+#include "tests/fakes.h"
 
 namespace {
 // A program folder, a documents folder and the services, fresh per case.
@@ -24,9 +24,7 @@ struct Fixture : FakeServices {
     QDir().mkpath(docs);
     if (!mode.isNull()) setMode(mode);
   }
-  void setMode(const QString& line) {
-    writeTextFile(storage.ProgramFolder + QStringLiteral("/data/CDFD.dat"), {line});
-  }
+  void setMode(const QString& line) { writeTextFile(storage.ProgramFolder + QStringLiteral("/data/CDFD.dat"), {line}); }
 };
 
 Volume cd(const QString& mount, const QString& label, bool readable = true) {
@@ -78,13 +76,20 @@ class TestStorage : public QObject {
 void TestStorage::mediumMode_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<QString>("mode");
-  QTest::newRow("quoted Yes Yes") << "\"Yes\",\"Yes\"" << "YY";
-  QTest::newRow("unquoted Yes No") << "Yes,No" << "YN";
-  QTest::newRow("No Yes with blanks") << "  No , Yes " << "NY";
-  QTest::newRow("two lines No No") << "No\r\nNo" << "NN";
-  QTest::newRow("lower-case yes") << "yes,No" << "";
-  QTest::newRow("one field") << "Yes" << "";
-  QTest::newRow("other words") << "Oui,Non" << "";
+  QTest::newRow("quoted Yes Yes") << "\"Yes\",\"Yes\""
+                                  << "YY";
+  QTest::newRow("unquoted Yes No") << "Yes,No"
+                                   << "YN";
+  QTest::newRow("No Yes with blanks") << "  No , Yes "
+                                      << "NY";
+  QTest::newRow("two lines No No") << "No\r\nNo"
+                                   << "NN";
+  QTest::newRow("lower-case yes") << "yes,No"
+                                  << "";
+  QTest::newRow("one field") << "Yes"
+                             << "";
+  QTest::newRow("other words") << "Oui,Non"
+                               << "";
 }
 
 void TestStorage::mediumMode() {
@@ -98,18 +103,24 @@ void TestStorage::missingModeFileEnds() {
   Fixture fx(QString{});
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, fx.storage.ReadMediumMode());
   QCOMPARE(fx.messages.shown.size(), 1);
-  QVERIFY(fx.messages.last().startsWith(QStringLiteral("どれかアンインストールされた際、データが削除されたようです。\n")));
+  QVERIFY(
+      fx.messages.last().startsWith(QStringLiteral("どれかアンインストールされた際、データが削除されたようです。\n")));
   QCOMPARE(fx.messages.shown[0].icon, MsgIcon::None);
 }
 
 void TestStorage::stripTrailingBackslash_data() {
   QTest::addColumn<QString>("in");
   QTest::addColumn<QString>("out");
-  QTest::newRow("drive root") << "/media/cd/" << "/media/cd";
-  QTest::newRow("no separator") << "/media/cd" << "/media/cd";
-  QTest::newRow("only one removed") << "/a//" << "/a/";
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("backslash") << "E:\\" << "E:";
+  QTest::newRow("drive root") << "/media/cd/"
+                              << "/media/cd";
+  QTest::newRow("no separator") << "/media/cd"
+                                << "/media/cd";
+  QTest::newRow("only one removed") << "/a//"
+                                    << "/a/";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("backslash") << "E:\\"
+                             << "E:";
 }
 
 void TestStorage::stripTrailingBackslash() {
@@ -169,8 +180,7 @@ void TestStorage::contentScan_data() {
       << QList<Volume>{cd("/media/a", {}, false), cd("/media/b", "MAB2TEL")} << "/media/b" << true;
   QTest::newRow("disc in both: first wins")
       << QList<Volume>{cd("/media/a", "MAB2TEL"), cd("/media/b", "MAB2TEL")} << "/media/a" << true;
-  QTest::newRow("removable disks are no CD")
-      << QList<Volume>{stick("/media/s", "MAB2TEL")} << "" << false;
+  QTest::newRow("removable disks are no CD") << QList<Volume>{stick("/media/s", "MAB2TEL")} << "" << false;
 }
 
 void TestStorage::contentScan() {

@@ -12,16 +12,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "tests/fakes.h"
-#include "problems/ui/figures.h"
-#include "problems/ui/problempage.h"
-#include "mainwindow/ui/aboutdialog.h"
-#include "startup/ui/studentnumberdialog.h"
-#include "mainwindow/ui/mainwindow.h"
 #include "app/program.h"
+#include "mainwindow/ui/aboutdialog.h"
+#include "mainwindow/ui/mainwindow.h"
 #include "platform/ui/qtservices.h"
 #include "platform/ui/widgets.h"
-
+#include "problems/ui/figures.h"
+#include "problems/ui/problempage.h"
+#include "startup/ui/studentnumberdialog.h"
+#include "tests/fakes.h"
 #include "tests/windowfixture.h"
 
 class TestWindows : public QObject {
@@ -62,17 +61,16 @@ void TestWindows::initTestCase() {
 void TestWindows::keypadButtons_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("keyChar");
-  const char* letters[][2] = {{"Command7", "a"},  {"Command8", "b"},  {"Command9", "c"},  {"Command10", "d"},
-                              {"Command11", "e"}, {"Command12", "f"}, {"Command13", "g"}, {"Command14", "m"},
-                              {"Command15", "n"}, {"Command58", "p"}, {"Command59", "q"}, {"Command16", "x"},
-                              {"Command17", "y"}, {"Command18", "z"}, {"Command25", "0"}, {"Command26", "1"},
-                              {"Command27", "2"}, {"Command28", "3"}, {"Command29", "4"}, {"Command30", "5"},
-                              {"Command31", "6"}, {"Command32", "7"}, {"Command33", "8"}, {"Command34", "9"},
-                              {"Command35", "."}, {"Command37", "{"}, {"Command38", "}"}, {"Command50", "≦"},
-                              {"Command49", "≧"}, {"Command52", ":"}, {"Command57", "∠"}, {"Command44", "±"},
-                              {"Command51", "π"}, {"Command61", "|"}, {"Command19", "("}, {"Command20", ")"},
-                              {"Command47", "<"}, {"Command48", ">"}, {"Command36", "="}, {"Command21", "+"},
-                              {"Command22", "-"}, {"Command23", "×"}, {"Command24", "÷"}};
+  const char* letters[][2] = {
+      {"Command7", "a"},  {"Command8", "b"},  {"Command9", "c"},  {"Command10", "d"}, {"Command11", "e"},
+      {"Command12", "f"}, {"Command13", "g"}, {"Command14", "m"}, {"Command15", "n"}, {"Command58", "p"},
+      {"Command59", "q"}, {"Command16", "x"}, {"Command17", "y"}, {"Command18", "z"}, {"Command25", "0"},
+      {"Command26", "1"}, {"Command27", "2"}, {"Command28", "3"}, {"Command29", "4"}, {"Command30", "5"},
+      {"Command31", "6"}, {"Command32", "7"}, {"Command33", "8"}, {"Command34", "9"}, {"Command35", "."},
+      {"Command37", "{"}, {"Command38", "}"}, {"Command50", "≦"}, {"Command49", "≧"}, {"Command52", ":"},
+      {"Command57", "∠"}, {"Command44", "±"}, {"Command51", "π"}, {"Command61", "|"}, {"Command19", "("},
+      {"Command20", ")"}, {"Command47", "<"}, {"Command48", ">"}, {"Command36", "="}, {"Command21", "+"},
+      {"Command22", "-"}, {"Command23", "×"}, {"Command24", "÷"}};
   for (auto& l : letters) QTest::newRow(l[0]) << QString::fromLatin1(l[0]) << QString::fromUtf8(l[1]);
 }
 
@@ -101,7 +99,8 @@ void TestWindows::inertButtons() {
   }
   QCOMPARE(ui::background(fx.main()->button(QStringLiteral("Command64"))), rgb::kLightYellow);
   fx.main()->menuItem(QStringLiteral("mondai1"))->trigger();  // the menu's "Ｐ１" does nothing
-  QCOMPARE(fx.main()->button(QStringLiteral("Command46"))->toolTip(), QStringLiteral("今書き込み中の文字を全て消します。"));
+  QCOMPARE(fx.main()->button(QStringLiteral("Command46"))->toolTip(),
+           QStringLiteral("今書き込み中の文字を全て消します。"));
 }
 
 void TestWindows::stripToggles() {
@@ -233,23 +232,40 @@ void TestWindows::keyboard_data() {
   QTest::addColumn<int>("cursor");
   QTest::addColumn<int>("field");
   const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
-  QTest::newRow("letter") << "" << int(Qt::Key_X) << none << "x" << "x" << 1 << 0;
-  QTest::newRow("capital") << "" << int(Qt::Key_A) << shift << "A" << "a" << 1 << 0;
-  QTest::newRow("star") << "" << int(Qt::Key_Asterisk) << shift << "*" << "×" << 1 << 0;
-  QTest::newRow("comma") << "" << int(Qt::Key_Comma) << none << "," << "|" << 1 << 0;
-  QTest::newRow("ctrl+letter") << "" << int(Qt::Key_B) << ctrl << "\x02" << "" << 0 << 0;
-  QTest::newRow("left") << "ab" << int(Qt::Key_Left) << none << "" << "ab" << 1 << 0;
-  QTest::newRow("shift+left is normal") << "ab" << int(Qt::Key_Left) << shift << "" << "ab" << 2 << 0;
-  QTest::newRow("shift+down is denominator") << "a" << int(Qt::Key_Down) << shift << "" << "a" << 1 << 0;
-  QTest::newRow("down passes on") << "a" << int(Qt::Key_Down) << none << "" << "a" << 1 << 1;
-  QTest::newRow("ctrl+insert exponent") << "a" << int(Qt::Key_Insert) << ctrl << "" << "a" << 1 << 0;
-  QTest::newRow("backspace") << "ab" << int(Qt::Key_Backspace) << none << "\b" << "a" << 1 << 0;
-  QTest::newRow("F6") << "a" << int(Qt::Key_F6) << none << "" << "a" << 1 << 0;
-  QTest::newRow("ctrl+z undoes") << "ab" << int(Qt::Key_Z) << ctrl << "\x1a" << "a" << 1 << 0;
-  QTest::newRow("ctrl+shift+z with nothing undone") << "ab" << int(Qt::Key_Z) << ctrl + shift << "\x1a" << "ab" << 2 << 0;
-  QTest::newRow("ctrl+y with nothing undone") << "" << int(Qt::Key_Y) << ctrl << "\x19" << "" << 0 << 0;
-  QTest::newRow("enter writes") << "9" << int(Qt::Key_Return) << none << "\r" << "9" << 1 << 1;
-  QTest::newRow("double quote refused") << "a" << int(Qt::Key_QuoteDbl) << shift << "\"" << "a" << 1 << 0;
+  QTest::newRow("letter") << "" << int(Qt::Key_X) << none << "x"
+                          << "x" << 1 << 0;
+  QTest::newRow("capital") << "" << int(Qt::Key_A) << shift << "A"
+                           << "a" << 1 << 0;
+  QTest::newRow("star") << "" << int(Qt::Key_Asterisk) << shift << "*"
+                        << "×" << 1 << 0;
+  QTest::newRow("comma") << "" << int(Qt::Key_Comma) << none << ","
+                         << "|" << 1 << 0;
+  QTest::newRow("ctrl+letter") << "" << int(Qt::Key_B) << ctrl << "\x02"
+                               << "" << 0 << 0;
+  QTest::newRow("left") << "ab" << int(Qt::Key_Left) << none << ""
+                        << "ab" << 1 << 0;
+  QTest::newRow("shift+left is normal") << "ab" << int(Qt::Key_Left) << shift << ""
+                                        << "ab" << 2 << 0;
+  QTest::newRow("shift+down is denominator") << "a" << int(Qt::Key_Down) << shift << ""
+                                             << "a" << 1 << 0;
+  QTest::newRow("down passes on") << "a" << int(Qt::Key_Down) << none << ""
+                                  << "a" << 1 << 1;
+  QTest::newRow("ctrl+insert exponent") << "a" << int(Qt::Key_Insert) << ctrl << ""
+                                        << "a" << 1 << 0;
+  QTest::newRow("backspace") << "ab" << int(Qt::Key_Backspace) << none << "\b"
+                             << "a" << 1 << 0;
+  QTest::newRow("F6") << "a" << int(Qt::Key_F6) << none << ""
+                      << "a" << 1 << 0;
+  QTest::newRow("ctrl+z undoes") << "ab" << int(Qt::Key_Z) << ctrl << "\x1a"
+                                 << "a" << 1 << 0;
+  QTest::newRow("ctrl+shift+z with nothing undone") << "ab" << int(Qt::Key_Z) << ctrl + shift << "\x1a"
+                                                    << "ab" << 2 << 0;
+  QTest::newRow("ctrl+y with nothing undone") << "" << int(Qt::Key_Y) << ctrl << "\x19"
+                                              << "" << 0 << 0;
+  QTest::newRow("enter writes") << "9" << int(Qt::Key_Return) << none << "\r"
+                                << "9" << 1 << 1;
+  QTest::newRow("double quote refused") << "a" << int(Qt::Key_QuoteDbl) << shift << "\""
+                                        << "a" << 1 << 0;
 }
 
 void TestWindows::keyboard() {
@@ -366,7 +382,8 @@ void TestWindows::versionWindow() {
   QVERIFY(!about->isVisible());
   fx.main()->menuItem(QStringLiteral("ver11"))->trigger();
   QVERIFY(about->isVisible());
-  sendKey(about->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  sendKey(about->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::Key_Return, Qt::NoModifier,
+          QStringLiteral("\r"));
   QVERIFY(!about->isVisible());
 }
 
@@ -531,7 +548,7 @@ void TestWindows::enterAnswersTheDefaultButton() {
     }
   });
   const MsgAnswer answer = static_cast<MessageService&>(messages).show(QStringLiteral("消してもよろしいですか？"),
-                                                                        MsgButtons(buttons), MsgIcon::Warning);
+                                                                       MsgButtons(buttons), MsgIcon::Warning);
   QVERIFY(pressed);
   QTEST(int(answer), "answer");
 }

@@ -8,10 +8,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "tests/fakes.h"
-#include "problems/ui/problempage.h"
-#include "mainwindow/ui/mainwindow.h"
 #include "app/program.h"
+#include "mainwindow/ui/mainwindow.h"
+#include "problems/ui/problempage.h"
+#include "tests/fakes.h"
 
 namespace {
 inline void copyTree(const QString& from, const QString& to) {

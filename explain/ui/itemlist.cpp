@@ -1,12 +1,12 @@
 #include "explain/ui/itemlist.h"
-#include "explain/ui/viewers.h"
 
 #include <QDir>
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "platform/drawsurface.h"
 #include "explain/explanationindex.h"
+#include "explain/ui/viewers.h"
+#include "platform/drawsurface.h"
 #include "platform/fileops.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
@@ -95,8 +95,7 @@ ItemListWindow::ItemListWindow(ExplainServices& services) : QWidget(nullptr, kFi
 
 void ItemListWindow::addFolder(const QString& folder, bool local, int& n) {
   if (folder.isEmpty()) return;
-  const QStringList folders = {explanationFolder(s_.storage.ProgramFolder),
-                               explanationFolder(s_.storage.ContentRoot)};
+  const QStringList folders = {explanationFolder(s_.storage.ProgramFolder), explanationFolder(s_.storage.ContentRoot)};
   for (const QString& path : fileops::listFiles(folder, QStringLiteral(".rtf"))) {
     if (!resolvesInside(path, folders)) continue;  // a link to elsewhere never opens
     const QString key = s_.index.FindDocumentKey(QFileInfo(path).fileName());
@@ -197,15 +196,18 @@ ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& li
   connect(searchText_, &QLineEdit::textChanged, this, [this](const QString& t) { SearchText = t; });
   searchOnButton_ = makeButton(this, QStringLiteral("Command2"), QStringLiteral("検索（開始）"), 240, 960, 1935, 375);
   searchOnButton_->setToolTip(QStringLiteral("検索を開始、または、続行します"));
-  QPushButton* c1 = makeButton(this, QStringLiteral("Command1"), QStringLiteral("最初から検索"), 240, 1440, 1935, 435, 12);
+  QPushButton* c1 =
+      makeButton(this, QStringLiteral("Command1"), QStringLiteral("最初から検索"), 240, 1440, 1935, 435, 12);
   c1->setToolTip(QStringLiteral("最初から検索し直します。"));
   QPushButton* c3 = makeButton(this, QStringLiteral("Command3"), QStringLiteral("再文字入力"), 240, 1980, 1935, 435);
   c3->setToolTip(QStringLiteral("新しい項目の検索を始めます。"));
   QPushButton* hit = makeButton(this, QStringLiteral("Command6_0"), QStringLiteral("ヒット"), 2340, 960, 1155, 675);
   hit->setToolTip(QStringLiteral("検索項目に当り（ヒット）しました。"));
-  QPushButton* none = makeButton(this, QStringLiteral("Command6_1"), QStringLiteral("　なし　（終了）"), 2340, 1680, 1155, 735);
+  QPushButton* none =
+      makeButton(this, QStringLiteral("Command6_1"), QStringLiteral("　なし　（終了）"), 2340, 1680, 1155, 735);
   none->setToolTip(QStringLiteral("以上、検索項目は有りません。"));
-  QPushButton* show = makeButton(this, QStringLiteral("Command5"), QStringLiteral(" 説　明 表　示"), 3600, 960, 1335, 1455);
+  QPushButton* show =
+      makeButton(this, QStringLiteral("Command5"), QStringLiteral(" 説　明 表　示"), 3600, 960, 1335, 1455);
   show->setToolTip(QStringLiteral("説明を表示します。"));
   QPushButton* end = makeButton(this, QStringLiteral("Command4"), QStringLiteral("検索終了"), 5040, 960, 1575, 1455);
   end->setToolTip(QStringLiteral("終了します。"));

@@ -61,10 +61,10 @@ class ItemSearchDialog : public QWidget {
 
   QLineEdit* text() const { return searchText_; }
   QPushButton* button(const QString& name) const;
-  void pressSearch();      // Command2
-  void pressFromTop();     // Command1
-  void pressNewText();     // Command3 (mouse up)
-  void pressShow();        // Command5
+  void pressSearch();   // Command2
+  void pressFromTop();  // Command1
+  void pressNewText();  // Command3 (mouse up)
+  void pressShow();     // Command5
   void greyAll();
 
  protected:

@@ -8,10 +8,10 @@
 #include <QScrollBar>
 #include <QWindow>
 
-#include "platform/drawsurface.h"
 #include "explain/linkword.h"
-#include "platform/ui/printer.h"
+#include "platform/drawsurface.h"
 #include "platform/rtf/rtfreader.h"
+#include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -52,7 +52,7 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
 
 bool RichTextView::loadFile(const QString& path) {
   RtfOptions options;
-  options.noAntialias = true;  // link colours reach the screen exactly
+  options.noAntialias = true;                    // link colours reach the screen exactly
   options.pictureDensity = devicePixelRatioF();  // metafiles sharp on a dense screen
   path_ = path;
   RtfResult r = readRtfFile(path, document(), options);
@@ -293,10 +293,10 @@ void ExplanationViewers::place(ViewerWindow* w, int leftTwips, int topTwips, int
 void ExplanationViewers::ShowExplanation() {
   if (RequestedDocument == LastShownDocument &&
       s_.messages.show(QStringLiteral("今、この前に表示した説明と同じものです。再度表示しますか？"),
-                               MsgButtons::YesNo) != MsgAnswer::Yes)
+                       MsgButtons::YesNo) != MsgAnswer::Yes)
     return;
-  const QString path = s_.index.LocateDocument(RequestedDocument, s_.storage.ProgramFolder,
-                                                     s_.storage.ContentRoot, s_.messages);
+  const QString path =
+      s_.index.LocateDocument(RequestedDocument, s_.storage.ProgramFolder, s_.storage.ContentRoot, s_.messages);
   if (path.isEmpty()) return;
   if (!main_) {
     main_ = new ExplanationViewer(*this, s_);
@@ -359,8 +359,8 @@ void ExplanationViewers::buttonReleased(RichTextView* view, bool inMain) {
   caret.clearSelection();
   view->setTextCursor(caret);
   RequestedDocument = *word + QStringLiteral(".rtf");
-  const QString path = s_.index.LocateDocument(RequestedDocument, s_.storage.ProgramFolder,
-                                                     s_.storage.ContentRoot, s_.messages);
+  const QString path =
+      s_.index.LocateDocument(RequestedDocument, s_.storage.ProgramFolder, s_.storage.ContentRoot, s_.messages);
   if (path.isEmpty()) return;
   if (inMain)
     followFromMain(path);

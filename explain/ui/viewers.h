@@ -69,8 +69,8 @@ class ViewerWindow : public QWidget {
   RichTextView* view_;
 
  private:
-  QRect frame_;        // where placeFrame put the frame
-  QMargins margins_;   // the frame's thickness it assumed
+  QRect frame_;       // where placeFrame put the frame
+  QMargins margins_;  // the frame's thickness it assumed
 };
 
 // The main explanation viewer.

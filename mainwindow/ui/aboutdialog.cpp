@@ -38,7 +38,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   version->setObjectName(QStringLiteral("lblVersion"));
   version->setGeometry(ui::rect(1050, 840, 3885, 225));
   version->setAlignment(Qt::AlignCenter);
-  auto* description = new QLabel(kApplicationTitle + QStringLiteral("です。\n\n各自ノートに計算して、答えてください。"), this);
+  auto* description =
+      new QLabel(kApplicationTitle + QStringLiteral("です。\n\n各自ノートに計算して、答えてください。"), this);
   description->setObjectName(QStringLiteral("lblDescription"));
   description->setGeometry(ui::rect(1080, 1380, 3885, 630));
   description->setAlignment(Qt::AlignCenter);

@@ -101,14 +101,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 QPushButton* MainWindow::addButton(QWidget* panel, const QString& name, const QString& caption, int x, int y, int w,
-                                 int h, double pt, bool bold) {
+                                   int h, double pt, bool bold) {
   QPushButton* b = ui::wrappingButton(panel, name, caption, x, y, w, h, pt, bold);
   b->setFocusPolicy(Qt::NoFocus);  // the answer field keeps the keyboard
   return b;
 }
 
 void MainWindow::addCharButton(QWidget* panel, const QString& name, const QString& keyChar, int x, int y, int w, int h,
-                             double pt, bool bold) {
+                               double pt, bool bold) {
   QString caption = keyChar == u"|" ? QString() : keyChar;
   QPushButton* b = addButton(panel, name, caption, x, y, w, h, pt, bold);
   b->setProperty("keyChar", keyChar);
@@ -132,16 +132,19 @@ void MainWindow::buildKeypad() {
   });
   const int blankX[] = {1200, 2340, 3480, 4620};
   for (int i = 0; i < 4; ++i)
-    addButton(mainPanel, QStringLiteral("Command%1").arg(i + 1), {}, blankX[i], 60, 1095, 420, 14.25)->setEnabled(false);
+    addButton(mainPanel, QStringLiteral("Command%1").arg(i + 1), {}, blankX[i], 60, 1095, 420, 14.25)
+        ->setEnabled(false);
   addButton(mainPanel, QStringLiteral("Command65"), {}, 5760, 60, 1095, 435, 14.25)->setEnabled(false);
-  QPushButton* history = addButton(mainPanel, QStringLiteral("Command5"), QStringLiteral("経過"), 6900, 60, 1215, 420, 14.25);
+  QPushButton* history =
+      addButton(mainPanel, QStringLiteral("Command5"), QStringLiteral("経過"), 6900, 60, 1215, 420, 14.25);
   history->setToolTip(QStringLiteral("今までの解答の経過を表示します。"));
   connect(history, &QPushButton::clicked, this, [this] {
     // An earlier answer would replace the field while a blank waits in it.
     if (s_.editor.refuseWhileBlank()) return;
     s_.problems.ShowAnswerHistory();
   });
-  QPushButton* quit = addButton(mainPanel, QStringLiteral("Command6"), QStringLiteral("終了"), 8160, 60, 1215, 420, 14.25);
+  QPushButton* quit =
+      addButton(mainPanel, QStringLiteral("Command6"), QStringLiteral("終了"), 8160, 60, 1215, 420, 14.25);
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
 
   const CharKey letterKeys[] = {
@@ -164,16 +167,16 @@ void MainWindow::buildKeypad() {
                     key.bold);
   }
 
-  const CharKey upper[] = {{"Command37", "{", 14.25, true},  {"Command38", "}", 14.25, true},
-                           {"Command50", "≦", 12, true},     {"Command49", "≧", 12, true},
-                           {"Command52", ":", 14.25, true},  {"Command57", "∠", 9, true},
-                           {"Command44", "±", 9.75, false},  {"Command51", "π", 9.75, false},
-                           {"Command61", "|", 14.25, true},  {"Command62", "", 14.25, true}};
-  const CharKey lower[] = {{"Command19", "(", 14.25, true},  {"Command20", ")", 14.25, true},
-                           {"Command47", "<", 12, true},     {"Command48", ">", 12, true},
-                           {"Command36", "=", 14.25, true},  {"Command21", "+", 14.25, true},
-                           {"Command22", "-", 14.25, true},  {"Command23", "×", 9.75, false},
-                           {"Command24", "÷", 9.75, false},  {"Command63", "", 14.25, true}};
+  const CharKey upper[] = {{"Command37", "{", 14.25, true}, {"Command38", "}", 14.25, true},
+                           {"Command50", "≦", 12, true},    {"Command49", "≧", 12, true},
+                           {"Command52", ":", 14.25, true}, {"Command57", "∠", 9, true},
+                           {"Command44", "±", 9.75, false}, {"Command51", "π", 9.75, false},
+                           {"Command61", "|", 14.25, true}, {"Command62", "", 14.25, true}};
+  const CharKey lower[] = {{"Command19", "(", 14.25, true}, {"Command20", ")", 14.25, true},
+                           {"Command47", "<", 12, true},    {"Command48", ">", 12, true},
+                           {"Command36", "=", 14.25, true}, {"Command21", "+", 14.25, true},
+                           {"Command22", "-", 14.25, true}, {"Command23", "×", 9.75, false},
+                           {"Command24", "÷", 9.75, false}, {"Command63", "", 14.25, true}};
   for (int row = 0; row < 2; ++row) {
     const CharKey* keys = row == 0 ? upper : lower;
     for (int i = 0; i < 10; ++i) {
@@ -197,26 +200,37 @@ void MainWindow::buildKeypad() {
     if (tip) b->setToolTip(QString::fromUtf8(tip));
     return b;
   };
-  op("Command54", "←", 4260, 60, 495, 795, 12, [&ed] { ed.MoveLeft(); }, nullptr);
-  op("Command53", "↑", 4800, 60, 435, 375, 9.75, [&ed] { ed.MoveUp(); }, nullptr);
-  op("Command56", "↓", 4800, 480, 435, 375, 9.75, [&ed] { ed.MoveDown(); }, nullptr);
-  op("Command55", "→", 5280, 60, 495, 795, 12, [&ed] { ed.MoveRight(); }, nullptr);
-  op("Command39", "普通", 5820, 60, 735, 375, 11.25, [&ed] { ed.SwitchToNormal(); },
-     "普通 （分数でない） 位置の　数値・文字　入力を行います。");
-  op("Command40", "分母", 5820, 480, 735, 375, 11.25, [&ed] { ed.SwitchToDenominator(); },
-     "分数の分母位置の　数値・文字　入力を行います。");
-  op("Command42", "", 6600, 60, 735, 375, 11.25, [&ed] { ed.ToggleExponent(); }, "各文字の、指数の入力を行います。");
-  op("Command41", "分子", 6600, 480, 735, 375, 11.25, [&ed] { ed.SwitchToNumerator(); },
-     "分数の分子位置の　数値・文字　入力を行います。");
-  op("Command46", "全消し", 7380, 60, 1155, 375, 12,
-     [this, &ed] {
-       setButtonColour(QStringLiteral("Command46"), rgb::kLightOrange);
-       ed.ClearField();
-     },
-     "今書き込み中の文字を全て消します。");
-  op("Command45", "１字消し", 7380, 480, 1155, 375, 12, [&ed] { ed.DeleteChar(); }, "一文字消して、一文字戻ります。");
-  op("Command43", "書き込み", 8580, 60, 795, 795, 12, [this] { s_.problems.CommitAnswer(); },
-     "解答を、データとして、l書き込み保存します。　エンターキー（リタンキー）と同じです。");
+  op(
+      "Command54", "←", 4260, 60, 495, 795, 12, [&ed] { ed.MoveLeft(); }, nullptr);
+  op(
+      "Command53", "↑", 4800, 60, 435, 375, 9.75, [&ed] { ed.MoveUp(); }, nullptr);
+  op(
+      "Command56", "↓", 4800, 480, 435, 375, 9.75, [&ed] { ed.MoveDown(); }, nullptr);
+  op(
+      "Command55", "→", 5280, 60, 495, 795, 12, [&ed] { ed.MoveRight(); }, nullptr);
+  op(
+      "Command39", "普通", 5820, 60, 735, 375, 11.25, [&ed] { ed.SwitchToNormal(); },
+      "普通 （分数でない） 位置の　数値・文字　入力を行います。");
+  op(
+      "Command40", "分母", 5820, 480, 735, 375, 11.25, [&ed] { ed.SwitchToDenominator(); },
+      "分数の分母位置の　数値・文字　入力を行います。");
+  op(
+      "Command42", "", 6600, 60, 735, 375, 11.25, [&ed] { ed.ToggleExponent(); }, "各文字の、指数の入力を行います。");
+  op(
+      "Command41", "分子", 6600, 480, 735, 375, 11.25, [&ed] { ed.SwitchToNumerator(); },
+      "分数の分子位置の　数値・文字　入力を行います。");
+  op(
+      "Command46", "全消し", 7380, 60, 1155, 375, 12,
+      [this, &ed] {
+        setButtonColour(QStringLiteral("Command46"), rgb::kLightOrange);
+        ed.ClearField();
+      },
+      "今書き込み中の文字を全て消します。");
+  op(
+      "Command45", "１字消し", 7380, 480, 1155, 375, 12, [&ed] { ed.DeleteChar(); }, "一文字消して、一文字戻ります。");
+  op(
+      "Command43", "書き込み", 8580, 60, 795, 795, 12, [this] { s_.problems.CommitAnswer(); },
+      "解答を、データとして、l書き込み保存します。　エンターキー（リタンキー）と同じです。");
 }
 
 void MainWindow::buildMenus() {
@@ -353,7 +367,8 @@ void MainWindow::setButtonColour(const QString& name, quint32 rgb) {
 }
 
 void MainWindow::setExponentPicture(bool exponent) {
-  const QString file = s_.storage.ProgramFolder + (exponent ? QStringLiteral("/sisuu2.bmp") : QStringLiteral("/sisuu.bmp"));
+  const QString file =
+      s_.storage.ProgramFolder + (exponent ? QStringLiteral("/sisuu2.bmp") : QStringLiteral("/sisuu.bmp"));
   QPixmap pm(file);
   QPushButton* b = button(QStringLiteral("Command42"));
   b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-
 #include <functional>
 
 #include "editor/answereditor.h"
@@ -90,8 +89,8 @@ class MainWindow : public QMainWindow, public Keypad {
   QWidget* makeStrip(const QString& name, int heightTwips, quint32 background, int panelW, int panelH);
   QPushButton* addButton(QWidget* panel, const QString& name, const QString& caption, int x, int y, int w, int h,
                          double pt, bool bold = true);
-  void addCharButton(QWidget* panel, const QString& name, const QString& keyChar, int x, int y, int w, int h,
-                     double pt, bool graphical);
+  void addCharButton(QWidget* panel, const QString& name, const QString& keyChar, int x, int y, int w, int h, double pt,
+                     bool graphical);
   void buildMenus();
   void buildKeypad();
   void typeChar(const QString& keyChar);

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
-
 #include <algorithm>
 #include <optional>
 
@@ -48,19 +47,42 @@ void put16(QByteArray& b, qsizetype at, quint32 v) {
 int recordParams(quint16 function) {
   switch (function) {
     case 0x001E: return 0;  // SAVEDC
-    case 0x0102: case 0x0103: case 0x0104: case 0x0106: case 0x0107: case 0x0108:
-    case 0x012E: case 0x0127: return 1;  // modes, RESTOREDC
-    case 0x012D: case 0x01F0: return 1;  // SELECTOBJECT, DELETEOBJECT
-    case 0x0201: case 0x0209: case 0x020A: case 0x020B: case 0x020C: case 0x020D: case 0x020E:
-    case 0x0211: case 0x0212: case 0x0213: case 0x0214: return 2;  // colours, window and viewport, MOVETO, LINETO
-    case 0x041B: case 0x0418: return 4;  // RECTANGLE, ELLIPSE
+    case 0x0102:
+    case 0x0103:
+    case 0x0104:
+    case 0x0106:
+    case 0x0107:
+    case 0x0108:
+    case 0x012E:
+    case 0x0127: return 1;  // modes, RESTOREDC
+    case 0x012D:
+    case 0x01F0: return 1;  // SELECTOBJECT, DELETEOBJECT
+    case 0x0201:
+    case 0x0209:
+    case 0x020A:
+    case 0x020B:
+    case 0x020C:
+    case 0x020D:
+    case 0x020E:
+    case 0x0211:
+    case 0x0212:
+    case 0x0213:
+    case 0x0214: return 2;  // colours, window and viewport, MOVETO, LINETO
+    case 0x041B:
+    case 0x0418: return 4;  // RECTANGLE, ELLIPSE
     case 0x061C: return 6;  // ROUNDRECT
-    case 0x0817: case 0x081A: case 0x0830: return 8;  // ARC, PIE, CHORD
+    case 0x0817:
+    case 0x081A:
+    case 0x0830: return 8;  // ARC, PIE, CHORD
     case 0x02FA: return 5;  // CREATEPENINDIRECT
     case 0x02FC: return 4;  // CREATEBRUSHINDIRECT
     case 0x02FB: return 9;  // CREATEFONTINDIRECT, the face name padded below
-    case 0x0521: case 0x0A32: case 0x0324: case 0x0325: case 0x0538: return -1;  // text and polygons
-    default: return -2;  // anything else is left out
+    case 0x0521:
+    case 0x0A32:
+    case 0x0324:
+    case 0x0325:
+    case 0x0538: return -1;  // text and polygons
+    default: return -2;      // anything else is left out
   }
 }
 
@@ -73,7 +95,7 @@ bool countsFit(const QByteArray& b, qsizetype pos, quint32 words, quint16 functi
     case 0x0521: return 1u + (le16(b, p) + 1u) / 2 + 2u <= params;  // TEXTOUT: count, string, y, x
     case 0x0324:
     case 0x0325: return 1 + 2 * quint32(le16(b, p)) <= params;  // POLYGON, POLYLINE
-    case 0x0A32: {  // EXTTEXTOUT: y, x, count, options, [rectangle], string
+    case 0x0A32: {                                              // EXTTEXTOUT: y, x, count, options, [rectangle], string
       if (params < 4) return false;
       const quint32 rect = (le16(b, p + 6) & 0x0006) ? 4 : 0;
       return 4u + rect + (le16(b, p + 4) + 1u) / 2 <= params;

@@ -8,7 +8,6 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
-
 #include <array>
 #include <map>
 #include <optional>
@@ -93,8 +92,20 @@ struct RowDef {
   CellDef next;  // the cell being defined until its \cellx
 };
 
-enum class BorderTarget { None, Paragraph, CellTop, CellLeft, CellBottom, CellRight, RowTop, RowLeft, RowBottom,
-                          RowRight, RowInsideH, RowInsideV };
+enum class BorderTarget {
+  None,
+  Paragraph,
+  CellTop,
+  CellLeft,
+  CellBottom,
+  CellRight,
+  RowTop,
+  RowLeft,
+  RowBottom,
+  RowRight,
+  RowInsideH,
+  RowInsideV
+};
 
 class Builder {
  public:
@@ -142,8 +153,10 @@ class Builder {
       case RtfToken::Binary:
         groupStart_ = false;
         if (st_.dest == Dest::Picture) {
-          if (pict_.data.size() + t.word.size() <= opt_.maxPictureBytes) pict_.data += t.word;
-          else pict_.tooBig = true;
+          if (pict_.data.size() + t.word.size() <= opt_.maxPictureBytes)
+            pict_.data += t.word;
+          else
+            pict_.tooBig = true;
         }
         break;
       case RtfToken::End: break;
@@ -263,20 +276,34 @@ class Builder {
     if (characterWord(w, has, n)) return;
     if (paragraphWord(w, has, n)) return;
     if (tableWord(w, has, n)) return;
-    if (w == "par" || w == "page" || w == "sect") paragraph();
-    else if (w == "line") text(QString(QChar::LineSeparator));
-    else if (w == "tab") text(QStringLiteral("\t"));
-    else if (w == "emdash") text(QStringLiteral("—"));
-    else if (w == "endash") text(QStringLiteral("–"));
-    else if (w == "emspace") text(QString(QChar(0x2003)));
-    else if (w == "enspace") text(QString(QChar(0x2002)));
-    else if (w == "bullet") text(QStringLiteral("•"));
-    else if (w == "lquote") text(QStringLiteral("‘"));
-    else if (w == "rquote") text(QStringLiteral("’"));
-    else if (w == "ldblquote") text(QStringLiteral("“"));
-    else if (w == "rdblquote") text(QStringLiteral("”"));
-    else if (w == "ansicpg" && has) ansiCpg_ = codepage::known(n) ? n : 1252;
-    else if (w == "deff" && has) deff_ = n, st_.ch.font = n;
+    if (w == "par" || w == "page" || w == "sect")
+      paragraph();
+    else if (w == "line")
+      text(QString(QChar::LineSeparator));
+    else if (w == "tab")
+      text(QStringLiteral("\t"));
+    else if (w == "emdash")
+      text(QStringLiteral("—"));
+    else if (w == "endash")
+      text(QStringLiteral("–"));
+    else if (w == "emspace")
+      text(QString(QChar(0x2003)));
+    else if (w == "enspace")
+      text(QString(QChar(0x2002)));
+    else if (w == "bullet")
+      text(QStringLiteral("•"));
+    else if (w == "lquote")
+      text(QStringLiteral("‘"));
+    else if (w == "rquote")
+      text(QStringLiteral("’"));
+    else if (w == "ldblquote")
+      text(QStringLiteral("“"));
+    else if (w == "rdblquote")
+      text(QStringLiteral("”"));
+    else if (w == "ansicpg" && has)
+      ansiCpg_ = codepage::known(n) ? n : 1252;
+    else if (w == "deff" && has)
+      deff_ = n, st_.ch.font = n;
     else if (w == "u" && has) {
       flushBytes();
       if (!st_.ch.hidden) pendingText_ += QChar(static_cast<char16_t>(n < 0 ? n + 65536 : n));
@@ -298,38 +325,68 @@ class Builder {
       ch = CharState{};
       ch.font = deff_;
       ch.uc = old.uc;
-    } else if (w == "b") ch.bold = on;
-    else if (w == "i") ch.italic = on;
-    else if (w == "strike" || w == "striked") ch.strike = on;
-    else if (w == "v") ch.hidden = on;
-    else if (w == "caps") ch.caps = on;
-    else if (w == "scaps") ch.smallCaps = on;
-    else if (w == "ul" || w == "uldb" || w == "ulth") underline(QTextCharFormat::SingleUnderline);
-    else if (w == "ulw") underline(QTextCharFormat::SingleUnderline, true);
-    else if (w == "uld" || w == "ulthd") underline(QTextCharFormat::DotLine);
+    } else if (w == "b")
+      ch.bold = on;
+    else if (w == "i")
+      ch.italic = on;
+    else if (w == "strike" || w == "striked")
+      ch.strike = on;
+    else if (w == "v")
+      ch.hidden = on;
+    else if (w == "caps")
+      ch.caps = on;
+    else if (w == "scaps")
+      ch.smallCaps = on;
+    else if (w == "ul" || w == "uldb" || w == "ulth")
+      underline(QTextCharFormat::SingleUnderline);
+    else if (w == "ulw")
+      underline(QTextCharFormat::SingleUnderline, true);
+    else if (w == "uld" || w == "ulthd")
+      underline(QTextCharFormat::DotLine);
     else if (w == "uldash" || w == "ulthdash" || w == "ulldash" || w == "ulthldash")
       underline(QTextCharFormat::DashUnderline);
-    else if (w == "uldashd" || w == "ulthdashd") underline(QTextCharFormat::DashDotLine);
-    else if (w == "uldashdd" || w == "ulthdashdd") underline(QTextCharFormat::DashDotDotLine);
-    else if (w == "ulwave" || w == "ulhwave" || w == "ululdbwave") underline(QTextCharFormat::WaveUnderline);
-    else if (w == "ulnone") ch.underline = QTextCharFormat::NoUnderline, ch.underlineWords = false;
-    else if (w == "super") ch.raise = on ? Raise::Super : Raise::None;
-    else if (w == "sub") ch.raise = on ? Raise::Sub : Raise::None;
-    else if (w == "nosupersub") ch.raise = Raise::None, ch.offset = 0;
-    else if (w == "up") ch.offset = has ? std::clamp(n, 0, 1000) : 6;
-    else if (w == "dn") ch.offset = -(has ? std::clamp(n, 0, 1000) : 6);
-    else if (w == "fs" && has) ch.halfPoints = std::clamp(n, 2, 3276);
-    else if (w == "f" && has) ch.font = n;
-    else if (w == "cf" && has) ch.fg = n;
-    else if ((w == "cb" || w == "highlight" || w == "chcbpat") && has) ch.bg = n;
-    else if (w == "chcfpat" && has) ch.shadeFg = n;
-    else if (w == "chshdng" && has) ch.shading = std::clamp(n, 0, 10000);
-    else if (w == "uc" && has) ch.uc = std::clamp(n, 0, 16);
-    else if (w == "loch") ch.kind = kLow, ch.rtl = false;
-    else if (w == "hich") ch.kind = kHigh, ch.rtl = false;
-    else if (w == "dbch") ch.kind = kDouble, ch.rtl = false;
-    else if (w == "rtlch") ch.rtl = true;
-    else if (w == "ltrch") ch.rtl = false;
+    else if (w == "uldashd" || w == "ulthdashd")
+      underline(QTextCharFormat::DashDotLine);
+    else if (w == "uldashdd" || w == "ulthdashdd")
+      underline(QTextCharFormat::DashDotDotLine);
+    else if (w == "ulwave" || w == "ulhwave" || w == "ululdbwave")
+      underline(QTextCharFormat::WaveUnderline);
+    else if (w == "ulnone")
+      ch.underline = QTextCharFormat::NoUnderline, ch.underlineWords = false;
+    else if (w == "super")
+      ch.raise = on ? Raise::Super : Raise::None;
+    else if (w == "sub")
+      ch.raise = on ? Raise::Sub : Raise::None;
+    else if (w == "nosupersub")
+      ch.raise = Raise::None, ch.offset = 0;
+    else if (w == "up")
+      ch.offset = has ? std::clamp(n, 0, 1000) : 6;
+    else if (w == "dn")
+      ch.offset = -(has ? std::clamp(n, 0, 1000) : 6);
+    else if (w == "fs" && has)
+      ch.halfPoints = std::clamp(n, 2, 3276);
+    else if (w == "f" && has)
+      ch.font = n;
+    else if (w == "cf" && has)
+      ch.fg = n;
+    else if ((w == "cb" || w == "highlight" || w == "chcbpat") && has)
+      ch.bg = n;
+    else if (w == "chcfpat" && has)
+      ch.shadeFg = n;
+    else if (w == "chshdng" && has)
+      ch.shading = std::clamp(n, 0, 10000);
+    else if (w == "uc" && has)
+      ch.uc = std::clamp(n, 0, 16);
+    else if (w == "loch")
+      ch.kind = kLow, ch.rtl = false;
+    else if (w == "hich")
+      ch.kind = kHigh, ch.rtl = false;
+    else if (w == "dbch")
+      ch.kind = kDouble, ch.rtl = false;
+    else if (w == "rtlch")
+      ch.rtl = true;
+    else if (w == "ltrch")
+      ch.rtl = false;
     else if (w == "af" && has) {
       if (!ch.rtl) ch.aFont[ch.kind] = n;
     } else if (w == "afs" && has) {
@@ -357,22 +414,38 @@ class Builder {
     if (w == "pard") {
       p = ParaState{};
       borderTarget_ = BorderTarget::None;
-    } else if (w == "qc") p.align = Qt::AlignHCenter;
-    else if (w == "ql") p.align = Qt::AlignLeft;
-    else if (w == "qr") p.align = Qt::AlignRight;
-    else if (w == "qj") p.align = Qt::AlignJustify;
-    else if ((w == "li" || w == "lin") && has) p.li = n;
-    else if ((w == "ri" || w == "rin") && has) p.ri = n;
-    else if (w == "fi" && has) p.fi = n;
-    else if (w == "sb" && has) p.sb = n;
-    else if (w == "sa" && has) p.sa = n;
-    else if (w == "intbl") p.inTable = true;
-    else if (w == "cbpat" && has) p.shadeBg = n;
-    else if (w == "cfpat" && has) p.shadeFg = n;
-    else if (w == "shading" && has) p.shading = std::clamp(n, 0, 10000);
-    else if (w == "tqr") p.tabType = QTextOption::RightTab;
-    else if (w == "tqc") p.tabType = QTextOption::CenterTab;
-    else if (w == "tqdec") p.tabType = QTextOption::DelimiterTab;
+    } else if (w == "qc")
+      p.align = Qt::AlignHCenter;
+    else if (w == "ql")
+      p.align = Qt::AlignLeft;
+    else if (w == "qr")
+      p.align = Qt::AlignRight;
+    else if (w == "qj")
+      p.align = Qt::AlignJustify;
+    else if ((w == "li" || w == "lin") && has)
+      p.li = n;
+    else if ((w == "ri" || w == "rin") && has)
+      p.ri = n;
+    else if (w == "fi" && has)
+      p.fi = n;
+    else if (w == "sb" && has)
+      p.sb = n;
+    else if (w == "sa" && has)
+      p.sa = n;
+    else if (w == "intbl")
+      p.inTable = true;
+    else if (w == "cbpat" && has)
+      p.shadeBg = n;
+    else if (w == "cfpat" && has)
+      p.shadeFg = n;
+    else if (w == "shading" && has)
+      p.shading = std::clamp(n, 0, 10000);
+    else if (w == "tqr")
+      p.tabType = QTextOption::RightTab;
+    else if (w == "tqc")
+      p.tabType = QTextOption::CenterTab;
+    else if (w == "tqdec")
+      p.tabType = QTextOption::DelimiterTab;
     else if ((w == "tx" || w == "tb") && has) {
       if (p.tabs.size() < 64) {
         QTextOption::Tab tab(std::clamp(n, 0, 200000) / 15.0, p.tabType,
@@ -394,8 +467,10 @@ class Builder {
       flushRun();
       rowDef_ = RowDef{};
       borderTarget_ = BorderTarget::None;
-    } else if (w == "trleft" && has) rowDef_.left = n;
-    else if (w == "trgaph" && has) rowDef_.gap = std::clamp(n, 0, 10000);
+    } else if (w == "trleft" && has)
+      rowDef_.left = n;
+    else if (w == "trgaph" && has)
+      rowDef_.gap = std::clamp(n, 0, 10000);
     else if (w == "cellx") {
       if (rowDef_.cells.size() < kMaxColumns) {
         rowDef_.next.right = has ? n : rowDef_.next.right;
@@ -403,23 +478,40 @@ class Builder {
       }
       rowDef_.next = CellDef{};
       borderTarget_ = BorderTarget::None;
-    } else if (w == "clcbpat" && has) rowDef_.next.shadeBg = n;
-    else if (w == "clcfpat" && has) rowDef_.next.shadeFg = n;
-    else if (w == "clshdng" && has) rowDef_.next.shading = std::clamp(n, 0, 10000);
-    else if (w == "clbrdrt") borderTarget_ = BorderTarget::CellTop;
-    else if (w == "clbrdrl") borderTarget_ = BorderTarget::CellLeft;
-    else if (w == "clbrdrb") borderTarget_ = BorderTarget::CellBottom;
-    else if (w == "clbrdrr") borderTarget_ = BorderTarget::CellRight;
-    else if (w == "trbrdrt") borderTarget_ = BorderTarget::RowTop;
-    else if (w == "trbrdrl") borderTarget_ = BorderTarget::RowLeft;
-    else if (w == "trbrdrb") borderTarget_ = BorderTarget::RowBottom;
-    else if (w == "trbrdrr") borderTarget_ = BorderTarget::RowRight;
-    else if (w == "trbrdrh") borderTarget_ = BorderTarget::RowInsideH;
-    else if (w == "trbrdrv") borderTarget_ = BorderTarget::RowInsideV;
-    else if (w.startsWith("brdr")) borderWord(w, has, n);
-    else if (w == "cell" || w == "nestcell") endCell();
-    else if (w == "row" || w == "nestrow") endRow();
-    else return false;
+    } else if (w == "clcbpat" && has)
+      rowDef_.next.shadeBg = n;
+    else if (w == "clcfpat" && has)
+      rowDef_.next.shadeFg = n;
+    else if (w == "clshdng" && has)
+      rowDef_.next.shading = std::clamp(n, 0, 10000);
+    else if (w == "clbrdrt")
+      borderTarget_ = BorderTarget::CellTop;
+    else if (w == "clbrdrl")
+      borderTarget_ = BorderTarget::CellLeft;
+    else if (w == "clbrdrb")
+      borderTarget_ = BorderTarget::CellBottom;
+    else if (w == "clbrdrr")
+      borderTarget_ = BorderTarget::CellRight;
+    else if (w == "trbrdrt")
+      borderTarget_ = BorderTarget::RowTop;
+    else if (w == "trbrdrl")
+      borderTarget_ = BorderTarget::RowLeft;
+    else if (w == "trbrdrb")
+      borderTarget_ = BorderTarget::RowBottom;
+    else if (w == "trbrdrr")
+      borderTarget_ = BorderTarget::RowRight;
+    else if (w == "trbrdrh")
+      borderTarget_ = BorderTarget::RowInsideH;
+    else if (w == "trbrdrv")
+      borderTarget_ = BorderTarget::RowInsideV;
+    else if (w.startsWith("brdr"))
+      borderWord(w, has, n);
+    else if (w == "cell" || w == "nestcell")
+      endCell();
+    else if (w == "row" || w == "nestrow")
+      endRow();
+    else
+      return false;
     return true;
   }
 
@@ -480,15 +572,56 @@ class Builder {
   }
 
   static bool isSkippedDestination(QByteArrayView w) {
-    static const char* const names[] = {
-        "stylesheet", "info",      "header",      "headerl",   "headerr",    "headerf",   "footer",
-        "footerl",    "footerr",   "footerf",     "nonshppict", "listtable", "listoverridetable",
-        "rsidtbl",    "generator", "xmlnstbl",    "themedata", "colorschememapping", "latentstyles",
-        "datastore",  "fldinst",   "pntxta",      "pntxtb",    "objdata",    "ftnsep",    "ftnsepc",
-        "ftncn",      "aftnsep",   "revtbl",      "filetbl",   "footnote",   "annotation", "atnid",
-        "atnauthor",  "xe",        "tc",          "template",  "userprops",  "docvar",    "pgdsctbl",
-        "panose",     "falt",      "bkmkstart",   "bkmkend",   "mmathPr",    "wgrffmtfilter", "pn",
-        "listpicture", "fontemb",  "fontfile"};
+    static const char* const names[] = {"stylesheet",
+                                        "info",
+                                        "header",
+                                        "headerl",
+                                        "headerr",
+                                        "headerf",
+                                        "footer",
+                                        "footerl",
+                                        "footerr",
+                                        "footerf",
+                                        "nonshppict",
+                                        "listtable",
+                                        "listoverridetable",
+                                        "rsidtbl",
+                                        "generator",
+                                        "xmlnstbl",
+                                        "themedata",
+                                        "colorschememapping",
+                                        "latentstyles",
+                                        "datastore",
+                                        "fldinst",
+                                        "pntxta",
+                                        "pntxtb",
+                                        "objdata",
+                                        "ftnsep",
+                                        "ftnsepc",
+                                        "ftncn",
+                                        "aftnsep",
+                                        "revtbl",
+                                        "filetbl",
+                                        "footnote",
+                                        "annotation",
+                                        "atnid",
+                                        "atnauthor",
+                                        "xe",
+                                        "tc",
+                                        "template",
+                                        "userprops",
+                                        "docvar",
+                                        "pgdsctbl",
+                                        "panose",
+                                        "falt",
+                                        "bkmkstart",
+                                        "bkmkend",
+                                        "mmathPr",
+                                        "wgrffmtfilter",
+                                        "pn",
+                                        "listpicture",
+                                        "fontemb",
+                                        "fontfile"};
     for (const char* n : names)
       if (w == n) return true;
     return false;
@@ -520,8 +653,10 @@ class Builder {
     switch (st_.dest) {
       case Dest::Picture: pictureByte(c); return;
       case Dest::FontTable:
-        if (c == ';' && !escaped) endFontEntry();
-        else if (fontName_.size() < 256) fontName_ += c;
+        if (c == ';' && !escaped)
+          endFontEntry();
+        else if (fontName_.size() < 256)
+          fontName_ += c;
         return;
       case Dest::ColourTable:
         if (c == ';') {
@@ -596,8 +731,10 @@ class Builder {
     f.setFontItalic(italic);
     f.setUnderlineStyle(ch.underline);
     f.setFontStrikeOut(ch.strike);
-    if (ch.caps) f.setFontCapitalization(QFont::AllUppercase);
-    else if (ch.smallCaps) f.setFontCapitalization(QFont::SmallCaps);
+    if (ch.caps)
+      f.setFontCapitalization(QFont::AllUppercase);
+    else if (ch.smallCaps)
+      f.setFontCapitalization(QFont::SmallCaps);
     if (ch.raise == Raise::Super || ch.offset > 0) {
       f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     } else if (ch.raise == Raise::Sub || ch.offset < 0) {
@@ -611,7 +748,8 @@ class Builder {
     }
     const QColor fg = colour(ch.fg);
     f.setForeground(fg.isValid() ? fg : QColor(Qt::black));
-    const std::optional<QColor> bg = ch.bg > 0 ? std::optional<QColor>(colour(ch.bg)) : shade(ch.shadeFg, 0, ch.shading);
+    const std::optional<QColor> bg =
+        ch.bg > 0 ? std::optional<QColor>(colour(ch.bg)) : shade(ch.shadeFg, 0, ch.shading);
     if (bg && bg->isValid()) f.setBackground(*bg);
     if (opt_.noAntialias) f.setFontStyleStrategy(QFont::NoAntialias);
     return f;
@@ -630,7 +768,8 @@ class Builder {
       for (qsizetype i = 0; i <= pendingText_.size(); ++i) {
         const bool end = i == pendingText_.size();
         if (!end && (pendingText_[i] == u' ') == (pendingText_[start] == u' ')) continue;
-        if (i > start) cur_.insertText(pendingText_.mid(start, i - start), pendingText_[start] == u' ' ? space : format);
+        if (i > start)
+          cur_.insertText(pendingText_.mid(start, i - start), pendingText_[start] == u' ' ? space : format);
         start = i;
       }
     } else {
@@ -817,22 +956,37 @@ class Builder {
   };
 
   void picture(QByteArrayView w, bool has, int n) {
-    if (w == "pngblip") pict_.kind = PictureKind::Png;
-    else if (w == "jpegblip") pict_.kind = PictureKind::Jpeg;
-    else if (w == "dibitmap") pict_.kind = PictureKind::Dib;
-    else if (w == "wmetafile") pict_.kind = PictureKind::Wmf;
-    else if (w == "emfblip") pict_.kind = PictureKind::Emf;
-    else if (w == "macpict" || w == "pmmetafile" || w == "wbitmap") pict_.kind = PictureKind::Other;
-    else if (w == "picw" && has) pict_.picw = n;
-    else if (w == "pich" && has) pict_.pich = n;
-    else if (w == "picwgoal" && has) pict_.goalW = n;
-    else if (w == "pichgoal" && has) pict_.goalH = n;
-    else if (w == "picscalex" && has) pict_.scaleX = std::clamp(n, 1, 10000);
-    else if (w == "picscaley" && has) pict_.scaleY = std::clamp(n, 1, 10000);
+    if (w == "pngblip")
+      pict_.kind = PictureKind::Png;
+    else if (w == "jpegblip")
+      pict_.kind = PictureKind::Jpeg;
+    else if (w == "dibitmap")
+      pict_.kind = PictureKind::Dib;
+    else if (w == "wmetafile")
+      pict_.kind = PictureKind::Wmf;
+    else if (w == "emfblip")
+      pict_.kind = PictureKind::Emf;
+    else if (w == "macpict" || w == "pmmetafile" || w == "wbitmap")
+      pict_.kind = PictureKind::Other;
+    else if (w == "picw" && has)
+      pict_.picw = n;
+    else if (w == "pich" && has)
+      pict_.pich = n;
+    else if (w == "picwgoal" && has)
+      pict_.goalW = n;
+    else if (w == "pichgoal" && has)
+      pict_.goalH = n;
+    else if (w == "picscalex" && has)
+      pict_.scaleX = std::clamp(n, 1, 10000);
+    else if (w == "picscaley" && has)
+      pict_.scaleY = std::clamp(n, 1, 10000);
   }
 
   void pictureByte(char c) {
-    const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    const int v = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
     if (v < 0 || pict_.tooBig) return;
     if (pict_.nibble < 0) {
       pict_.nibble = v;
@@ -927,9 +1081,12 @@ QString fragmentText(const QTextFragment& f, int* raised) {
   const QTextCharFormat format = f.charFormat();
   QString out;
   int want = 0;
-  if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) want = 1;
-  else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) want = -1;
-  else if (format.hasProperty(kRaisedProperty)) want = format.intProperty(kRaisedProperty);
+  if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+    want = 1;
+  else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+    want = -1;
+  else if (format.hasProperty(kRaisedProperty))
+    want = format.intProperty(kRaisedProperty);
   if (format.isImageFormat()) {
     if (*raised != 0) out += u'}';
     *raised = 0;

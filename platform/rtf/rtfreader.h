@@ -16,17 +16,17 @@ struct RtfOptions {
   // Draw text without antialiasing, so link colours reach the screen
   // exactly (the link pointer compares pixels).
   bool noAntialias = false;
-  int maxGroupDepth = 512;             // deeper groups are read as plain text of their parent
+  int maxGroupDepth = 512;               // deeper groups are read as plain text of their parent
   qsizetype maxPictureBytes = 16 << 20;  // larger pictures are shown as an empty frame
-  int maxPicturePixels = 4096;         // per side
+  int maxPicturePixels = 4096;           // per side
   // Device pixels per logical pixel for pictures drawn by the reader
   // (metafiles): the screen's ratio, or the printer's when printing.
   double pictureDensity = 1.0;
 };
 
 struct RtfResult {
-  bool ok = false;       // false: not RTF at all (the text was still shown)
-  QString warning;       // what was skipped or repaired, for diagnostics
+  bool ok = false;  // false: not RTF at all (the text was still shown)
+  QString warning;  // what was skipped or repaired, for diagnostics
 };
 
 RtfResult readRtf(const QByteArray& data, QTextDocument* doc, const RtfOptions& options = {});

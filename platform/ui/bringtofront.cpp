@@ -11,7 +11,8 @@
 namespace {
 #if QT_CONFIG(xcb)
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(qstrlen(name)), name), nullptr);
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(qstrlen(name)), name), nullptr);
   const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
   free(reply);
   return a;

@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <cmath>
 
 #include "platform/ui/widgets.h"
@@ -119,7 +118,9 @@ void FieldSurface::printText(int x, int y, const QString& text) {
   changed();
 }
 
-void FieldSurface::drawLine(int x1, int y1, int x2, int y2) { drawLineColored(x1, y1, x2, y2, colour_.rgb() & 0xFFFFFF); }
+void FieldSurface::drawLine(int x1, int y1, int x2, int y2) {
+  drawLineColored(x1, y1, x2, y2, colour_.rgb() & 0xFFFFFF);
+}
 
 void FieldSurface::drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) {
   QPainter& p = painter();

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QStaticText>
-#include <memory>
 #include <QWidget>
+#include <memory>
 
 #include "platform/drawsurface.h"
 
@@ -54,11 +54,11 @@ class FieldSurface : public QWidget, public DrawSurface {
   std::unique_ptr<QPainter> painter_;
   double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
   QFont font_;
-  QString fontFamily_;        // the family font_ was asked for
-  QString fontKey_;           // names font_ in prepared_
+  QString fontFamily_;                    // the family font_ was asked for
+  QString fontKey_;                       // names font_ in prepared_
   QHash<QString, QStaticText> prepared_;  // font key + text: shaped text
-  bool painterFontSet_ = false;  // the painter holds font_
-  bool repaintRequested_ = false;  // update() called, no paint since
+  bool painterFontSet_ = false;           // the painter holds font_
+  bool repaintRequested_ = false;         // update() called, no paint since
   QColor colour_ = Qt::black;
   bool border_ = true;
 };

@@ -87,7 +87,8 @@ bool Printer::startJob(const QString& what) {
   QDir().mkpath(folder);
   const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   QString path = folder + QStringLiteral("/印刷_%1_%2.pdf").arg(what, stamp);
-  for (int n = 2; QFileInfo::exists(path); ++n) path = folder + QStringLiteral("/印刷_%1_%2_%3.pdf").arg(what, stamp).arg(n);
+  for (int n = 2; QFileInfo::exists(path); ++n)
+    path = folder + QStringLiteral("/印刷_%1_%2_%3.pdf").arg(what, stamp).arg(n);
   printer_->setOutputFormat(QPrinter::PdfFormat);
   printer_->setOutputFileName(path);
   lastPdf_ = path;
@@ -129,7 +130,8 @@ bool Printer::printPicture(const QPicture& picture, const QSize& size, const QSt
   }
   printer_->setResolution(resolution);
   finishJob(ok);
-  if (!ok) messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart), MsgButtons::Ok, MsgIcon::Warning);
+  if (!ok)
+    messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart), MsgButtons::Ok, MsgIcon::Warning);
   return ok;
 }
 

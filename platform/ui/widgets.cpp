@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QScreen>
 #include <QWidget>
 
 namespace ui {
@@ -109,7 +109,9 @@ bool loadCursorFile(const QString& path, QCursor* cursor) {
   // A cursor file is an icon file of type 2 whose entry carries the hot
   // spot (bytes 10..13, little-endian x and y).
   if (bytes.size() < 22 || bytes[2] != 2) return false;
-  auto le16 = [&](int at) { return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8); };
+  auto le16 = [&](int at) {
+    return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+  };
   int hotX = le16(10), hotY = le16(12);
   // The icon reader takes the same layout once it is marked as an icon.
   QByteArray asIcon = bytes;

@@ -15,9 +15,7 @@ namespace ui {
 
 constexpr int kTwipsPerPixel = 15;
 inline int px(int twips) { return (twips * 2 + kTwipsPerPixel) / (2 * kTwipsPerPixel); }
-inline QRect rect(int left, int top, int width, int height) {
-  return QRect(px(left), px(top), px(width), px(height));
-}
+inline QRect rect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
 inline QColor colour(quint32 rgb) { return QColor::fromRgb(rgb); }
 
 // The fonts the windows ask for by their Windows names; Japanese text is
@@ -39,7 +37,7 @@ void setTextColour(QWidget* w, quint32 rgb);
 // A push button at a place given in twips, in "ＭＳ Ｐ明朝" (bold by
 // default) with the grey face of the program's colourable buttons.
 QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
-                         double pointSize, bool bold = true);
+                        double pointSize, bool bold = true);
 
 // The same, with a caption that wraps onto more lines when the button is
 // too narrow for it (as tall, narrow buttons show theirs).

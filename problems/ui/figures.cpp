@@ -22,7 +22,8 @@ void dot(QPainter& p, QPointF at, const QColor& colour, double r = 2.5) {
   p.setBrush(Qt::NoBrush);
 }
 
-void line(QPainter& p, const GraphFigure& g, double x1, double y1, double x2, double y2, const QColor& c, double w = 1.6) {
+void line(QPainter& p, const GraphFigure& g, double x1, double y1, double x2, double y2, const QColor& c,
+          double w = 1.6) {
   p.setPen(QPen(c, w));
   p.drawLine(g.at(x1, y1), g.at(x2, y2));
 }
@@ -84,50 +85,53 @@ void GraphFigure::paintEvent(QPaintEvent*) {
 GraphFigure* GraphFigure::question1(QWidget* parent) {
   // Triangle A(-1,0) B(5,0) C(0,3); P on AB halves its area: P is the
   // midpoint (2,0) of AB, and the line CP runs on a little below the axis.
-  return new GraphFigure({-2, 5, -1, 4},
-                         [](QPainter& p, const GraphFigure& g) {
-                           p.setPen(QPen(QColor(0, 0, 230), 1.6));
-                           QPolygonF tri{g.at(-1, 0), g.at(5, 0), g.at(0, 3)};
-                           p.drawPolygon(tri);
-                           const double u = g.unit();
-                           const double px = (-1 + 5) / 2.0;
-                           lineThrough(p, g, 0, 3, (0 - 3) / (px - 0), 0, px + 0.4, kRedLine);  // through C and P
-                           dot(p, g.at(px, 0), kRedLine);
-                           label(p, g.at(-1, 0) + QPointF(-u * 0.45, -u * 0.6), QStringLiteral("A"), kRedLine);
-                           label(p, g.at(5, 0) + QPointF(-u * 0.1, -u * 0.6), QStringLiteral("B"), kRedLine);
-                           label(p, g.at(0, 3) + QPointF(u * 0.15, -u * 0.45), QStringLiteral("C"), kRedLine);
-                           label(p, g.at(px, 0) + QPointF(u * 0.05, -u * 0.6), QStringLiteral("P"), kRedLine);
-                         },
-                         parent);
+  return new GraphFigure(
+      {-2, 5, -1, 4},
+      [](QPainter& p, const GraphFigure& g) {
+        p.setPen(QPen(QColor(0, 0, 230), 1.6));
+        QPolygonF tri{g.at(-1, 0), g.at(5, 0), g.at(0, 3)};
+        p.drawPolygon(tri);
+        const double u = g.unit();
+        const double px = (-1 + 5) / 2.0;
+        lineThrough(p, g, 0, 3, (0 - 3) / (px - 0), 0, px + 0.4, kRedLine);  // through C and P
+        dot(p, g.at(px, 0), kRedLine);
+        label(p, g.at(-1, 0) + QPointF(-u * 0.45, -u * 0.6), QStringLiteral("A"), kRedLine);
+        label(p, g.at(5, 0) + QPointF(-u * 0.1, -u * 0.6), QStringLiteral("B"), kRedLine);
+        label(p, g.at(0, 3) + QPointF(u * 0.15, -u * 0.45), QStringLiteral("C"), kRedLine);
+        label(p, g.at(px, 0) + QPointF(u * 0.05, -u * 0.6), QStringLiteral("P"), kRedLine);
+      },
+      parent);
 }
 
 GraphFigure* GraphFigure::question3(QWidget* parent) {
-  return new GraphFigure({-1, 6, -1, 7},
-                         [](QPainter& p, const GraphFigure& g) {
-                           const double u = g.unit();
-                           // A falling line through P(2, 3).
-                           lineThrough(p, g, 2, 3, -1.3, 0.2, 5.2, kRedLine);
-                           dot(p, g.at(2, 3), QColor(0, 0, 230), 3);
-                           label(p, g.at(2, 3) + QPointF(u * 0.2, -u * 0.1), QStringLiteral("P(2,3)"), QColor(0, 0, 230));
-                           label(p, g.at(4.0, 1.9) + QPointF(u * 0.1, -u * 0.2), QStringLiteral("y=ax+b"), kRedLine);
-                         },
-                         parent);
+  return new GraphFigure(
+      {-1, 6, -1, 7},
+      [](QPainter& p, const GraphFigure& g) {
+        const double u = g.unit();
+        // A falling line through P(2, 3).
+        lineThrough(p, g, 2, 3, -1.3, 0.2, 5.2, kRedLine);
+        dot(p, g.at(2, 3), QColor(0, 0, 230), 3);
+        label(p, g.at(2, 3) + QPointF(u * 0.2, -u * 0.1), QStringLiteral("P(2,3)"), QColor(0, 0, 230));
+        label(p, g.at(4.0, 1.9) + QPointF(u * 0.1, -u * 0.2), QStringLiteral("y=ax+b"), kRedLine);
+      },
+      parent);
 }
 
 GraphFigure* GraphFigure::question4(QWidget* parent) {
-  return new GraphFigure({-1, 4, -1, 5},
-                         [](QPainter& p, const GraphFigure& g) {
-                           const double u = g.unit();
-                           line(p, g, -1, 0, 4, 5, kRedLine);          // (a): y = x + 1
-                           line(p, g, -0.2, 5 + 1 / 3.0, 3.6, -1, kRedLine);  // (b): y = -5/3 x + 5
-                           dot(p, g.at(0, 1), Qt::black, 2);
-                           dot(p, g.at(3, 4), Qt::black, 2);
-                           dot(p, g.at(0, 5), Qt::black, 2);
-                           dot(p, g.at(3, 0), Qt::black, 2);
-                           dot(p, g.at(1.5, 2.5), kRedLine, 3.5);
-                           label(p, g.at(3.3, 4.3) + QPointF(0, -u * 0.4), QStringLiteral("(a)"), kRedLine);
-                           label(p, g.at(0.3, 5.0) + QPointF(0, -u * 0.2), QStringLiteral("(b)"), kRedLine);
-                           label(p, g.at(1.5, 2.5) + QPointF(u * 0.2, -u * 0.2), QStringLiteral("P"), kRedLine);
-                         },
-                         parent);
+  return new GraphFigure(
+      {-1, 4, -1, 5},
+      [](QPainter& p, const GraphFigure& g) {
+        const double u = g.unit();
+        line(p, g, -1, 0, 4, 5, kRedLine);                 // (a): y = x + 1
+        line(p, g, -0.2, 5 + 1 / 3.0, 3.6, -1, kRedLine);  // (b): y = -5/3 x + 5
+        dot(p, g.at(0, 1), Qt::black, 2);
+        dot(p, g.at(3, 4), Qt::black, 2);
+        dot(p, g.at(0, 5), Qt::black, 2);
+        dot(p, g.at(3, 0), Qt::black, 2);
+        dot(p, g.at(1.5, 2.5), kRedLine, 3.5);
+        label(p, g.at(3.3, 4.3) + QPointF(0, -u * 0.4), QStringLiteral("(a)"), kRedLine);
+        label(p, g.at(0.3, 5.0) + QPointF(0, -u * 0.2), QStringLiteral("(b)"), kRedLine);
+        label(p, g.at(1.5, 2.5) + QPointF(u * 0.2, -u * 0.2), QStringLiteral("P"), kRedLine);
+      },
+      parent);
 }

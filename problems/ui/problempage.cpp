@@ -1,19 +1,17 @@
 #include "problems/ui/problempage.h"
 
-#include <QPainter>
-#include <QPicture>
-
-#include "platform/ui/printer.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPicture>
 #include <QPushButton>
 
-#include "problems/ui/figures.h"
-#include "problems/ui/allcorrectdialog.h"
+#include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
+#include "problems/ui/allcorrectdialog.h"
+#include "problems/ui/figures.h"
 
 namespace {
 struct FieldPlace {
@@ -23,10 +21,9 @@ struct FieldPlace {
 };
 // Field places in twips; a mark either stands on the page or inside its field.
 constexpr FieldPlace kFieldPlaces[ProblemPage::kFields] = {
-    {3000, 2940, 2355, true, 2100, 3180},  {1860, 4680, 2355, true, 660, 4860},
-    {1560, 7440, 1095, false, 540, -60},   {3720, 7440, 1155, false, 600, -60},
-    {2700, 9240, 2355, true, 2040, 9360},  {2700, 10260, 2355, true, 2040, 10380},
-    {3180, 11880, 1515, false, 960, -60},  {5040, 11880, 1515, false, 900, -60}};
+    {3000, 2940, 2355, true, 2100, 3180}, {1860, 4680, 2355, true, 660, 4860},  {1560, 7440, 1095, false, 540, -60},
+    {3720, 7440, 1155, false, 600, -60},  {2700, 9240, 2355, true, 2040, 9360}, {2700, 10260, 2355, true, 2040, 10380},
+    {3180, 11880, 1515, false, 960, -60}, {5040, 11880, 1515, false, 900, -60}};
 constexpr int kFieldHeight = 855;
 // The top of each field's row with its answer label ("答　直線ＣＰの式" stands above field 0).
 constexpr int kRowTop[ProblemPage::kFields] = {2820, 4680, 7440, 7440, 9240, 10260, 11880, 11880};
@@ -34,7 +31,8 @@ constexpr int kRowTop[ProblemPage::kFields] = {2820, 4680, 7440, 7440, 9240, 102
 struct Area {
   int left, top, width, height;
 };
-constexpr Area kAreas[4] = {{660, 540, 4575, 2115}, {720, 3900, 7875, 675}, {660, 5580, 4575, 1695}, {720, 8580, 4575, 615}};
+constexpr Area kAreas[4] = {
+    {660, 540, 4575, 2115}, {720, 3900, 7875, 675}, {660, 5580, 4575, 1695}, {720, 8580, 4575, 615}};
 
 struct Text {
   int left, top, width;  // width 0: one line
@@ -43,12 +41,15 @@ struct Text {
 constexpr Text kTexts[] = {
     {240, 180, 0, "[5] 次の問いに答えなさい。"},
     {120, 660, 0, "（１）"},
-    {660, 660, 4635, "右図のグラフで、点Ｐは三角形ＡＢＣの辺ＡＢ上にあって、三角形ＡＣＰと三角形ＢＣＰの面積が等しくなるとき直線ＣＰの式を求めなさい。"},
+    {660, 660, 4635,
+     "右図のグラフで、点Ｐは三角形ＡＢＣの辺ＡＢ上にあって、三角形ＡＣＰと三角形ＢＣＰの面積が等しくなるとき直線ＣＰの"
+     "式を求めなさい。"},
     {660, 1980, 4635, "なお、各点の座標は、点Ａ（－１，０）点Ｂ（５，０）、点Ｃ（０，３）である。"},
     {540, 2820, 0, "答　直線ＣＰの式"},
     {2160, 3240, 0, "　ｙ＝"},
     {120, 3900, 0, "（２）　"},
-    {720, 3960, 7995, "３点、Ａ（３，４）、Ｂ（２，２）、Ｃ（ｍ，－２）が一直線上にある時、点Ｃのｘ座標　ｍ　を求めなさい。"},
+    {720, 3960, 7995,
+     "３点、Ａ（３，４）、Ｂ（２，２）、Ｃ（ｍ，－２）が一直線上にある時、点Ｃのｘ座標　ｍ　を求めなさい。"},
     {780, 4980, 0, "答　ｍ＝"},
     {120, 5580, 0, "（３）"},
     {660, 5580, 4575, "右の図のように、直線ｙ＝ａｘ＋ｂ　は点Ｐ（２，３）を通る。この時、ａ　が"},
@@ -366,7 +367,7 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
       ed.fieldKeyDown(keyOf(k->key()), k->isAutoRepeat());
       if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return true;
       if (ed.undoRedoKey(k->key())) return true;  // undo and redo act on the press
-          if (!k->text().isEmpty() && keyOf(k->key()) == FieldKey::Other) ed.fieldKeyPress(k->text());
+      if (!k->text().isEmpty() && keyOf(k->key()) == FieldKey::Other) ed.fieldKeyPress(k->text());
       return true;
     }
     case QEvent::KeyRelease: {
@@ -381,8 +382,9 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
       break;
     case QEvent::Enter:
     case QEvent::MouseMove:
-      fields_[i]->setToolTip(i == ed.CurrentField[kProblemPage] ? QString()
-                                                                 : QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
+      fields_[i]->setToolTip(i == ed.CurrentField[kProblemPage]
+                                 ? QString()
+                                 : QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
       setAreaBorder(-1);
       break;
     default: break;

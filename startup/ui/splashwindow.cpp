@@ -1,11 +1,10 @@
 #include "startup/ui/splashwindow.h"
 
-#include "platform/services.h"
-
 #include <QApplication>
 #include <QLabel>
 
 #include "platform/drawsurface.h"
+#include "platform/services.h"
 #include "platform/ui/widgets.h"
 
 SplashWindow::SplashWindow(std::function<void()> openMainWindow)

@@ -1,7 +1,6 @@
 #pragma once
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 // The splash window: the subject and title on light green, up for at least

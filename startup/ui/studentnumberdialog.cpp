@@ -15,7 +15,8 @@ StudentNumberDialog::StudentNumberDialog(QString& number, MessageService& messag
   setModal(true);
   setFont(ui::font(ui::kPMincho, 9));
 
-  auto* prompt = new QLabel(QStringLiteral("あなたを特定するための番号（生徒番号など何でもよい）を入れてください"), this);
+  auto* prompt =
+      new QLabel(QStringLiteral("あなたを特定するための番号（生徒番号など何でもよい）を入れてください"), this);
   prompt->setGeometry(ui::rect(240, 240, 5370, 450));
   prompt->setWordWrap(true);
   prompt->setFont(ui::font(ui::kPMincho, 11.25));

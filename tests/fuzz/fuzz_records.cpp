@@ -6,14 +6,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <cstdlib>
 
 #include "editor/answereditor.h"
 #include "platform/codepage.h"
 #include "platform/freelist.h"
-#include "problems/problems.h"
 #include "platform/textfile.h"
+#include "problems/problems.h"
 #include "storage/worksession.h"
 
 namespace {

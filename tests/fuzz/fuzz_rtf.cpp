@@ -3,7 +3,6 @@
 // out of whatever was read.
 #include <QGuiApplication>
 #include <QTextDocument>
-
 #include <cstdlib>
 
 #include "platform/rtf/rtfreader.h"

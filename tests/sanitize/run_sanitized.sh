@@ -9,7 +9,7 @@ work=$2
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 flags="-O1 -g -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS -fsanitize=address,undefined -fno-sanitize-recover=undefined"
-cmake -S "$src" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKWO_SANITIZED=ON -DKWO_BUILD_BENCH=OFF \
+cmake -S "$src" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKWO_SANITIZED=ON -DKWO_BUILD_BENCH=OFF -DKWO_WERROR=OFF \
   "${launcher[@]}" -DCMAKE_CXX_FLAGS_DEBUG="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >"$work.configure.log" 2>&1 ||
   { cat "$work.configure.log"; exit 1; }
