@@ -13,8 +13,10 @@ cmake -S "$src" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKWO_SANITIZED=ON 
   "${launcher[@]}" -DCMAKE_CXX_FLAGS_DEBUG="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >"$work.configure.log" 2>&1 ||
   { cat "$work.configure.log"; exit 1; }
-targets=(tst_platform tst_storage tst_editor tst_problems tst_expression tst_keyproof tst_exit tst_windows tst_explain
-         tst_explainwindows tst_session session_child tst_report)
+# Every test program the build declares (the 1366x768 runs reuse tst_windows),
+# and the child process the session test starts.
+mapfile -t targets < <(ctest --test-dir "$work" -N -R '^tst_' | awk '$1 == "Test" && $2 ~ /^#/ {print $3}' | grep -v 1366x768)
+targets+=(session_child)
 cmake --build "$work" --parallel 2 --target "${targets[@]}" content >"$work.build.log" 2>&1 ||
   { tail -60 "$work.build.log"; exit 1; }
 # Qt keeps some objects for the whole process: leaks are not looked for.
