@@ -51,15 +51,15 @@ void AnswerEditor::resetFieldToStart(int field) {
   FieldPage& fp = fieldOf(field, CurrentPage);
   fp.cells[0].Kind = kind::kNormal;
   fp.cells[0].IsExponent = false;
-  fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
+  fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, caretline::kHeight};
   history_.clear(CurrentPage, field);
 }
 
 void AnswerEditor::setLayoutConstants() {
   CharWidth = 26;
-  CharHeight = 50;
+  CharHeight = caretline::kHeight;
   ExponentWidth = 16;
-  ExponentHeight = 32;
+  ExponentHeight = caretline::kExponentHeight;
   const FieldPage& first = fieldOf(0, CurrentPage);
   CaretNowX = first.FieldStartX;
   CaretNowY = first.FieldBaseY;
@@ -89,8 +89,8 @@ void AnswerEditor::PrepareFields(const QList<QSize>& sizes) {
 Position AnswerEditor::classify(int y) const {
   const int base = fieldOf(CurrentField[CurrentPage], CurrentPage).FieldBaseY;
   if (y == base || y == base - 5) return Position::Normal;
-  if (y == 12 || y == 7) return Position::Denominator;
-  if (y == -57 || y == -62) return Position::Numerator;
+  if (y == caretline::kDenominator || y == caretline::kDenominatorExponent) return Position::Denominator;
+  if (y == caretline::kNumerator || y == caretline::kNumeratorExponent) return Position::Numerator;
   return Position::Unknown;
 }
 
@@ -134,7 +134,7 @@ bool AnswerEditor::SelectField(int index) {
   DrawField();
   if (cursor() == 0) {
     FieldPage& fp = field();
-    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
+    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, caretline::kHeight};
   }
   return true;
 }
@@ -217,7 +217,9 @@ void AnswerEditor::InsertChar() {
     case Position::Numerator: newKind = kind::kNumerator; break;
     case Position::Unknown: break;
   }
-  if (classify(y) != Position::Unknown) newExponent = (y == fp.FieldBaseY - 5 || y == 7 || y == -62);
+  if (classify(y) != Position::Unknown)
+    newExponent = (y == fp.FieldBaseY - caretline::kExponentRise || y == caretline::kDenominatorExponent ||
+                   y == caretline::kNumeratorExponent);
   if (!insertionFits(newKind, C)) {
     messages_.show(kTooManyFractionsMessage);
     focus();
@@ -254,18 +256,18 @@ void AnswerEditor::SwitchToNormal() {
       const QString& before = fp.cells[C - 1].Kind;
       if (before == kind::kDenominator || before == kind::kNumerator)
         for (int j = C - 1; j >= 0; --j) x = std::max(x, fp.cells[j].X + fp.cells[j].Width);
-      fp.caret[C] = {x, fp.FieldBaseY, 50};
+      fp.caret[C] = {x, fp.FieldBaseY, caretline::kHeight};
       fp.cells[C].Kind = kind::kNormal;
       fp.cells[C].IsExponent = false;
     } else {
       fp.cells[0].Kind = kind::kNormal;
       fp.cells[0].IsExponent = false;
       fp.caret[0].y = fp.FieldBaseY;
-      fp.caret[0].height = 50;
+      fp.caret[0].height = caretline::kHeight;
     }
   } else {
     fp.caret[C].y = fp.FieldBaseY;
-    fp.caret[C].height = 50;
+    fp.caret[C].height = caretline::kHeight;
   }
   focus();
 }
@@ -276,12 +278,12 @@ void AnswerEditor::SwitchToDenominator() {
   FieldPage& fp = field();
   const int C = cursor();
   if (C < fp.CharCount) {
-    fp.caret[C].y = 12;
-    fp.caret[C].height = 50;
+    fp.caret[C].y = caretline::kDenominator;
+    fp.caret[C].height = caretline::kHeight;
   } else if (fp.CharCount == 0) {
     fp.cells[0].Kind = kind::kDenominator;
     fp.cells[0].IsExponent = false;
-    fp.caret[0] = {fp.FieldStartX, 12, 50};
+    fp.caret[0] = {fp.FieldStartX, caretline::kDenominator, caretline::kHeight};
   } else {
     const AnswerCell& before = fp.cells[C - 1];
     if (before.Kind == kind::kDenominator && !before.IsExponent) {
@@ -291,7 +293,7 @@ void AnswerEditor::SwitchToDenominator() {
     } else {
       fp.cells[C].Kind = kind::kDenominator;
       fp.cells[C].IsExponent = false;
-      fp.caret[C] = {before.X + before.Width, 12, 50};
+      fp.caret[C] = {before.X + before.Width, caretline::kDenominator, caretline::kHeight};
     }
   }
   focus();
@@ -320,13 +322,13 @@ void AnswerEditor::SwitchToNumerator() {
     } else if (fp.cells[C - 1].Kind == kind::kDenominator && dw >= 1) {
       pending.Kind = kind::kNumerator;
       pending.IsExponent = false;
-      fp.caret[C] = {numeratorCentre(), -57, 50};
+      fp.caret[C] = {numeratorCentre(), caretline::kNumerator, caretline::kHeight};
     } else if (fp.cells[C - 1].Kind == kind::kDenominator) {
       messages_.show(QStringLiteral("分母から先に書いて下さい。"));
     } else {
       pending.Kind = kind::kNumerator;
       pending.IsExponent = false;
-      fp.caret[C] = {fp.cells[C - 1].X + fp.cells[C - 1].Width, -57, 50};
+      fp.caret[C] = {fp.cells[C - 1].X + fp.cells[C - 1].Width, caretline::kNumerator, caretline::kHeight};
     }
   } else {
     const AnswerCell& at = fp.cells[C];
@@ -335,11 +337,11 @@ void AnswerEditor::SwitchToNumerator() {
     } else {
       const AnswerCell& before = fp.cells[C - 1];
       if (before.Kind == kind::kDenominator && at.Kind == kind::kNormal && dw >= 1) {
-        fp.caret[C] = {numeratorCentre(), -57, 50};
+        fp.caret[C] = {numeratorCentre(), caretline::kNumerator, caretline::kHeight};
       } else if (at.Kind != kind::kDenominator && before.Kind != kind::kNormal &&
                  !(at.Kind == kind::kNumerator && before.Kind == kind::kDenominator)) {
-        fp.caret[C].y = -57;
-        fp.caret[C].height = 50;
+        fp.caret[C].y = caretline::kNumerator;
+        fp.caret[C].height = caretline::kHeight;
       }
     }
   }
@@ -355,23 +357,23 @@ void AnswerEditor::ToggleExponent() {
     messages_.show(QStringLiteral("注意！　指数から書き始める事は出来ません。"), MsgButtons::Ok, MsgIcon::Warning);
   } else if (C < fp.CharCount) {
     CaretEntry& e = fp.caret[C];
-    if (e.height == 50) {
+    if (e.height == caretline::kHeight) {
       e.y -= 5;
-      e.height = 32;
-    } else if (e.height == 32) {
+      e.height = caretline::kExponentHeight;
+    } else if (e.height == caretline::kExponentHeight) {
       e.y += 5;
-      e.height = 50;
+      e.height = caretline::kHeight;
     }
   } else {
     AnswerCell& pending = fp.cells[C];
     if (pending.IsExponent) {
       pending.IsExponent = false;
       fp.caret[C].y += 5;
-      fp.caret[C].height = 50;
+      fp.caret[C].height = caretline::kHeight;
     } else {
       pending.IsExponent = true;
       fp.caret[C].y -= 5;
-      fp.caret[C].height = 32;
+      fp.caret[C].height = caretline::kExponentHeight;
     }
   }
   focus();

@@ -66,5 +66,18 @@ struct FieldGeometry {
 int roundEven(double v);
 FieldGeometry fieldGeometry(int widthTwips, int heightTwips);
 
+// The lines cells and the caret sit on, in field units (y grows downwards;
+// a normal character sits on the field's own base line), and the caret's
+// heights.  An exponent sits 5 units above its line.
+namespace caretline {
+constexpr int kDenominator = 12;
+constexpr int kDenominatorExponent = 7;
+constexpr int kNumerator = -57;
+constexpr int kNumeratorExponent = -62;
+constexpr int kExponentRise = 5;
+constexpr int kHeight = 50;          // beside a character
+constexpr int kExponentHeight = 32;  // beside an exponent
+}  // namespace caretline
+
 // Input positions as the caret y tells them.
 enum class Position { Normal, Denominator, Numerator, Unknown };

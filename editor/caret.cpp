@@ -38,7 +38,7 @@ void AnswerEditor::EraseCaret() {
 
 void AnswerEditor::UpdatePositionIndicator() {
   if (CaretNowHeight != IndicatorHeight) {
-    if (view_) view_->setExponentPicture(CaretNowHeight == 32);
+    if (view_) view_->setExponentPicture(CaretNowHeight == caretline::kExponentHeight);
     IndicatorHeight = CaretNowHeight;
   }
   if (IndicatorY && *IndicatorY == CaretNowY) return;

@@ -51,7 +51,7 @@ void AnswerEditor::DeleteChar() {
   LayoutField();
   DrawField();
   if (cursor() == 0)
-    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
+    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, caretline::kHeight};
   else
     fp.caret[C - 1] = {c[C - 2].X + c[C - 2].Width, c[C - 2].Y, c[C - 2].Height};
   focus();

@@ -43,9 +43,9 @@ void AnswerEditor::setFieldGeometry(int field, int widthTwips, int heightTwips) 
 void AnswerEditor::place(AnswerCell& c, const QString& kind, bool exponent) {
   const FieldPage& fp = field();
   int line = fp.FieldBaseY;
-  if (kind == kind::kDenominator) line = 12;
-  if (kind == kind::kNumerator) line = -57;
-  c.Y = exponent ? line - 5 : line;
+  if (kind == kind::kDenominator) line = caretline::kDenominator;
+  if (kind == kind::kNumerator) line = caretline::kNumerator;
+  c.Y = exponent ? line - caretline::kExponentRise : line;
   c.Width = exponent ? ExponentWidth : CharWidth;
   c.Height = exponent ? ExponentHeight : CharHeight;
   c.FontSize = exponent ? 10 : 16;
@@ -140,7 +140,7 @@ void AnswerEditor::LayoutField() {
   if (n == 0) {
     fp.cells[0].Kind = kind::kNormal;
     fp.cells[0].IsExponent = false;
-    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
+    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, caretline::kHeight};
   } else {
     const AnswerCell& last = fp.cells[n - 1];
     fp.cells[n].Kind = last.Kind;

@@ -43,7 +43,7 @@ void AnswerEditor::MoveLeft() {
   } else {
     // At the start a half step left over from elsewhere has nothing to undo.
     resetCaretTable();
-    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, 50};
+    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, caretline::kHeight};
     LeftHalfStep = RightHalfStep = false;
   }
   RestartCaret();
@@ -98,7 +98,7 @@ void AnswerEditor::MoveDown() {
     return;
   }
   const int y = fp.caret[C].y;
-  if (y == fp.FieldBaseY || y == 12 || y == 7) {
+  if (y == fp.FieldBaseY || y == caretline::kDenominator || y == caretline::kDenominatorExponent) {
     focus();
     return;
   }
@@ -106,7 +106,7 @@ void AnswerEditor::MoveDown() {
     int stop = 0;
     for (int i = C; i >= 0; --i) {
       if (i == 0) break;
-      const bool belowNumerator = fp.caret[i].y > -57;
+      const bool belowNumerator = fp.caret[i].y > caretline::kNumerator;
       if (C == n) {
         if (belowNumerator && fp.cells[C - 1].X + fp.cells[C - 1].Width >= fp.caret[i].x) {
           stop = i;
@@ -147,10 +147,10 @@ void AnswerEditor::MoveUp() {
   };
   bool searched = false;
   int found = -1;
-  if (fp.caret[C].y == 12 && fp.cells[C].Y == 12) {
+  if (fp.caret[C].y == caretline::kDenominator && fp.cells[C].Y == caretline::kDenominator) {
     searched = true;
     for (int i = C; i < n; ++i)
-      if (fp.caret[i].y < 7 && fp.caret[i].x > fp.cells[C].X) {
+      if (fp.caret[i].y < caretline::kDenominatorExponent && fp.caret[i].x > fp.cells[C].X) {
         found = i;
         break;
       }
@@ -159,7 +159,7 @@ void AnswerEditor::MoveUp() {
     // with: the caret stays, and the start-of-field rule below decides.
     searched = true;
     for (int i = C + 1; i < n; ++i)
-      if (fp.caret[i].y < 7 && fp.caret[i].x > fp.cells[C - 1].X) {
+      if (fp.caret[i].y < caretline::kDenominatorExponent && fp.caret[i].x > fp.cells[C - 1].X) {
         found = i;
         break;
       }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/twips.h"
+
 class QTextDocument;
 
 // Line and paragraph breaks, and the marks that begin and end a table.
@@ -62,7 +64,7 @@ int pixelColour(const QImage& image, QPoint pixel);
 
 // A probe position given in twips, in whole pixels (halves to even).
 inline int roundEvenPixel(int twips) {
-  const double v = twips / 15.0;
+  const double v = twipsToPixels(twips);
   const double r = std::nearbyint(v);
   return static_cast<int>(r);
 }

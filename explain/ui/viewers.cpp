@@ -286,7 +286,7 @@ LinkViewer* ExplanationViewers::topViewer() const {
 void ExplanationViewers::place(ViewerWindow* w, int leftTwips, int topTwips, int widthTwips,
                                int heightFromScreenTwips) {
   const QRect screen = screenTwips();
-  w->placeFrame(QRect(ui::px(leftTwips < 0 ? screen.width() * 15 + leftTwips : leftTwips), ui::px(topTwips),
+  w->placeFrame(QRect(ui::px(leftTwips < 0 ? screen.width() * kTwipsPerPixel + leftTwips : leftTwips), ui::px(topTwips),
                       ui::px(widthTwips), screen.height() - ui::px(heightFromScreenTwips)));
 }
 

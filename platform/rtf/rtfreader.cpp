@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtftokenizer.h"
+#include "platform/twips.h"
 
 namespace {
 
@@ -448,7 +449,7 @@ class Builder {
       p.tabType = QTextOption::DelimiterTab;
     else if ((w == "tx" || w == "tb") && has) {
       if (p.tabs.size() < 64) {
-        QTextOption::Tab tab(std::clamp(n, 0, 200000) / 15.0, p.tabType,
+        QTextOption::Tab tab(twipsToPixels(std::clamp(n, 0, 200000)), p.tabType,
                              p.tabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
         p.tabs.append(tab);
       }
@@ -781,13 +782,12 @@ class Builder {
   QTextBlockFormat blockFormat() const {
     QTextBlockFormat f;
     const ParaState& p = st_.para;
-    constexpr double kTwipsPerPixel = 15.0;
     f.setAlignment(p.align);
-    f.setLeftMargin(std::max(0, p.li) / kTwipsPerPixel);
-    f.setRightMargin(std::max(0, p.ri) / kTwipsPerPixel);
-    f.setTextIndent(p.fi / kTwipsPerPixel);
-    f.setTopMargin(std::max(0, p.sb) / kTwipsPerPixel);
-    f.setBottomMargin(std::max(0, p.sa) / kTwipsPerPixel);
+    f.setLeftMargin(twipsToPixels(std::max(0, p.li)));
+    f.setRightMargin(twipsToPixels(std::max(0, p.ri)));
+    f.setTextIndent(twipsToPixels(p.fi));
+    f.setTopMargin(twipsToPixels(std::max(0, p.sb)));
+    f.setBottomMargin(twipsToPixels(std::max(0, p.sa)));
     if (const std::optional<QColor> bg = shade(p.shadeFg, p.shadeBg, p.shading)) f.setBackground(*bg);
     if (!p.tabs.isEmpty()) f.setTabPositions(p.tabs);
     return f;
@@ -826,9 +826,9 @@ class Builder {
       format.setBorder(0);
       format.setBorderCollapse(true);
       format.setCellSpacing(0);
-      format.setCellPadding(std::max(1.0, rowDef_.gap / 15.0));
+      format.setCellPadding(std::max(1.0, twipsToPixels(rowDef_.gap)));
       format.setAlignment(Qt::AlignLeft);
-      format.setLeftMargin(std::max(0, rowDef_.left) / 15.0);
+      format.setLeftMargin(twipsToPixels(std::max(0, rowDef_.left)));
       const QList<QTextLength> widths = columnWidths(columns);
       if (!widths.isEmpty()) format.setColumnWidthConstraints(widths);
       table_ = cur_.insertTable(1, columns, format);
@@ -852,7 +852,7 @@ class Builder {
     int left = rowDef_.left;
     for (const CellDef& c : rowDef_.cells) {
       if (widths.size() == columns) break;
-      widths << QTextLength(QTextLength::FixedLength, std::max(1, c.right - left) / 15.0);
+      widths << QTextLength(QTextLength::FixedLength, twipsToPixels(std::max(1, c.right - left)));
       left = c.right;
     }
     if (widths.isEmpty()) return widths;
@@ -883,7 +883,7 @@ class Builder {
       QTextTableCellFormat f;
       auto side = [&](const Border& own, const Border& row, auto setWidth, auto setStyle, auto setBrush) {
         const Border& b = own.on ? own : row;
-        (f.*setWidth)(b.on ? std::max(1.0, b.width / 15.0) : 0.0);
+        (f.*setWidth)(b.on ? std::max(1.0, twipsToPixels(b.width)) : 0.0);
         (f.*setStyle)(b.on ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
         const QColor colourOf = colour(b.colour);
         (f.*setBrush)(QBrush(colourOf.isValid() ? colourOf : QColor(Qt::black)));
@@ -1005,11 +1005,11 @@ class Builder {
   // size, else the metafile's extent (hundredths of a millimetre), else
   // the bitmap's pixels.
   QSizeF naturalSize(const QImage& bitmap) const {
-    if (pict_.goalW > 0 && pict_.goalH > 0) return QSizeF(pict_.goalW / 15.0, pict_.goalH / 15.0);
+    if (pict_.goalW > 0 && pict_.goalH > 0) return QSizeF(twipsToPixels(pict_.goalW), twipsToPixels(pict_.goalH));
     if (pict_.kind == PictureKind::Wmf || pict_.kind == PictureKind::Emf)
       return QSizeF(pict_.picw * 96.0 / 2540.0, pict_.pich * 96.0 / 2540.0);
     if (!bitmap.isNull()) return QSizeF(bitmap.size());
-    return QSizeF(pict_.picw / 15.0, pict_.pich / 15.0);
+    return QSizeF(twipsToPixels(pict_.picw), twipsToPixels(pict_.pich));
   }
 
   void finishPicture(bool show) {

@@ -5,15 +5,16 @@
 #include <QRect>
 #include <QString>
 
+#include "platform/twips.h"
+
 class QWidget;
 class QAbstractButton;
 class QPushButton;
 
-// Window geometry is given in twips; 15 twips make one logical pixel and Qt
-// maps logical pixels to the screen's density.
 namespace ui {
 
-constexpr int kTwipsPerPixel = 15;
+using ::kTwipsPerPixel;
+// Twips in whole logical pixels (halves up).
 inline int px(int twips) { return (twips * 2 + kTwipsPerPixel) / (2 * kTwipsPerPixel); }
 inline QRect rect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
 inline QColor colour(quint32 rgb) { return QColor::fromRgb(rgb); }
