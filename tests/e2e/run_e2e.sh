@@ -8,11 +8,13 @@
 #  3. he starts again: all eight marks are back and the all-correct window
 #     comes up by itself about two seconds after the page loads.
 #  ... then the installed copy runs read-only (ICHIJI_INSTALLED: its prefix),
-#  and a second start brings the running copy to the front.
+#  and a second start brings the running copy to the front; a killed run's
+#  answers reach their owner; SIGTERM and a session manager's logout save and end.
 # Screenshots are left in the artefacts folder to be looked at.
 set -euo pipefail
 program=$1
 artifacts=${2:-$PWD/e2e-artifacts}
+session_manager=${3:-}   # a test session manager (tests/e2e/test_session_manager.cpp), optional
 rm -rf "$artifacts"; mkdir -p "$artifacts"
 work=$(mktemp -d)
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
@@ -317,4 +319,28 @@ if [ -n "${ICHIJI_INSTALLED:-}" ]; then
   [ -e "$ICHIJI_INSTALLED/share/ichiji/d106" ] && fail "a student folder beside the installed program"
 fi
 
+# 9. The desktop session ends (a logout): the session manager asks the
+# program to save and quit; the answers are saved without a question.
+if [ -n "$session_manager" ]; then
+  "$session_manager" >"$work/sm.out" 2>"$work/sm.log" &
+  sm=$!
+  for _ in $(seq 50); do [ -s "$work/sm.out" ] && break; sleep 0.1; done
+  SESSION_MANAGER=$(head -1 "$work/sm.out")
+  [ -n "$SESSION_MANAGER" ] || fail "the test session manager did not start: $(cat "$work/sm.log")"
+  export SESSION_MANAGER
+  start 107
+  sleep 2.5
+  xdotool type --delay 40 "5"; xdotool key Return
+  for _ in $(seq 50); do [ -f "$root/kaitou/Yk242_5_0_1.dat" ] && break; sleep 0.1; done
+  kill -USR1 "$sm"
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end within 5 s of the session's end"
+  pid=
+  grep -q quit-asked "$work/sm.out" || fail "the session manager never asked the program to quit"
+  [ -f "$root/d107/kaitou/Yk242_5_0_1.dat" ] || fail "the answer is not in the student's folder after the session's end"
+  ls "$root/kaitou/"*.dat >/dev/null 2>&1 && fail "work files left behind after the session's end"
+  kill "$sm" 2>/dev/null || true
+  wait "$sm" 2>/dev/null || true
+  unset SESSION_MANAGER
+fi
 echo "E2E passed; screenshots in $artifacts"
