@@ -121,11 +121,8 @@ FileResult Problems::WriteCounters(bool createFolder) {
     if (createFolder) fileops::ensureFolder(storage_.UserRoot + QStringLiteral("/kaitou"));
     if (!fileops::folderExists(folder)) return FileResult{false, folder + QStringLiteral(": フォルダーを作れません")};
   }
-  QStringList lines;
-  for (int p = 1; p <= 6; ++p) {
-    const int last = p == kProblemPage ? editor_.LastField[kProblemPage] : 0;
-    for (int f = 0; f <= last; ++f) lines << QStringLiteral("%1 %2 %3").arg(p).arg(f).arg(SavedAnswerCount[f][p]);
-  }
+  const QStringList lines = countersFileLines(editor_.LastField[kProblemPage],
+                                              [this](int page, int field) { return SavedAnswerCount[field][page]; });
   return writeTextFile(fileops::join(folder, kCountersName), lines);
 }
 

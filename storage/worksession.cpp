@@ -52,15 +52,6 @@ Counters readCountersFile(const QString& path) {
   return out;
 }
 
-// The counters file's lines: pages 1 to 6, eight fields on the problem page.
-QStringList countersLines(const Counters& counters) {
-  QStringList lines;
-  for (int p = 1; p <= 6; ++p)
-    for (int f = 0; f <= (p == 5 ? 7 : 0); ++f)
-      lines << QStringLiteral("%1 %2 %3").arg(p).arg(f).arg(counters.value({p, f}));
-  return lines;
-}
-
 const QRegularExpression& savedAnswerPattern() {
   static const QRegularExpression re(QStringLiteral("^Yk242_(\\d{1,2})_(\\d{1,2})_(\\d{1,9})\\.dat$"),
                                      QRegularExpression::CaseInsensitiveOption);
@@ -258,6 +249,14 @@ void releaseWorkFolders(const Storage& storage) {
 
 // ---- counters after an interrupted commit ----
 
+QStringList countersFileLines(int lastProblemField, const std::function<int(int page, int field)>& count) {
+  QStringList lines;
+  for (int p = 1; p <= 6; ++p)
+    for (int f = 0; f <= (p == 5 ? lastProblemField : 0); ++f)
+      lines << QStringLiteral("%1 %2 %3").arg(p).arg(f).arg(count(p, f));
+  return lines;
+}
+
 int newestSavedAnswer(const QString& folder, int page, int field) {
   int newest = 0;
   if (folder.isEmpty()) return 0;
@@ -294,7 +293,10 @@ void reconcileCounters(const QString& recordsFolder, const QString& baseCounters
       changed = true;
     }
   }
-  if (changed) writeTextFile(countersPath, countersLines(counters));
+  if (changed)
+    writeTextFile(countersPath, countersFileLines(7, [&](int page, int field) {
+                    return counters.value({page, field});
+                  }));
 }
 
 // ---- start-up ----

@@ -56,6 +56,10 @@ QString rescueWork(const Storage& storage, const QString& tag, const QString& st
 // Removes the owner record once both work folders hold no work file.
 void releaseWorkFolders(const Storage& storage);
 
+// The counters file's lines: "page field count" for pages 1 to 6, one field
+// each but the problem page (5), which has fields 0 to lastProblemField.
+QStringList countersFileLines(int lastProblemField, const std::function<int(int page, int field)>& count);
+
 // Saved-answer numbers written after the counters file was last written
 // belong to a commit that a crash interrupted: the counters are raised to
 // them so that no later commit replaces such a file.  Works on one records

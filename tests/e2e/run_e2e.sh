@@ -253,16 +253,25 @@ quit "$main"
 [ -e "$root/d104/kaitou/Yk242_5_0_1.dat" ] && fail "another student's answer went into d104"
 
 # 6. The system ends the program (logout, shutdown): saved without a question.
-start 105
-sleep 2.5
-xdotool type --delay 40 "3"; xdotool key Return
-for _ in $(seq 50); do [ -f "$root/kaitou/Yk242_5_0_1.dat" ] && break; sleep 0.1; done
-kill -TERM "$pid"
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end within 5 s of SIGTERM"
-pid=
-[ -f "$root/d105/kaitou/Yk242_5_0_1.dat" ] || fail "the answer is not in the student's folder after SIGTERM"
-ls "$root/kaitou/"*.dat >/dev/null 2>&1 && fail "work files left behind after SIGTERM"
+# A student writes one answer, then the command ends the run from outside;
+# within 5 s the program has ended with the answer in his folder and the
+# work folders empty.  Usage: ended_from_outside NUMBER WHAT COMMAND (a
+# command line, run once the program is up: "$pid" is the program).
+ended_from_outside() {
+  local number=$1 what=$2 command=$3
+  start "$number"
+  sleep 2.5
+  xdotool type --delay 40 "3"; xdotool key Return
+  for _ in $(seq 50); do [ -f "$root/kaitou/Yk242_5_0_1.dat" ] && break; sleep 0.1; done
+  eval "$command"
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end within 5 s of $what"
+  pid=
+  [ -f "$root/d$number/kaitou/Yk242_5_0_1.dat" ] || fail "the answer is not in the student's folder after $what"
+  ls "$root/kaitou/"*.dat >/dev/null 2>&1 && fail "work files left behind after $what"
+  return 0
+}
+ended_from_outside 105 SIGTERM 'kill -TERM "$pid"'
 
 # 7. The installed copy (when the run is given one), its installation data
 # read-only: a read-only bind mount where the system lets us make one, the
@@ -328,17 +337,8 @@ if [ -n "$session_manager" ]; then
   SESSION_MANAGER=$(head -1 "$work/sm.out")
   [ -n "$SESSION_MANAGER" ] || fail "the test session manager did not start: $(cat "$work/sm.log")"
   export SESSION_MANAGER
-  start 107
-  sleep 2.5
-  xdotool type --delay 40 "5"; xdotool key Return
-  for _ in $(seq 50); do [ -f "$root/kaitou/Yk242_5_0_1.dat" ] && break; sleep 0.1; done
-  kill -USR1 "$sm"
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end within 5 s of the session's end"
-  pid=
+  ended_from_outside 107 "the session's end" 'kill -USR1 "$sm"'
   grep -q quit-asked "$work/sm.out" || fail "the session manager never asked the program to quit"
-  [ -f "$root/d107/kaitou/Yk242_5_0_1.dat" ] || fail "the answer is not in the student's folder after the session's end"
-  ls "$root/kaitou/"*.dat >/dev/null 2>&1 && fail "work files left behind after the session's end"
   kill "$sm" 2>/dev/null || true
   wait "$sm" 2>/dev/null || true
   unset SESSION_MANAGER
