@@ -421,35 +421,80 @@ void TestExplainWindows::printsThePage() {
   WindowFixture fx;
   QTemporaryDir pdfs;
   fx.program->printer.setPdfFolder(pdfs.path());
-  fx.main()->button(QStringLiteral("Command26"))->click();  // "1" in field 0
+  // "-3/2x+3" typed in field 0: a sign, a stacked fraction, a letter.
+  FieldSurface* f = fx.page()->field(0);
+  auto type = [&](const QString& keys) {
+    for (QChar c : keys) sendKey(f, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  };
+  type(QStringLiteral("-"));
+  sendKey(f, Qt::Key_Down, Qt::ShiftModifier);
+  type(QStringLiteral("2"));
+  sendKey(f, Qt::Key_Up, Qt::ShiftModifier);
+  type(QStringLiteral("3"));
+  sendKey(f, Qt::Key_Right, Qt::ShiftModifier);
+  type(QStringLiteral("x+3"));
+  QCOMPARE(fx.content(0), QStringLiteral("-2b3nx+3"));
   fx.page()->setMark(0, true);
   fx.main()->menuItem(QStringLiteral("pri1"))->trigger();
   const QString pdf = fx.program->printer.lastPdf();
   QVERIFY(QFile::exists(pdf));
   for (int i = 0; i < 8; ++i) {
     QVERIFY(fx.page()->field(i)->hasBorder());
+    QVERIFY(fx.page()->field(i)->drawingShown());
     QVERIFY(fx.page()->overlay(i)->isHidden());
   }
   QVERIFY(pdfText(pdf).contains(QStringLiteral("次の問いに答えなさい")));  // text stays text
-  QProcess::execute(QStringLiteral("pdftoppm"), {"-r", "72", "-png", "-singlefile", pdf, pdfs.filePath("page")});
+
+  // Where a place on the page lands on the sheet, in points: the page is
+  // scaled to fit the printable area, from its top-left corner.
+  const QRectF sheet = fx.program->printer.printer().pageLayout().paintRect(QPageLayout::Point);
+  const double scale = std::min(sheet.width() / fx.page()->width(), sheet.height() / fx.page()->height());
+  auto onSheet = [&](QRectF r) { return QRectF(sheet.topLeft() + r.topLeft() * scale, r.size() * scale); };
+  const QRectF field = onSheet(f->geometry());
+
+  // The answer is text in its field's place.
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"),
+             {"-layout", "-x", QString::number(int(field.x())), "-y", QString::number(int(field.y())), "-W",
+              QString::number(int(field.width()) + 1), "-H", QString::number(int(field.height()) + 1), pdf, "-"});
+  QVERIFY(text.waitForFinished(20000));
+  const QString answer = QString::fromUtf8(text.readAllStandardOutput());
+  for (const QString& part : {QStringLiteral("x"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("+")})
+    QVERIFY2(answer.contains(part), qPrintable(part + QStringLiteral(" not in: ") + answer));
+
+  // No picture anywhere on the sheet (the page's figures are drawn too):
+  // the fraction bar below is a drawn line.
+  if (!QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) {
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QVERIFY(images.waitForFinished(20000));
+    const QStringList rows = QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(rows.size() == 2, qPrintable(rows.join(u'\n')));  // the two heading lines only
+  }
+  const int dpi = 288;  // 4 pixels a point
+  QProcess::execute(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-png", "-singlefile", pdf,
+                                                 pdfs.filePath(QStringLiteral("page"))});
   QImage page(pdfs.filePath(QStringLiteral("page.png")));
   QVERIFY(!page.isNull());
-  // The page is scaled to the sheet; find the answer and the mark by colour.
-  const double scale = double(page.width()) / fx.page()->width();
-  auto countIn = [&](QRect r, auto pred) {
-    int n = 0;
-    QRect s(QPoint(r.left() * scale, r.top() * scale), QPoint(r.right() * scale, r.bottom() * scale));
-    for (int y = s.top(); y <= s.bottom(); ++y)
-      for (int x = s.left(); x <= s.right(); ++x)
-        if (page.valid(x, y) && pred(page.pixelColor(x, y))) ++n;
-    return n;
-  };
-  auto red = [](QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+  auto toImage = [&](QPointF inField) { return (field.topLeft() + inField * scale) * dpi / 72.0; };
+  // The bar runs under "3" and over "2", from x 44 to 70 on field rows 0 and 1.
+  const QPointF barFrom = toImage(f->toPixels(44, 0)), barTo = toImage(f->toPixels(70, 1));
   auto dark = [](QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; };
-  const QRect mark = fx.page()->mark(0)->geometry();
-  QVERIFY(countIn(mark, red) > 5);
-  const QRect field = fx.page()->field(0)->geometry();
-  QVERIFY(countIn(QRect(field.left() + 4, field.top() + 4, 24, field.height() - 8), dark) > 3);
+  int longest = 0;
+  for (int y = int(barFrom.y()) - 2; y <= int(barTo.y()) + 3; ++y) {
+    int run = 0;
+    for (int x = int(barFrom.x()); x < int(barTo.x()); ++x) run += dark(page.pixelColor(x, y)) ? 1 : 0;
+    longest = std::max(longest, run);
+  }
+  QVERIFY2(longest >= 0.9 * (int(barTo.x()) - int(barFrom.x())), qPrintable(QString::number(longest)));
+  // The red mark beside the field.
+  auto red = [](QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+  const QRectF mark = onSheet(fx.page()->mark(0)->geometry());
+  int reds = 0;
+  for (int y = int(mark.top() * dpi / 72); y < int(mark.bottom() * dpi / 72); ++y)
+    for (int x = int(mark.left() * dpi / 72); x < int(mark.right() * dpi / 72); ++x)
+      reds += page.valid(x, y) && red(page.pixelColor(x, y)) ? 1 : 0;
+  QVERIFY(reds > 20);
 
   // A hidden page prints nothing.
   fx.page()->hide();

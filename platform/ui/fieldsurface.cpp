@@ -29,6 +29,11 @@ void FieldSurface::setBorder(bool on) {
   update();
 }
 
+void FieldSurface::setDrawingShown(bool on) {
+  drawingShown_ = on;
+  update();
+}
+
 QPainter& FieldSurface::painter() {
   // A live painter paints on the current image: a resize ends it.
   if (painter_) return *painter_;
@@ -54,14 +59,17 @@ void FieldSurface::ensureImage() {
   QSize want = size() * dpr;
   if (image_.size() == want && !image_.isNull()) return;
   flush();
+  // Drawn again from the kept calls, not scaled from the old image: a field
+  // moved to a denser screen stays sharp.
   QImage fresh(want, QImage::Format_RGB32);
   fresh.setDevicePixelRatio(dpr);
   fresh.fill(Qt::white);
-  if (!image_.isNull()) {
-    QPainter p(&fresh);
-    p.drawImage(QPoint(0, 0), image_);
+  image_ = std::move(fresh);
+  if (!strokes_.empty()) {
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    paintDrawing(p);
   }
-  image_ = fresh;
 }
 
 QPointF FieldSurface::toPixels(double x, double y) const {
@@ -71,10 +79,48 @@ QPointF FieldSurface::toPixels(double x, double y) const {
 }
 
 void FieldSurface::clear() {
+  strokes_.clear();
   ensureImage();
   flush();
   image_.fill(Qt::white);
   changed();
+}
+
+void FieldSurface::keep(Stroke s) {
+  // The caret blinks by drawing one line again and again, in blue and in
+  // white: a line drawn over the same line hides it entirely, so it takes
+  // its place and the list stays as long as the drawing is.
+  if (s.text.text().isEmpty() && !strokes_.empty()) {
+    Stroke& last = strokes_.back();
+    if (last.text.text().isEmpty() && last.from == s.from && last.to == s.to) {
+      last = std::move(s);
+      return;
+    }
+  }
+  strokes_.push_back(std::move(s));
+}
+
+void FieldSurface::paintStroke(QPainter& p, const Stroke& s, bool fontReady) {
+  if (s.text.text().isEmpty()) {
+    // One logical pixel wide at any density, as the caret and the fraction
+    // bars are on a normal screen.
+    QPen pen(s.colour);
+    pen.setWidthF(1.0);
+    p.setPen(pen);
+    p.drawLine(s.from, s.to);
+    return;
+  }
+  if (!fontReady) p.setFont(s.font);
+  p.setPen(s.colour);
+  p.drawStaticText(s.from, s.text);
+}
+
+void FieldSurface::paintDrawing(QPainter& p) const {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setClipRect(QRectF(kBorder, kBorder, width() - 2 * kBorder, height() - 2 * kBorder), Qt::IntersectClip);
+  for (const Stroke& s : strokes_) paintStroke(p, s, false);
+  p.restore();
 }
 
 void FieldSurface::setFont(const QString& family, bool bold, double pointSize) {
@@ -95,12 +141,7 @@ void FieldSurface::setFont(const QString& family, bool bold, double pointSize) {
 void FieldSurface::setColor(quint32 rgb) { colour_ = ui::colour(rgb); }
 
 void FieldSurface::printText(int x, int y, const QString& text) {
-  QPainter& p = painter();
-  if (!painterFontSet_) {
-    p.setFont(font_);
-    painterFontSet_ = true;
-  }
-  p.setPen(colour_);
+  if (text.isEmpty()) return;  // draws nothing (and a stroke without text is a line)
   // A field prints the same few characters in the same few fonts over and
   // over: each is shaped once and kept, ready to draw with its top-left
   // corner at the place.
@@ -114,7 +155,11 @@ void FieldSurface::printText(int x, int y, const QString& text) {
     st.prepare(QTransform(), font_);
     it = prepared_.insert(key, st);
   }
-  p.drawStaticText(toPixels(x, y), *it);
+  Stroke stroke{toPixels(x, y), {}, colour_, font_, *it};
+  QPainter& p = painter();  // a new painter holds no font yet
+  paintStroke(p, stroke, painterFontSet_);
+  painterFontSet_ = true;
+  keep(std::move(stroke));
   changed();
 }
 
@@ -123,15 +168,12 @@ void FieldSurface::drawLine(int x1, int y1, int x2, int y2) {
 }
 
 void FieldSurface::drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) {
-  QPainter& p = painter();
-  QPen pen(ui::colour(rgb));
-  pen.setWidthF(1.0);
-  pen.setCosmetic(true);
-  p.setPen(pen);
   // Snap to whole logical pixels so an erase covers exactly what was drawn.
   QPointF a = toPixels(x1, y1), b = toPixels(x2, y2);
-  p.drawLine(QPointF(std::floor(a.x()) + 0.5, std::floor(a.y()) + 0.5),
-             QPointF(std::floor(b.x()) + 0.5, std::floor(b.y()) + 0.5));
+  Stroke stroke{QPointF(std::floor(a.x()) + 0.5, std::floor(a.y()) + 0.5),
+                QPointF(std::floor(b.x()) + 0.5, std::floor(b.y()) + 0.5), ui::colour(rgb), {}, {}};
+  paintStroke(painter(), stroke, true);
+  keep(std::move(stroke));
   changed();
 }
 
@@ -140,7 +182,10 @@ void FieldSurface::paintEvent(QPaintEvent*) {
   ensureImage();
   flush();
   QPainter p(this);
-  p.drawImage(QPoint(0, 0), image_);
+  if (drawingShown_)
+    p.drawImage(QPoint(0, 0), image_);
+  else
+    p.fillRect(rect(), Qt::white);
   if (border_) {
     p.setPen(QPen(Qt::black, 0));
     p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));

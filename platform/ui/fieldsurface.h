@@ -5,13 +5,16 @@
 #include <QStaticText>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/drawsurface.h"
 
 // An answer field: a white box with a single-line border whose drawing is
 // kept in an image and repainted from it, so what was drawn survives being
 // covered.  Drawing calls take field units, mapped to pixels by the user
-// scale (left 0, top scaleTop, scaleWidth × scaleHeight units).
+// scale (left 0, top scaleTop, scaleWidth × scaleHeight units).  The calls
+// since the last clear are kept as well: the image is drawn from them at
+// the screen's density, and a print draws them again on the printer.
 class FieldSurface : public QWidget, public DrawSurface {
   Q_OBJECT
  public:
@@ -20,6 +23,10 @@ class FieldSurface : public QWidget, public DrawSurface {
   void setUserScale(double left, double top, double width, double height);
   void setBorder(bool on);
   bool hasBorder() const { return border_; }
+  // Off while a print shows the drawing in the overlay above the field: the
+  // field is then a white box, so the print holds no picture of the screen.
+  void setDrawingShown(bool on);
+  bool drawingShown() const { return drawingShown_; }
 
   void clear() override;
   void setFont(const QString& family, bool bold, double pointSize) override;
@@ -34,6 +41,11 @@ class FieldSurface : public QWidget, public DrawSurface {
     return image_;
   }
   QPointF toPixels(double x, double y) const;
+  // Draws what has been drawn since the last clear, with the calls that
+  // drew the image, on a painter in this field's logical pixels (a print's
+  // recording): text stays text and lines stay lines at any scale.  Clipped
+  // to the inside of the border, as the screen shows it.
+  void paintDrawing(QPainter& p) const;
 
  signals:
   void clicked();
@@ -44,6 +56,17 @@ class FieldSurface : public QWidget, public DrawSurface {
   void mouseReleaseEvent(QMouseEvent*) override;
 
  private:
+  // One drawing call, in logical pixels: a text with its top-left corner at
+  // `from`, or a line from `from` to `to` when `text` is empty.
+  struct Stroke {
+    QPointF from, to;
+    QColor colour;
+    QFont font;
+    QStaticText text;
+  };
+  // fontReady: the painter already holds the stroke's font.
+  static void paintStroke(QPainter& p, const Stroke& s, bool fontReady);
+  void keep(Stroke s);
   void ensureImage();
   // One painter serves a run of drawing calls; it ends before the image is
   // shown, read or replaced.
@@ -52,6 +75,7 @@ class FieldSurface : public QWidget, public DrawSurface {
   void changed();  // asks for a repaint unless one is already asked for
   QImage image_;
   std::unique_ptr<QPainter> painter_;
+  std::vector<Stroke> strokes_;  // since the last clear, in drawing order
   double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
   QFont font_;
   QString fontFamily_;                    // the family font_ was asked for
@@ -61,4 +85,5 @@ class FieldSurface : public QWidget, public DrawSurface {
   bool repaintRequested_ = false;         // update() called, no paint since
   QColor colour_ = Qt::black;
   bool border_ = true;
+  bool drawingShown_ = true;
 };

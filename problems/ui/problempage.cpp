@@ -398,12 +398,22 @@ void ProblemPage::print(Printer& printer) {
   for (int i = 0; i <= last; ++i) {
     FieldSurface* f = field(i);
     if (!f->isVisible()) continue;
+    // The field's drawing calls again, recorded: on paper an answer is
+    // text and lines like the question around it, not a screen's pixels.
     QLabel* drawn = overlay(i);
-    QPixmap image = QPixmap::fromImage(f->image());
-    drawn->setPixmap(image);
-    drawn->resize(image.deviceIndependentSize().toSize());
+    QPicture picture;
+    {
+      QPainter recorder(&picture);
+      f->paintDrawing(recorder);
+    }
+    // Inside the overlay's frame, the drawing stands where it stands in the field.
+    const int frame = drawn->frameWidth();
+    picture.setBoundingRect(f->rect().adjusted(frame, frame, -frame, -frame));
+    drawn->setPicture(picture);
+    drawn->resize(f->size());
     drawn->show();
     f->setBorder(false);
+    f->setDrawingShown(false);
   }
   // Recorded as drawing calls, so text stays text on paper.
   QPicture picture;
@@ -415,5 +425,6 @@ void ProblemPage::print(Printer& printer) {
   for (int i = 0; i <= last; ++i) {
     overlay(i)->hide();
     field(i)->setBorder(true);
+    field(i)->setDrawingShown(true);
   }
 }
