@@ -2,6 +2,7 @@
 // the student number window, the problem page with its keyboard, the
 // drawing on a real answer field, and the version window.
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +14,9 @@
 #include <QtTest>
 
 #include "app/program.h"
+#include "explain/ui/itemlist.h"
+#include "explain/ui/viewers.h"
+#include "problems/ui/allcorrectdialog.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "platform/ui/qtservices.h"
@@ -51,6 +55,9 @@ class TestWindows : public QObject {
   void chordReleasedInEitherOrder();
   void currentFieldInSight();
   void figuresAreExact();
+  void picturesAtDoubleDensity_data();
+  void picturesAtDoubleDensity();
+  void screenshots();
 };
 
 void TestWindows::initTestCase() {
@@ -523,6 +530,126 @@ void TestWindows::figuresAreExact() {
   const double a = redY(f3, 1, 3, 6.5), b = redY(f3, 3, -0.5, 2.9);
   const double atTwo = (a + b) / 2;
   QVERIFY2(qAbs(atTwo - f3->at(2, 3).y()) < 1.0, qPrintable(QStringLiteral("%1 %2").arg(atTwo).arg(f3->at(2, 3).y())));
+}
+
+// The keypad's pictures and the pointer at double density: pictures from
+// files come from their double-size file (the same picture, pixel for
+// pixel), drawn ones are drawn anew; neither is a blown-up small picture.
+void TestWindows::picturesAtDoubleDensity_data() {
+  QTest::addColumn<QString>("what");
+  QTest::addColumn<bool>("drawn");
+  QTest::newRow("exponent button") << "Command42" << false;
+  QTest::newRow("exponent button lit") << "Command42 lit" << false;
+  QTest::newRow("comma button") << "Command61" << true;
+  QTest::newRow("pointer") << "H_point.cur" << false;
+}
+
+void TestWindows::picturesAtDoubleDensity() {
+  QFETCH(QString, what);
+  QFETCH(bool, drawn);
+  WindowFixture fx;
+  QImage normal, dense;
+  if (what.endsWith(u".cur")) {
+    const QString file = fx.program->storage.ProgramFolder + u'/' + what;
+    QCursor one, two;
+    QVERIFY(ui::loadCursorFile(file, &one, 1.0));
+    QVERIFY(ui::loadCursorFile(file, &two, 2.0));
+    QCOMPARE(two.hotSpot(), one.hotSpot());  // in the pointer's logical pixels
+    normal = one.pixmap().toImage();
+    dense = two.pixmap().toImage();
+    QCOMPARE(normal.devicePixelRatio(), 1.0);
+  } else {
+    fx.main()->setExponentPicture(what.endsWith(u" lit"));
+    QPushButton* b = fx.main()->button(what.section(u' ', 0, 0));
+    QVERIFY(!b->icon().isNull());
+    normal = b->icon().pixmap(b->iconSize(), 1.0).toImage();
+    dense = b->icon().pixmap(b->iconSize(), 2.0).toImage();
+    QCOMPARE(normal.size(), b->iconSize());
+  }
+  QCOMPARE(dense.devicePixelRatio(), 2.0);
+  QCOMPARE(dense.size(), normal.size() * 2);
+  normal = normal.convertToFormat(QImage::Format_ARGB32);
+  dense = dense.convertToFormat(QImage::Format_ARGB32);
+  bool sameAsDoubled = true;  // every 2 x 2 block of the dense picture is one pixel of the normal one
+  for (int y = 0; y < dense.height(); ++y)
+    for (int x = 0; x < dense.width(); ++x)
+      if (dense.pixel(x, y) != normal.pixel(x / 2, y / 2)) sameAsDoubled = false;
+  QCOMPARE(sameAsDoubled, !drawn);
+}
+
+namespace {
+// Where `part` lies in `whole` pixel for pixel, or (-1, -1).
+QPoint findIn(const QImage& whole, const QImage& part) {
+  const QImage w = whole.convertToFormat(QImage::Format_RGB32), p = part.convertToFormat(QImage::Format_RGB32);
+  for (int y0 = 0; y0 + p.height() <= w.height(); ++y0)
+    for (int x0 = 0; x0 + p.width() <= w.width(); ++x0) {
+      bool same = true;
+      for (int y = 0; y < p.height() && same; ++y)
+        for (int x = 0; x < p.width() && same; ++x) same = w.pixel(x0 + x, y0 + y) == p.pixel(x, y);
+      if (same) return QPoint(x0, y0);
+    }
+  return QPoint(-1, -1);
+}
+}  // namespace
+
+// Every window that is easy to reach, as the screen shows it, saved as PNG
+// files in the folder KWO_SCREENSHOTS names (to be looked at); run at each
+// scale.  The exponent button shows its picture at the screen's density.
+void TestWindows::screenshots() {
+  WindowFixture fx;
+  const qreal dpr = fx.main()->devicePixelRatioF();
+  const QString folder = qEnvironmentVariable("KWO_SCREENSHOTS");
+  if (!folder.isEmpty()) QVERIFY(QDir().mkpath(folder));
+  auto shot = [&](QWidget* w, const QString& name) {
+    QVERIFY2(w && w->isVisible(), qPrintable(name));
+    QTest::qWait(20);
+    const QPixmap pm = w->grab();
+    QCOMPARE(pm.devicePixelRatio(), dpr);
+    if (!folder.isEmpty()) QVERIFY(pm.save(folder + u'/' + name + QStringLiteral(".png")));
+  };
+  // The page with an answer, a fraction and a mark.
+  FieldSurface* f = fx.page()->field(0);
+  for (QChar c : QStringLiteral("-")) sendKey(f, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  sendKey(f, Qt::Key_Down, Qt::ShiftModifier);
+  sendKey(f, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("2"));
+  sendKey(f, Qt::Key_Up, Qt::ShiftModifier);
+  sendKey(f, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("3"));
+  sendKey(f, Qt::Key_Right, Qt::ShiftModifier);
+  for (QChar c : QStringLiteral("x+3")) sendKey(f, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  fx.page()->setMark(1, true);
+  shot(fx.main(), QStringLiteral("main-window"));
+  shot(fx.page(), QStringLiteral("page"));
+
+  QPushButton* exponent = fx.main()->button(QStringLiteral("Command42"));
+  const QString picture = fx.program->storage.ProgramFolder + (dpr >= 2 ? QStringLiteral("/sisuu@2x.bmp") : QStringLiteral("/sisuu.bmp"));
+  const QImage button = exponent->grab().toImage();
+  QVERIFY2(findIn(button, QImage(picture)) != QPoint(-1, -1), qPrintable(picture));
+
+  fx.program->showAbout();
+  shot(fx.program->about(), QStringLiteral("version"));
+  fx.program->about()->hide();
+
+  QString number = QStringLiteral("3");
+  StudentNumberDialog student(number, fx.messages, fx.end);
+  student.show();
+  shot(&student, QStringLiteral("student-number"));
+  student.hide();
+
+  AllCorrectDialog allCorrect(fx.main());
+  allCorrect.show();
+  shot(&allCorrect, QStringLiteral("all-correct"));
+  allCorrect.hide();
+
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  ExplanationViewers& viewers = fx.program->viewers();
+  viewers.RequestedDocument = QStringLiteral("F242_5_2.rtf");
+  viewers.ShowExplanation();
+  shot(viewers.mainViewer(), QStringLiteral("explanation"));
+
+  fx.program->showItemList();
+  shot(fx.program->itemList(), QStringLiteral("item-list"));
+  fx.program->itemList()->searchButton()->click();
+  if (QWidget* search = fx.program->itemList()->search()) shot(search, QStringLiteral("item-search"));
 }
 
 QTEST_MAIN(TestWindows)

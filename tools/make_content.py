@@ -59,7 +59,8 @@ def bmp(path, width, height, pixel):
 
 def exponent_pictures():
     """A base box and a small raised box; the raised box is lit in the
-    exponent position."""
+    exponent position.  Each also at twice the size (name@2x), the same
+    picture for screens of double density."""
     w, h = 40, 20
 
     def picture(lit):
@@ -78,8 +79,12 @@ def exponent_pictures():
             return grey
         return pixel
 
-    bmp(os.path.join(ROOT, "sisuu.bmp"), w, h, picture(False))
-    bmp(os.path.join(ROOT, "sisuu2.bmp"), w, h, picture(True))
+    def doubled(pixel):
+        return lambda x, y: pixel(x // 2, y // 2)
+
+    for name, lit in (("sisuu", False), ("sisuu2", True)):
+        bmp(os.path.join(ROOT, name + ".bmp"), w, h, picture(lit))
+        bmp(os.path.join(ROOT, name + "@2x.bmp"), 2 * w, 2 * h, doubled(picture(lit)))
 
 
 HAND = [
@@ -105,10 +110,13 @@ HAND = [
 ]
 
 
-def pointer():
-    """A 32 x 32 two-colour pointing hand, hot spot at the finger tip."""
-    size = 32
-    rows = HAND + ["." * 32] * (size - len(HAND))
+def pointer(scale=1, name="H_point.cur"):
+    """A 32 x 32 two-colour pointing hand, hot spot at the finger tip; at
+    scale 2 the same hand 64 x 64 for screens of double density."""
+    size = 32 * scale
+    hand = [("".join(c * scale for c in row) + "\n") * scale for row in HAND]
+    hand = "".join(hand).splitlines()
+    rows = hand + ["." * size] * (size - len(hand))
     # Inside of the outline is white: fill between the outline on each row.
     xor_rows, and_rows = [], []
     for y in range(size):
@@ -145,8 +153,8 @@ def pointer():
     palette = bytes((0, 0, 0, 0, 255, 255, 255, 0))
     image = info + palette + pack(xor_rows) + pack(and_rows)
     directory = struct.pack("<HHH", 0, 2, 1)
-    entry = struct.pack("<BBBBHHII", size, size, 2, 0, 7, 0, len(image), 6 + 16)
-    with open(os.path.join(ROOT, "H_point.cur"), "wb") as f:
+    entry = struct.pack("<BBBBHHII", size, size, 2, 0, 7 * scale, 0, len(image), 6 + 16)
+    with open(os.path.join(ROOT, name), "wb") as f:
         f.write(directory + entry + image)
 
 
@@ -158,6 +166,7 @@ def main():
         sys.exit(f"make_content.py: {e}")
     exponent_pictures()
     pointer()
+    pointer(2, "H_point@2x.cur")
 
 
 if __name__ == "__main__":

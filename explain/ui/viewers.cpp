@@ -342,7 +342,7 @@ void ExplanationViewers::pointerMoved(RichTextView* view, QPoint pos, bool inMai
   QCursor hand(Qt::PointingHandCursor);
   const bool link = linkUnderPointer(view->shownImage(), pos, LinkColour);
   if (link) {
-    ui::loadCursorFile(s_.storage.ProgramFolder + QStringLiteral("/H_point.cur"), &hand);
+    ui::loadCursorFile(s_.storage.ProgramFolder + QStringLiteral("/H_point.cur"), &hand, view->devicePixelRatioF());
     view->viewport()->setCursor(hand);
   } else {
     view->viewport()->setCursor(Qt::ArrowCursor);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImageReader>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,22 +16,22 @@
 #include "platform/ui/widgets.h"
 
 namespace {
-// The comma key shows a picture of a comma instead of a caption.
+// The comma key shows a picture of a comma instead of a caption, drawn at
+// the density of the screen.
 QIcon commaIcon() {
-  QPixmap pm(18, 20);
-  pm.fill(QColor(192, 192, 192));
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::black);
-  p.drawEllipse(QRectF(6, 9, 5, 5));
-  QPainterPath tail;
-  tail.moveTo(10.5, 12);
-  tail.quadTo(11, 16, 7, 18);
-  tail.lineTo(7.5, 17);
-  tail.quadTo(9.5, 15, 8.5, 13);
-  p.drawPath(tail);
-  return QIcon(pm);
+  return ui::drawnIcon(QSize(18, 20), [](QPainter& p) {
+    p.fillRect(QRectF(0, 0, 18, 20), QColor(192, 192, 192));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QRectF(6, 9, 5, 5));
+    QPainterPath tail;
+    tail.moveTo(10.5, 12);
+    tail.quadTo(11, 16, 7, 18);
+    tail.lineTo(7.5, 17);
+    tail.quadTo(9.5, 15, 8.5, 13);
+    p.drawPath(tail);
+  });
 }
 
 struct CharKey {
@@ -369,12 +370,13 @@ void MainWindow::setButtonColour(const QString& name, quint32 rgb) {
 void MainWindow::setExponentPicture(bool exponent) {
   const QString file =
       s_.storage.ProgramFolder + (exponent ? QStringLiteral("/sisuu2.bmp") : QStringLiteral("/sisuu.bmp"));
-  QPixmap pm(file);
+  // With its double-size picture beside it, sharp on dense screens.
+  const QIcon icon = ui::pictureIcon(file);
   QPushButton* b = button(QStringLiteral("Command42"));
-  b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
-  if (!pm.isNull()) b->setIconSize(pm.size());
+  b->setIcon(icon);
+  if (!icon.isNull()) b->setIconSize(QImageReader(file).size());
   // Without the picture the button still tells the position in words.
-  b->setText(pm.isNull() ? (exponent ? QStringLiteral("指数中") : QStringLiteral("指数")) : QString());
+  b->setText(icon.isNull() ? (exponent ? QStringLiteral("指数中") : QStringLiteral("指数")) : QString());
   b->setProperty("exponentPicture", exponent ? QStringLiteral("sisuu2.bmp") : QStringLiteral("sisuu.bmp"));
 }
 

@@ -96,13 +96,20 @@ void centreOnScreen(QWidget* w) {
 
 }  // namespace ui
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCursor>
 #include <QFile>
+#include <QIconEngine>
 #include <QImageReader>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace ui {
-bool loadCursorFile(const QString& path, QCursor* cursor) {
+namespace {
+// The one image of a cursor file, with its hot spot.
+bool readCursorFile(const QString& path, QImage* image, QPoint* hotSpot) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   QByteArray bytes = file.readAll();
@@ -112,7 +119,7 @@ bool loadCursorFile(const QString& path, QCursor* cursor) {
   auto le16 = [&](int at) {
     return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
   };
-  int hotX = le16(10), hotY = le16(12);
+  *hotSpot = QPoint(le16(10), le16(12));
   // The icon reader takes the same layout once it is marked as an icon.
   QByteArray asIcon = bytes;
   asIcon[2] = 1;
@@ -123,34 +130,112 @@ bool loadCursorFile(const QString& path, QCursor* cursor) {
   QBuffer buffer(&asIcon);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "ico");
-  QImage image = reader.read();
-  if (image.isNull()) return false;
-  *cursor = QCursor(QPixmap::fromImage(image), hotX, hotY);
+  *image = reader.read();
+  return !image->isNull();
+}
+}  // namespace
+
+QString doubleDensityFile(const QString& path) {
+  const int dot = path.lastIndexOf(u'.');
+  const int slash = path.lastIndexOf(u'/');
+  if (dot <= slash) return path + QStringLiteral("@2x");
+  return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+}
+
+bool loadCursorFile(const QString& path, QCursor* cursor, qreal devicePixelRatio) {
+  QImage image;
+  QPoint hot;
+  if (!readCursorFile(path, &image, &hot)) return false;
+  // The pointer twice the size when the screen is that dense and the file
+  // is there; its hot spot stays in the pointer's own (logical) pixels.
+  QImage dense;
+  QPoint denseHot;
+  if (devicePixelRatio >= 2.0 && readCursorFile(doubleDensityFile(path), &dense, &denseHot) &&
+      dense.size() == image.size() * 2) {
+    dense.setDevicePixelRatio(2.0);
+    *cursor = QCursor(QPixmap::fromImage(dense), denseHot.x() / 2, denseHot.y() / 2);
+    return true;
+  }
+  *cursor = QCursor(QPixmap::fromImage(image), hot.x(), hot.y());
   return true;
 }
-}  // namespace ui
 
-#include <QPainter>
-
-namespace ui {
-QIcon programIcon() {
-  QPixmap pm(64, 64);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(255, 255, 240));
-  p.setPen(QPen(QColor(0, 64, 64), 3));
-  p.drawRoundedRect(QRectF(2, 2, 60, 60), 8, 8);
-  p.setPen(QPen(QColor(120, 150, 255), 1));
-  for (int i = 12; i < 60; i += 10) {
-    p.drawLine(i, 6, i, 58);
-    p.drawLine(6, i, 58, i);
+QIcon pictureIcon(const QString& path) {
+  QPixmap normal(path);
+  if (normal.isNull()) return QIcon();
+  QIcon icon(normal);
+  QPixmap dense(doubleDensityFile(path));
+  if (!dense.isNull() && dense.size() == normal.size() * 2) {
+    dense.setDevicePixelRatio(2.0);
+    icon.addPixmap(dense);
   }
-  p.setPen(QPen(Qt::black, 2));
-  p.drawLine(8, 42, 58, 42);
-  p.drawLine(22, 6, 22, 58);
-  p.setPen(QPen(QColor(220, 0, 0), 4));
-  p.drawLine(10, 56, 56, 10);
-  return QIcon(pm);
+  return icon;
+}
+
+namespace {
+// Paints the drawing at the size and density asked for, every time: no
+// picture is scaled up.
+class DrawnIconEngine : public QIconEngine {
+ public:
+  DrawnIconEngine(QSize size, std::function<void(QPainter&)> draw) : size_(size), draw_(std::move(draw)) {}
+  void paint(QPainter* p, const QRect& r, QIcon::Mode, QIcon::State) override {
+    p->save();
+    p->translate(r.topLeft());
+    p->scale(double(r.width()) / size_.width(), double(r.height()) / size_.height());
+    draw_(*p);
+    p->restore();
+  }
+  QSize actualSize(const QSize& wanted, QIcon::Mode, QIcon::State) override {
+    return size_.width() <= wanted.width() && size_.height() <= wanted.height()
+               ? size_
+               : size_.scaled(wanted, Qt::KeepAspectRatio);
+  }
+  QPixmap pixmap(const QSize& wanted, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(wanted, mode, state, 1.0);
+  }
+  QPixmap scaledPixmap(const QSize& wanted, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    // wanted is in device pixels already (the logical size times scale).
+    const QSize logical = actualSize(wanted / scale, mode, state);
+    QPixmap pm(logical * scale);
+    pm.fill(Qt::transparent);
+    {
+      QPainter p(&pm);
+      paint(&p, QRect(QPoint(), pm.size()), mode, state);
+    }
+    if (mode == QIcon::Disabled) {
+      QStyleOption option;
+      pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+    }
+    return pm;
+  }
+  QIconEngine* clone() const override { return new DrawnIconEngine(size_, draw_); }
+
+ private:
+  QSize size_;
+  std::function<void(QPainter&)> draw_;
+};
+}  // namespace
+
+QIcon drawnIcon(QSize size, std::function<void(QPainter&)> draw) {
+  return QIcon(new DrawnIconEngine(size, std::move(draw)));
+}
+
+QIcon programIcon() {
+  return drawnIcon(QSize(64, 64), [](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(255, 255, 240));
+    p.setPen(QPen(QColor(0, 64, 64), 3));
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 8, 8);
+    p.setPen(QPen(QColor(120, 150, 255), 1));
+    for (int i = 12; i < 60; i += 10) {
+      p.drawLine(i, 6, i, 58);
+      p.drawLine(6, i, 58, i);
+    }
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(8, 42, 58, 42);
+    p.drawLine(22, 6, 22, 58);
+    p.setPen(QPen(QColor(220, 0, 0), 4));
+    p.drawLine(10, 56, 56, 10);
+  });
 }
 }  // namespace ui

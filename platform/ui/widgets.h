@@ -4,12 +4,14 @@
 #include <QIcon>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 #include "platform/twips.h"
 
 class QWidget;
 class QAbstractButton;
 class QPushButton;
+class QPainter;
 
 namespace ui {
 
@@ -52,7 +54,20 @@ void centreOnScreen(QWidget* w);
 
 namespace ui {
 // Loads a ".cur" pointer file with its hot spot; false when it cannot be read.
-bool loadCursorFile(const QString& path, class QCursor* cursor);
+// On a screen of density 2 or more the same pointer drawn at twice the size
+// ("name@2x.cur" beside it) is taken when there is one.
+bool loadCursorFile(const QString& path, class QCursor* cursor, qreal devicePixelRatio = 1.0);
+
+// A picture file as an icon of its own size, with "name@2x.ext" beside it,
+// when there is one, for screens of double density.  Null when the file
+// cannot be read.
+QIcon pictureIcon(const QString& path);
+// The file drawn at twice the size, beside the one given.
+QString doubleDensityFile(const QString& path);
+
+// An icon drawn by `draw` on a canvas of `size` logical pixels, at the
+// density of whatever shows it, so it is sharp at any scale.
+QIcon drawnIcon(QSize size, std::function<void(QPainter&)> draw);
 }  // namespace ui
 
 namespace ui {

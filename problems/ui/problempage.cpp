@@ -187,7 +187,7 @@ void ProblemPage::SetUpPage() {
   setFixedHeight(ui::px(11880 + 855 + 400));
   for (FieldSurface* f : fields_) f->hide();
   QCursor hand(Qt::PointingHandCursor);
-  ui::loadCursorFile(s_.programFolder + QStringLiteral("/H_point.cur"), &hand);
+  ui::loadCursorFile(s_.programFolder + QStringLiteral("/H_point.cur"), &hand, devicePixelRatioF());
   for (QLabel* a : areas_) a->setCursor(hand);
   ed.CurrentPage = kProblemPage;
   ed.LastField[kProblemPage] = kFields - 1;
