@@ -23,6 +23,8 @@
 #include "platform/ui/widgets.h"
 #include "problems/ui/figures.h"
 #include "problems/ui/problempage.h"
+#include "startup/ui/savingdialog.h"
+#include "startup/ui/splashwindow.h"
 #include "startup/ui/studentnumberdialog.h"
 #include "tests/fakes.h"
 #include "tests/windowfixture.h"
@@ -634,6 +636,16 @@ void TestWindows::screenshots() {
   student.show();
   shot(&student, QStringLiteral("student-number"));
   student.hide();
+
+  SplashWindow splash([] {});
+  splash.show();
+  shot(&splash, QStringLiteral("splash"));
+  splash.hide();
+
+  SavingDialog saving;
+  saving.show();
+  shot(&saving, QStringLiteral("saving"));
+  saving.hide();
 
   AllCorrectDialog allCorrect(fx.main());
   allCorrect.show();

@@ -187,7 +187,7 @@ void FieldSurface::paintEvent(QPaintEvent*) {
   else
     p.fillRect(rect(), Qt::white);
   if (border_) {
-    p.setPen(QPen(Qt::black, 0));
+    p.setPen(QPen(Qt::black, 1.0));  // one logical pixel: as thick as the frames around it at any scale
     p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
   }
 }
