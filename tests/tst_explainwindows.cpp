@@ -472,8 +472,8 @@ void TestExplainWindows::printsThePage() {
     QVERIFY2(rows.size() == 2, qPrintable(rows.join(u'\n')));  // the two heading lines only
   }
   const int dpi = 288;  // 4 pixels a point
-  QProcess::execute(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-png", "-singlefile", pdf,
-                                                 pdfs.filePath(QStringLiteral("page"))});
+  QProcess::execute(QStringLiteral("pdftoppm"),
+                    {"-r", QString::number(dpi), "-png", "-singlefile", pdf, pdfs.filePath(QStringLiteral("page"))});
   QImage page(pdfs.filePath(QStringLiteral("page.png")));
   QVERIFY(!page.isNull());
   auto toImage = [&](QPointF inField) { return (field.topLeft() + inField * scale) * dpi / 72.0; };

@@ -1,6 +1,7 @@
 // The windows on the offscreen platform: the main window and its keypad,
 // the student number window, the problem page with its keyboard, the
-// drawing on a real answer field, and the version window.
+// drawing on a real answer field, the version window, the keypad's pictures
+// at double density, and screenshots of every window that is easy to reach.
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -16,11 +17,11 @@
 #include "app/program.h"
 #include "explain/ui/itemlist.h"
 #include "explain/ui/viewers.h"
-#include "problems/ui/allcorrectdialog.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "platform/ui/qtservices.h"
 #include "platform/ui/widgets.h"
+#include "problems/ui/allcorrectdialog.h"
 #include "problems/ui/figures.h"
 #include "problems/ui/problempage.h"
 #include "startup/ui/savingdialog.h"
@@ -623,7 +624,8 @@ void TestWindows::screenshots() {
   shot(fx.page(), QStringLiteral("page"));
 
   QPushButton* exponent = fx.main()->button(QStringLiteral("Command42"));
-  const QString picture = fx.program->storage.ProgramFolder + (dpr >= 2 ? QStringLiteral("/sisuu@2x.bmp") : QStringLiteral("/sisuu.bmp"));
+  const QString picture =
+      fx.program->storage.ProgramFolder + (dpr >= 2 ? QStringLiteral("/sisuu@2x.bmp") : QStringLiteral("/sisuu.bmp"));
   const QImage button = exponent->grab().toImage();
   QVERIFY2(findIn(button, QImage(picture)) != QPoint(-1, -1), qPrintable(picture));
 

@@ -171,7 +171,10 @@ void FieldSurface::drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) 
   // Snap to whole logical pixels so an erase covers exactly what was drawn.
   QPointF a = toPixels(x1, y1), b = toPixels(x2, y2);
   Stroke stroke{QPointF(std::floor(a.x()) + 0.5, std::floor(a.y()) + 0.5),
-                QPointF(std::floor(b.x()) + 0.5, std::floor(b.y()) + 0.5), ui::colour(rgb), {}, {}};
+                QPointF(std::floor(b.x()) + 0.5, std::floor(b.y()) + 0.5),
+                ui::colour(rgb),
+                {},
+                {}};
   paintStroke(painter(), stroke, true);
   keep(std::move(stroke));
   changed();
