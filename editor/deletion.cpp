@@ -28,9 +28,9 @@ void AnswerEditor::DeleteChar() {
   }
   auto& c = fp.cells;
   const bool repair = (C == 1 && c[1].IsExponent) ||
-                      (C == 1 && c[1].Kind == kind::kNumerator && c[0].Kind != kind::kNumerator) ||
+                      (C == 1 && c[1].Kind == CellKind::Numerator && c[0].Kind != CellKind::Numerator) ||
                       (C > 1 && C < N && c[C - 1].Kind != c[C - 2].Kind &&
-                       ((c[C].Kind == kind::kNumerator && c[C - 1].Kind != kind::kNumerator) || c[C].IsExponent));
+                       ((c[C].Kind == CellKind::Numerator && c[C - 1].Kind != CellKind::Numerator) || c[C].IsExponent));
   if (repair) {
     c[C - 1].Char = QStringLiteral(" ");
     LayoutField();
@@ -75,7 +75,7 @@ void AnswerEditor::ClearField() {
     LeftHalfStep = RightHalfStep = false;
     for (auto& c : fp.cells) {
       c.Char.clear();
-      c.Kind = kind::kNormal;
+      c.Kind = CellKind::Normal;
       c.IsExponent = false;
       c.FontSize = 16;
     }

@@ -49,7 +49,7 @@ class Reader {
 
   Expression read() {
     if (cells_.isEmpty()) fail(0, QStringLiteral("答えが書かれていません。"));
-    e_.root = parseRun(0, static_cast<int>(cells_.size()), kind::kNormal, false);
+    e_.root = parseRun(0, static_cast<int>(cells_.size()), CellKind::Normal, false);
     return std::move(e_);
   }
 
@@ -65,13 +65,13 @@ class Reader {
     return static_cast<int>(e_.nodes.size()) - 1;
   }
 
-  bool onLine(int i, const QString& kind, bool exponent) const {
+  bool onLine(int i, CellKind kind, bool exponent) const {
     return cells_[i].Kind == kind && cells_[i].IsExponent == exponent;
   }
 
   // Cells [begin, end) written on one line: the normal line, a numerator or
   // a denominator, or an exponent of one of them.
-  int parseRun(int begin, int end, const QString& kind, bool exponent) {
+  int parseRun(int begin, int end, CellKind kind, bool exponent) {
     std::vector<Token> tokens = lex(begin, end, kind, exponent);
     Parser p{*this, tokens, 0, end};
     int root = p.tuple();
@@ -83,25 +83,25 @@ class Reader {
     return root;
   }
 
-  std::vector<Token> lex(int begin, int end, const QString& kind, bool exponent) {
+  std::vector<Token> lex(int begin, int end, CellKind kind, bool exponent) {
     std::vector<Token> out;
     int i = begin;
     while (i < end) {
       const CellContent& c = cells_[i];
       if (c.Kind != kind) {
-        if (kind == kind::kNormal && c.Kind == kind::kDenominator) {
+        if (kind == CellKind::Normal && c.Kind == CellKind::Denominator) {
           int j = i;
-          while (j < end && cells_[j].Kind == kind::kDenominator) ++j;
+          while (j < end && cells_[j].Kind == CellKind::Denominator) ++j;
           int k = j;
-          while (k < end && cells_[k].Kind == kind::kNumerator) ++k;
+          while (k < end && cells_[k].Kind == CellKind::Numerator) ++k;
           if (k == j) fail(j, QStringLiteral("分数に分子がありません。"));
-          const int den = parseRun(i, j, kind::kDenominator, false);
-          const int num = parseRun(j, k, kind::kNumerator, false);
+          const int den = parseRun(i, j, CellKind::Denominator, false);
+          const int num = parseRun(j, k, CellKind::Numerator, false);
           out.push_back({Tok::Fraction, {}, add(NodeType::Fraction, {}, {num, den}), i});
           i = k;
           continue;
         }
-        if (kind == kind::kNormal && c.Kind == kind::kNumerator)
+        if (kind == CellKind::Normal && c.Kind == CellKind::Numerator)
           fail(i, QStringLiteral("分子の前に分母がありません。"));
         fail(i, QStringLiteral("文字の位置（普通・分母・分子）が読めません。"));
       }

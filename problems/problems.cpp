@@ -73,7 +73,23 @@ QString badLine(const QString& path, int line, const QString& what) {
   return QStringLiteral("%1: %2 行目: %3").arg(path).arg(line).arg(what);
 }
 
-bool isKind(const QString& k) { return k == kind::kNormal || k == kind::kDenominator || k == kind::kNumerator; }
+// The words the answer and key files give a cell's kind.  A cell without a
+// kind is written as an empty word, which no reader accepts.
+QString kindWord(CellKind k) {
+  switch (k) {
+    case CellKind::Normal: return QStringLiteral("futuu");
+    case CellKind::Denominator: return QStringLiteral("bunbo");
+    case CellKind::Numerator: return QStringLiteral("bunsi");
+    case CellKind::None: break;
+  }
+  return {};
+}
+
+std::optional<CellKind> kindOfWord(const QString& word) {
+  for (CellKind k : {CellKind::Normal, CellKind::Denominator, CellKind::Numerator})
+    if (word == kindWord(k)) return k;
+  return std::nullopt;
+}
 
 bool parseInt(const QString& v, int* out) {
   bool ok = false;
@@ -97,21 +113,26 @@ bool lineValues(const QString& line, int count, QStringList* values, QString* wh
 }
 }  // namespace
 
+QString Problems::cellLine(const CellContent& c) {
+  return c.Char + u',' + kindWord(c.Kind) + u',' + (c.IsExponent ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
 std::optional<CellContent> Problems::parseCellLine(const QString& line, QString* why) {
   QStringList v;
   if (!lineValues(line, 3, &v, why)) return std::nullopt;
   CellContent c;
   c.Char = v[0];
-  c.Kind = v[1];
   const QString flag = v[2];
   if (c.Char.size() > 2 || c.Char.contains(u'"')) {
     *why = QStringLiteral("一つの文字ではありません");
     return std::nullopt;
   }
-  if (!isKind(c.Kind)) {
-    *why = QStringLiteral("位置「%1」がわかりません").arg(c.Kind.left(20));
+  const std::optional<CellKind> kind = kindOfWord(v[1]);
+  if (!kind) {
+    *why = QStringLiteral("位置「%1」がわかりません").arg(v[1].left(20));
     return std::nullopt;
   }
+  c.Kind = *kind;
   if (flag.size() > 5) {
     *why = QStringLiteral("指数の印が読めません");
     return std::nullopt;

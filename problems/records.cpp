@@ -9,10 +9,6 @@ namespace {
 const QString kCountersName = QStringLiteral("YKNo_242.dat");
 }
 
-QString Problems::cellLine(const CellContent& c) {
-  return c.Char + u',' + c.Kind + u',' + (c.IsExponent ? QStringLiteral("True") : QStringLiteral("False"));
-}
-
 QString Problems::savedAnswerName(int page, int field, int number) {
   return QStringLiteral("Yk242_%1_%2_%3.dat").arg(page).arg(field).arg(number);
 }
@@ -200,7 +196,7 @@ void Problems::ResetAnswers() {
     state(f, page()).Tried = false;
     for (AnswerCell& c : editor_.fieldOf(f, page()).cells) {
       c.Char.clear();
-      c.Kind.clear();
+      c.Kind = CellKind::None;
       c.IsExponent = false;
       c.FontSize = 16;
     }

@@ -66,10 +66,10 @@ QString rawText(const QList<CellContent>& cells) {
   };
   for (const CellContent& c : cells) {
     const QString ch = c.Char == u"|" ? QStringLiteral(",") : c.Char;
-    if (c.Kind == kind::kDenominator) {
+    if (c.Kind == CellKind::Denominator) {
       if (!num.isEmpty()) flush();
       den += ch;
-    } else if (c.Kind == kind::kNumerator) {
+    } else if (c.Kind == CellKind::Numerator) {
       num += ch;
     } else {
       flush();

@@ -57,7 +57,8 @@ QStringList fullState(EditorFixture& fx) {
     const AnswerCell& c = fp.cells[i];
     out << QStringLiteral("cell %1 '%2' %3 %4 %5,%6 %7x%8 %9")
                .arg(i)
-               .arg(c.Char, c.Kind)
+               .arg(c.Char)
+               .arg(static_cast<int>(c.Kind))
                .arg(c.IsExponent)
                .arg(c.X)
                .arg(c.Y)
@@ -162,7 +163,7 @@ void TestEditor::fractionSlots() {
   EditorFixture empty;
   empty.editor.LayoutField();
   QCOMPARE(empty.caretText(), QStringLiteral("18,-24,50"));
-  QCOMPARE(empty.field().cells[0].Kind, kind::kNormal);
+  QCOMPARE(empty.field().cells[0].Kind, CellKind::Normal);
 }
 
 void TestEditor::drawing() {

@@ -44,11 +44,11 @@ QList<CellContent> parseKey(const QString& key) {
   // "2x+1" normal characters; "b"/"n"/"^" after a character mark its place.
   QList<CellContent> out;
   for (int i = 0; i < key.size(); ++i) {
-    CellContent c{key.mid(i, 1), kind::kNormal, false};
+    CellContent c{key.mid(i, 1), CellKind::Normal, false};
     while (i + 1 < key.size() && QStringLiteral("bn^").contains(key[i + 1])) {
       const QChar t = key[++i];
-      if (t == u'b') c.Kind = kind::kDenominator;
-      if (t == u'n') c.Kind = kind::kNumerator;
+      if (t == u'b') c.Kind = CellKind::Denominator;
+      if (t == u'n') c.Kind = CellKind::Numerator;
       if (t == u'^') c.IsExponent = true;
     }
     out << c;
@@ -313,7 +313,7 @@ void TestProblems::historySteps() {
   fx.open();
   for (const char* answer : {"9", "5", "8"}) {
     fx.typeInto(4, QString::fromLatin1(answer));
-    fx.editor.loadAnswer(4, {{QString::fromLatin1(answer), kind::kNormal, false}});
+    fx.editor.loadAnswer(4, {{QString::fromLatin1(answer), CellKind::Normal, false}});
     fx.editor.CurrentField[5] = 4;
     fx.problems.CommitAnswer();
   }

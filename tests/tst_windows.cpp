@@ -281,7 +281,7 @@ void TestWindows::keyboard() {
   QTEST(fx.editor().CursorIndex[0], "cursor");
   QTEST(fx.editor().currentField(), "field");
   const QString row = QString::fromLatin1(QTest::currentDataTag());
-  if (row.contains(QStringLiteral("denominator"))) QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, kind::kDenominator);
+  if (row.contains(QStringLiteral("denominator"))) QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, CellKind::Denominator);
   if (row.contains(QStringLiteral("exponent")) || row == u"F6") QVERIFY(fx.editor().fieldOf(0).cells[1].IsExponent);
   if (row.startsWith(QStringLiteral("enter"))) {
     QVERIFY(QFile::exists(fx.program->storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")));
@@ -315,7 +315,7 @@ void TestWindows::noFractionsNoShiftArrows() {
   FieldSurface* field = fx.page()->field(0);
   sendKey(field, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("a"));
   sendKey(field, Qt::Key_Down, Qt::ShiftModifier);
-  QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, kind::kNormal);
+  QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, CellKind::Normal);
   sendKey(field, Qt::Key_Up, Qt::ShiftModifier);
   QCOMPARE(fx.editor().currentField(), 0);
   QVERIFY(fx.messages.shown.isEmpty());
