@@ -1,14 +1,8 @@
 // The editor's tables, page set-up helpers, insertion and the input positions.
 #include "editor/answereditor.h"
 
+#include "editor/messages.h"
 #include "platform/drawsurface.h"
-
-const QString AnswerEditor::kBlankPendingMessage =
-    QStringLiteral("今消した部分に、何か数・文字などを、入力してください。");
-const QString AnswerEditor::kTooManyCharsMessage = QStringLiteral("一つの答えには、５０文字までしか入力できません。");
-const QString AnswerEditor::kTooManyFractionsMessage =
-    QStringLiteral("一つの答えには、分数は１６個までしか入力できません。");
-const QString AnswerEditor::kHalfWidthOnlyMessage = QStringLiteral("半角の数字、または文字を入力して下さい。");
 
 AnswerEditor::AnswerEditor(MessageService& messages)
     : messages_(messages), pages_(std::make_unique<std::array<std::array<FieldPage, kMaxField + 1>, kMaxPage + 1>>()) {
@@ -141,7 +135,7 @@ bool AnswerEditor::SelectField(int index) {
 
 bool AnswerEditor::refuseWhileBlank() {
   if (!ReplacePending) return false;
-  messages_.show(kBlankPendingMessage);
+  messages_.show(editormsg::kBlankPending);
   focus();
   return true;
 }
@@ -166,7 +160,7 @@ void AnswerEditor::InsertChar() {
   if (!indexesInTable()) return;
   // The saved answer quotes nothing: a double quote could not be read back.
   if (KeyChar.contains(u'"')) {
-    messages_.show(kHalfWidthOnlyMessage);
+    messages_.show(editormsg::kHalfWidthOnly);
     focus();
     return;
   }
@@ -188,14 +182,14 @@ void AnswerEditor::InsertChar() {
 
   // A field holds 50 characters and 16 fractions: refuse, never write past.
   if (fp.CharCount >= kMaxChars) {
-    messages_.show(kTooManyCharsMessage);
+    messages_.show(editormsg::kTooManyChars);
     focus();
     return;
   }
 
   if (C >= fp.CharCount) {
     if (!insertionFits(fp.cells[C].Kind, C)) {
-      messages_.show(kTooManyFractionsMessage);
+      messages_.show(editormsg::kTooManyFractions);
       focus();
       return;
     }
@@ -221,7 +215,7 @@ void AnswerEditor::InsertChar() {
     newExponent = (y == fp.FieldBaseY - caretline::kExponentRise || y == caretline::kDenominatorExponent ||
                    y == caretline::kNumeratorExponent);
   if (!insertionFits(newKind, C)) {
-    messages_.show(kTooManyFractionsMessage);
+    messages_.show(editormsg::kTooManyFractions);
     focus();
     return;
   }
@@ -250,7 +244,7 @@ void AnswerEditor::SwitchToNormal() {
   if (C >= fp.CharCount) {
     const bool slot = k >= 0 && k <= kMaxSlot;
     if (slot && fp.DenominatorWidth[k] >= 1 && fp.NumeratorWidth[k] == 0) {
-      messages_.show(QStringLiteral("分数を先に書き上げて下さい。"));
+      messages_.show(editormsg::kFinishFractionFirst);
     } else if (C > 0) {
       int x = fp.cells[C - 1].X + fp.cells[C - 1].Width;
       const CellKind before = fp.cells[C - 1].Kind;
@@ -289,7 +283,7 @@ void AnswerEditor::SwitchToDenominator() {
     if (before.Kind == CellKind::Denominator && !before.IsExponent) {
       // already writing the denominator
     } else if (before.Kind == CellKind::Numerator) {
-      messages_.show(QStringLiteral("分子から分母への移動は出来ません。書き直して下さい。"));
+      messages_.show(editormsg::kNoNumeratorToDenominator);
     } else {
       fp.cells[C].Kind = CellKind::Denominator;
       fp.cells[C].IsExponent = false;
@@ -312,19 +306,18 @@ void AnswerEditor::SwitchToNumerator() {
     const int left = slot ? FractionLeftX[currentField()][k] : 0;
     return roundEven(left + dw / 2.0 - nw / 2.0);
   };
-  const QString warnStart = QStringLiteral("注意！　分母から先に書いて下さい。");
   if (C >= fp.CharCount) {
     AnswerCell& pending = fp.cells[C];
     if (pending.Kind == CellKind::Numerator && !pending.IsExponent) {
       // already writing the numerator
     } else if (C == 0 || fp.cells[C - 1].Kind == CellKind::Normal) {
-      messages_.show(warnStart, MsgButtons::Ok, MsgIcon::Warning);
+      messages_.show(editormsg::kDenominatorFirstWarning, MsgButtons::Ok, MsgIcon::Warning);
     } else if (fp.cells[C - 1].Kind == CellKind::Denominator && dw >= 1) {
       pending.Kind = CellKind::Numerator;
       pending.IsExponent = false;
       fp.caret[C] = {numeratorCentre(), caretline::kNumerator, caretline::kHeight};
     } else if (fp.cells[C - 1].Kind == CellKind::Denominator) {
-      messages_.show(QStringLiteral("分母から先に書いて下さい。"));
+      messages_.show(editormsg::kDenominatorFirst);
     } else {
       pending.Kind = CellKind::Numerator;
       pending.IsExponent = false;
@@ -333,7 +326,7 @@ void AnswerEditor::SwitchToNumerator() {
   } else {
     const AnswerCell& at = fp.cells[C];
     if (C == 0) {
-      messages_.show(warnStart, MsgButtons::Ok, MsgIcon::Warning);
+      messages_.show(editormsg::kDenominatorFirstWarning, MsgButtons::Ok, MsgIcon::Warning);
     } else {
       const AnswerCell& before = fp.cells[C - 1];
       if (before.Kind == CellKind::Denominator && at.Kind == CellKind::Normal && dw >= 1) {
@@ -354,7 +347,7 @@ void AnswerEditor::ToggleExponent() {
   FieldPage& fp = field();
   const int C = cursor();
   if (C == 0) {
-    messages_.show(QStringLiteral("注意！　指数から書き始める事は出来ません。"), MsgButtons::Ok, MsgIcon::Warning);
+    messages_.show(editormsg::kNoExponentFirst, MsgButtons::Ok, MsgIcon::Warning);
   } else if (C < fp.CharCount) {
     CaretEntry& e = fp.caret[C];
     if (e.height == caretline::kHeight) {

@@ -124,11 +124,6 @@ class AnswerEditor {
   // that leaves the field or changes its answer may run.
   bool refuseWhileBlank();
 
-  static const QString kBlankPendingMessage;
-  static const QString kTooManyCharsMessage;
-  static const QString kTooManyFractionsMessage;
-  static const QString kHalfWidthOnlyMessage;
-
  private:
   // Records a step when the command it guards changed the field; a command
   // run by another (a deletion that clears) belongs to the outer step.

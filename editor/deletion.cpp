@@ -3,6 +3,7 @@
 // character it belongs to, blanks the cell instead of removing it; the
 // blank must be filled before any other command is accepted.
 #include "editor/answereditor.h"
+#include "editor/messages.h"
 #include "platform/drawsurface.h"
 
 void AnswerEditor::DeleteChar() {
@@ -16,9 +17,7 @@ void AnswerEditor::DeleteChar() {
     return;
   }
   if (ReplacePending) {
-    messages_.show(
-        QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\n"
-                       "または、「全消し」で全体を消して下さい。"));
+    messages_.show(editormsg::kBlankPendingOnDelete);
     focus();
     return;
   }
@@ -68,8 +67,7 @@ void AnswerEditor::ClearField() {
   const int N = fp.CharCount;
   bool clear = N > 0;
   if (N > 1)
-    clear = messages_.show(QStringLiteral("今の解答を消してもよろしいですか？"), MsgButtons::YesNoDefaultNo,
-                           MsgIcon::Warning) == MsgAnswer::Yes;
+    clear = messages_.show(editormsg::kClearQuestion, MsgButtons::YesNoDefaultNo, MsgIcon::Warning) == MsgAnswer::Yes;
   if (clear) {
     ReplacePending = false;
     LeftHalfStep = RightHalfStep = false;

@@ -5,6 +5,7 @@
 
 #include "platform/fileops.h"
 #include "platform/freelist.h"
+#include "problems/messages.h"
 
 namespace {
 // A file in a sub-folder of a root, the folder and file matched without
@@ -68,11 +69,6 @@ QString Problems::findAnswerStateFile() const {
 }
 
 namespace {
-// A line of a data file that is not what the program writes.
-QString badLine(const QString& path, int line, const QString& what) {
-  return QStringLiteral("%1: %2 行目: %3").arg(path).arg(line).arg(what);
-}
-
 // The words the answer and key files give a cell's kind.  A cell without a
 // kind is written as an empty word, which no reader accepts.
 QString kindWord(CellKind k) {
@@ -106,7 +102,7 @@ bool lineValues(const QString& line, int count, QStringList* values, QString* wh
   FreeListReader r(line);
   while (!r.atEnd() && values->size() <= count) *values << r.next();
   if (values->size() != count) {
-    *why = QStringLiteral("値が %1 個あります（%2 個のはずです）").arg(values->size()).arg(count);
+    *why = problemsmsg::valueCount(values->size(), count);
     return false;
   }
   return true;
@@ -124,17 +120,17 @@ std::optional<CellContent> Problems::parseCellLine(const QString& line, QString*
   c.Char = v[0];
   const QString flag = v[2];
   if (c.Char.size() > 2 || c.Char.contains(u'"')) {
-    *why = QStringLiteral("一つの文字ではありません");
+    *why = problemsmsg::kNotOneCharacter;
     return std::nullopt;
   }
   const std::optional<CellKind> kind = kindOfWord(v[1]);
   if (!kind) {
-    *why = QStringLiteral("位置「%1」がわかりません").arg(v[1].left(20));
+    *why = problemsmsg::unknownKind(v[1]);
     return std::nullopt;
   }
   c.Kind = *kind;
   if (flag.size() > 5) {
-    *why = QStringLiteral("指数の印が読めません");
+    *why = problemsmsg::kUnreadableExponentFlag;
     return std::nullopt;
   }
   c.IsExponent = FreeListReader::isTrue(flag);
@@ -149,11 +145,11 @@ std::optional<AnswerState> Problems::parseStateLine(const QString& line, QString
   const QStringList v = all.mid(1);
   if (!parseInt(v[0], &s.Info1) || !parseInt(v[1], &s.Info2) || !parseInt(v[2], &s.Info3) ||
       !parseInt(v[3], &s.KeyCount)) {
-    *why = QStringLiteral("数が読めません");
+    *why = problemsmsg::kUnreadableNumber;
     return std::nullopt;
   }
   if (s.KeyCount < 0 || s.KeyCount > kMaxAlternative) {
-    *why = QStringLiteral("答えの数 %1 は 0 から %2 までではありません").arg(s.KeyCount).arg(kMaxAlternative);
+    *why = problemsmsg::keyCountOutOfRange(s.KeyCount, kMaxAlternative);
     return std::nullopt;
   }
   s.Solved = FreeListReader::isTrue(v[4]);
@@ -172,14 +168,12 @@ bool Problems::readAnswerStateFile(const QString& path, QStringList* problems) {
   const QStringList lines = splitLines(text);
   std::array<std::optional<AnswerState>, kMaxField + 1> read{};
   bool whole = lines.size() > lastField();
-  if (!whole)
-    *problems
-        << QStringLiteral("%1: %2 行しかありません（%3 行いります）").arg(path).arg(lines.size()).arg(lastField() + 1);
+  if (!whole) *problems << problemsmsg::tooFewLines(path, lines.size(), lastField() + 1);
   for (int i = 0; i < std::min<qsizetype>(lines.size(), kMaxField + 1); ++i) {
     QString why;
     read[i] = parseStateLine(lines[i], &why);
     if (!read[i]) {
-      *problems << badLine(path, i + 1, why);
+      *problems << problemsmsg::badLine(path, i + 1, why);
       whole = false;
     }
   }
@@ -191,7 +185,7 @@ bool Problems::readAnswerStateFile(const QString& path, QStringList* problems) {
 
 void Problems::ReadAnswerStates() {
   QString path = findAnswerStateFile();
-  if (path.isEmpty()) endWith(QStringLiteral("DKファイルがありません。"));
+  if (path.isEmpty()) endWith(problemsmsg::kNoAnswerStateFile);
   // A damaged copy is passed over for the next place that has a sound one;
   // when none is sound, the sound lines are used and every other field has
   // no key (it is never marked correct by chance).
@@ -226,19 +220,19 @@ bool Problems::readKeyFile(const QString& path, int alternative, int field) {
   }
   const QStringList lines = splitLines(text);
   QString why;
-  if (lines.isEmpty()) why = QStringLiteral("空です");
-  if (lines.size() > kMaxCell + 1) why = QStringLiteral("%1 行は多すぎます").arg(lines.size());
+  if (lines.isEmpty()) why = problemsmsg::kEmpty;
+  if (lines.size() > kMaxCell + 1) why = problemsmsg::tooManyLines(lines.size());
   QList<CellContent> cells;
   for (int j = 0; why.isEmpty() && j < lines.size(); ++j) {
     auto c = parseCellLine(lines[j], &why);
     if (!c) {
-      fileProblems_ << badLine(path, j + 1, why);
+      fileProblems_ << problemsmsg::badLine(path, j + 1, why);
       return false;
     }
     cells << *c;
   }
   if (!why.isEmpty()) {
-    fileProblems_ << QStringLiteral("%1: %2").arg(path, why);
+    fileProblems_ << problemsmsg::inFile(path, why);
     return false;
   }
   for (int j = 0; j < cells.size(); ++j) keyCell(j, alternative, field) = cells[j];
@@ -249,13 +243,9 @@ bool Problems::readKeyFile(const QString& path, int alternative, int field) {
 void Problems::reportFileProblems() {
   if (fileProblems_.isEmpty()) return;
   QStringList shown = fileProblems_.mid(0, 12);
-  if (fileProblems_.size() > shown.size())
-    shown << QStringLiteral("ほか %1 件").arg(fileProblems_.size() - shown.size());
+  if (fileProblems_.size() > shown.size()) shown << problemsmsg::moreProblems(fileProblems_.size() - shown.size());
   fileProblems_.clear();
-  messages_.show(QStringLiteral("次のファイルに読めないところがありました。読めたところだけを使います。\n"
-                                "先生に知らせてください。\n\n") +
-                     shown.join(u'\n'),
-                 MsgButtons::Ok, MsgIcon::Warning);
+  messages_.show(problemsmsg::fileProblems(shown), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void Problems::LoadAnswerKeys() {
@@ -271,7 +261,7 @@ void Problems::LoadAnswerKeys() {
       if (path.isEmpty()) path = locate(storage_.ContentRoot, QStringLiteral("data"), name);
       if (path.isEmpty()) {
         busy(false);
-        endWith(QStringLiteral("ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入っていますか？") + name);
+        endWith(problemsmsg::noAnswerKeyFile(name));
       }
       readKeyFile(path, k, f);
     }
@@ -334,7 +324,7 @@ void Problems::CommitAnswer() {
   if (!view_ || !view_->pageVisible()) return;
   const int f = editor_.currentField();
   if (editor_.ReplacePending) {
-    messages_.show(QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。"));
+    messages_.show(problemsmsg::kBlankPending);
     if (view_->fieldVisible(f)) view_->focusField(f);
     return;
   }
@@ -342,7 +332,7 @@ void Problems::CommitAnswer() {
   int& count = SavedAnswerCount[f][page()];
   if (storage_.canSave()) {
     if (count >= kMaxSavedAnswer) {
-      failures << QStringLiteral("この欄にはもう解答を記録できません（%1 個まで）").arg(kMaxSavedAnswer);
+      failures << problemsmsg::tooManySavedAnswers(kMaxSavedAnswer);
     } else {
       // The saved answer first, then the counters: a crash in between leaves
       // a file newer than the counters, which the next start counts.
@@ -365,12 +355,7 @@ void Problems::CommitAnswer() {
   state(f, page()).Tried = true;
   FileResult states = WriteAnswerStates();
   if (!states) failures << states.error;
-  if (!failures.isEmpty())
-    messages_.show(QStringLiteral("解答をファイルに保存できませんでした。\n"
-                                  "答え合わせはしましたが、この解答は記録されていません。\n"
-                                  "ディスクの空きや、書き込みができるかを確かめてください。\n\n") +
-                       failures.join(u'\n'),
-                   MsgButtons::Ok, MsgIcon::Warning);
+  if (!failures.isEmpty()) messages_.show(problemsmsg::answerNotSaved(failures), MsgButtons::Ok, MsgIcon::Warning);
 
   editor_.EraseCaret();
   if (f < lastField()) {

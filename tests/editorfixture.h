@@ -100,7 +100,7 @@ struct EditorFixture {
       const AnswerCell& c = fp.cells[i];
       QString tag = c.Kind == CellKind::Denominator ? QStringLiteral("b")
                     : c.Kind == CellKind::Numerator ? QStringLiteral("n")
-                                                 : QString();
+                                                    : QString();
       if (c.IsExponent) tag += u'^';
       out << QStringLiteral("%1%2@%3,%4 %5x%6 %7")
                  .arg(c.Char, tag)

@@ -2,6 +2,7 @@
 // editing command with its refusals.
 #include <QtTest>
 
+#include "editor/messages.h"
 #include "tests/editorfixture.h"
 
 class TestEditor : public QObject {
@@ -216,7 +217,7 @@ void TestEditor::refusesBeyondTables() {
   QCOMPARE(fx.field().CharCount, 50);
   fx.run(QStringLiteral("2"));
   QCOMPARE(fx.field().CharCount, 50);
-  QCOMPARE(fx.messages.last(), AnswerEditor::kTooManyCharsMessage);
+  QCOMPARE(fx.messages.last(), editormsg::kTooManyChars);
 
   EditorFixture fractions;
   QString sixteen;
@@ -226,7 +227,7 @@ void TestEditor::refusesBeyondTables() {
   QVERIFY(fractions.messages.shown.isEmpty());
   fractions.run(QStringLiteral("[D]3"));
   QCOMPARE(fractions.field().CharCount, 48);
-  QCOMPARE(fractions.messages.last(), AnswerEditor::kTooManyFractionsMessage);
+  QCOMPARE(fractions.messages.last(), editormsg::kTooManyFractions);
 }
 
 void TestEditor::badIndexDoesNothing() {
@@ -308,22 +309,22 @@ void TestEditor::positions_data() {
                                            << "";
   QTest::newRow("blank pending refuses") << "x[E]2[L][B][D]"
                                          << "_ 2^"
-                                         << "18,-24,50" << AnswerEditor::kBlankPendingMessage;
+                                         << "18,-24,50" << editormsg::kBlankPending;
   // The blank stays in its field: another field is not chosen, and what is
   // typed next fills the blank instead of landing elsewhere.
   QTest::newRow("blank pending keeps the field") << "x[E]2[L][B]{field 1}"
                                                  << "_ 2^"
-                                                 << "18,-24,50" << AnswerEditor::kBlankPendingMessage;
+                                                 << "18,-24,50" << editormsg::kBlankPending;
   QTest::newRow("blank pending, then typed") << "x[E]2[L][B]{field 2}y"
                                              << "y 2^"
-                                             << "44,-24,32" << AnswerEditor::kBlankPendingMessage;
+                                             << "44,-24,32" << editormsg::kBlankPending;
   // A double quote could not be saved and read back.
   QTest::newRow("typed double quote refused") << "x{key \"}"
                                               << "x"
-                                              << "44,-24,50" << AnswerEditor::kHalfWidthOnlyMessage;
+                                              << "44,-24,50" << editormsg::kHalfWidthOnly;
   QTest::newRow("double quote refused at any insertion") << "x\""
                                                          << "x"
-                                                         << "44,-24,50" << AnswerEditor::kHalfWidthOnlyMessage;
+                                                         << "44,-24,50" << editormsg::kHalfWidthOnly;
   // Shift+Down makes a denominator whichever key is let go first.
   QTest::newRow("shift let go before the arrow") << "x{+Shift}{+Down}{-Shift}{-Down}3"
                                                  << "x 3b"
@@ -464,7 +465,7 @@ void TestEditor::deletion() {
     fx.run(QStringLiteral("[R][E][B]"));
     QCOMPARE(fx.cursor(), before);
     QCOMPARE(fx.messages.texts(),
-             (QStringList{AnswerEditor::kBlankPendingMessage, AnswerEditor::kBlankPendingMessage,
+             (QStringList{editormsg::kBlankPending, editormsg::kBlankPending,
                           QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\n"
                                          "または、「全消し」で全体を消して下さい。")}));
     fx.run(QStringLiteral("y[R]"));

@@ -9,6 +9,7 @@
 
 #include "platform/textfile.h"
 #include "startup/exitsequence.h"
+#include "startup/messages.h"
 #include "tests/fakes.h"
 
 namespace {
@@ -159,7 +160,7 @@ void TestExit::removableDiskMissing() {
   QVERIFY(out.proceed);
   QCOMPARE(fx.drives.scans, 6);  // content and disk at each detection
   QCOMPARE(fx.messages.texts().count(QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？")), 3);
-  QVERIFY(fx.messages.last().startsWith(ExitSequence::kNotSaved));
+  QVERIFY(fx.messages.last().startsWith(startupmsg::kNotSaved));
   const QString rescue = fx.storage.UserRoot + QStringLiteral("/KwoRescue/d7_20261213-090000");
   QCOMPARE(out.rescueFolder, rescue);
   QVERIFY(fx.messages.last().contains(rescue));

@@ -23,7 +23,7 @@ QString scriptFor(const QList<CellContent>& cells) {
     if (c.Kind != kind) {
       script += c.Kind == CellKind::Denominator ? QStringLiteral("[D]")
                 : c.Kind == CellKind::Numerator ? QStringLiteral("[N]")
-                                             : QStringLiteral("[n]");
+                                                : QStringLiteral("[n]");
       kind = c.Kind;
       exponent = false;
     }

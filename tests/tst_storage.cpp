@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "platform/textfile.h"
+#include "startup/messages.h"
 #include "startup/startup.h"
 #include "storage/storage.h"
 #include "tests/fakes.h"
@@ -293,7 +294,7 @@ void TestStorage::startupWithNowhereToSave() {
   QVERIFY(!fx.storage.canSave());
   QVERIFY(fx.storage.WorkFolder().isEmpty());
   // Said once; nothing made at the root of the file system.
-  QCOMPARE(fx.messages.texts().count(kCannotSaveAnswers), 1);
+  QCOMPARE(fx.messages.texts().count(startupmsg::kCannotSaveAnswers), 1);
   QVERIFY(!QFileInfo::exists(QStringLiteral("/d") + number));
   QVERIFY(!QFileInfo::exists(QStringLiteral("/KWOTemp")));
   QVERIFY(fx.storage.UserDataFolder.isEmpty());

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "app/program.h"
+#include "editor/messages.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "platform/ui/qtservices.h"
@@ -281,7 +282,8 @@ void TestWindows::keyboard() {
   QTEST(fx.editor().CursorIndex[0], "cursor");
   QTEST(fx.editor().currentField(), "field");
   const QString row = QString::fromLatin1(QTest::currentDataTag());
-  if (row.contains(QStringLiteral("denominator"))) QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, CellKind::Denominator);
+  if (row.contains(QStringLiteral("denominator")))
+    QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, CellKind::Denominator);
   if (row.contains(QStringLiteral("exponent")) || row == u"F6") QVERIFY(fx.editor().fieldOf(0).cells[1].IsExponent);
   if (row.startsWith(QStringLiteral("enter"))) {
     QVERIFY(QFile::exists(fx.program->storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")));
@@ -423,10 +425,10 @@ void TestWindows::pendingBlankKeepsTheField() {
   FieldSurface* f1 = fx.page()->field(1);
   QTest::mouseClick(f1, Qt::LeftButton, {}, QPoint(5, 5));
   QCOMPARE(fx.editor().currentField(), 0);
-  QCOMPARE(fx.messages.last(), AnswerEditor::kBlankPendingMessage);
+  QCOMPARE(fx.messages.last(), editormsg::kBlankPending);
   fx.messages.shown.clear();
   fx.main()->button(QStringLiteral("Command5"))->click();
-  QCOMPARE(fx.messages.last(), AnswerEditor::kBlankPendingMessage);
+  QCOMPARE(fx.messages.last(), editormsg::kBlankPending);
   QVERIFY(fx.editor().ReplacePending);
   sendKey(f1, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
   QCOMPARE(fx.content(0), QStringLiteral("y2^"));
