@@ -9,6 +9,7 @@
 #include "platform/freelist.h"
 #include "platform/instancelock.h"
 #include "platform/textfile.h"
+#include "tests/mounts.h"
 
 class TestPlatform : public QObject {
   Q_OBJECT
@@ -95,18 +96,16 @@ void TestPlatform::writesShiftJisWithCrLf() {
 void TestPlatform::failedWriteKeepsOldFile() {
   // A full disk: a tiny tmpfs.  Needs root to mount; skipped elsewhere.
   QTemporaryDir dir;
-  QString mountPoint = dir.filePath(QStringLiteral("tiny"));
-  QDir().mkpath(mountPoint);
-  if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=8k", "tmpfs", mountPoint}) != 0)
-    QSKIP("cannot mount a tmpfs here");
-  QString path = mountPoint + QStringLiteral("/answer.dat");
+  TmpfsMount disk(dir.filePath(QStringLiteral("tiny")), QStringLiteral("size=8k"));
+  if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
+  QString path = disk.path() + QStringLiteral("/answer.dat");
   QVERIFY(writeTextFile(path, {QStringLiteral("old")}).ok);
   QStringList huge;
   for (int i = 0; i < 4000; ++i) huge << QStringLiteral("0123456789");
   FileResult r = writeTextFile(path, huge);
   QString text;
   readTextFile(path, &text);
-  QProcess::execute(QStringLiteral("umount"), {mountPoint});
+  disk.unmount();
   QVERIFY(!r.ok);
   QVERIFY(!r.error.isEmpty());
   QCOMPARE(text, QStringLiteral("old\r\n"));

@@ -1,10 +1,10 @@
 // Answer keys and states, marking, committing, and the answer records.
 #include <sys/stat.h>
 
-#include <QProcess>
 #include <QtTest>
 
 #include "platform/fileops.h"
+#include "tests/mounts.h"
 #include "tests/problemsfixture.h"
 
 Q_DECLARE_METATYPE(QList<QStringList>)
@@ -379,15 +379,13 @@ void TestProblems::commitReportsWriteFailure() {
   ProblemsFixture fx;
   fx.simpleKeys();
   fx.open();
-  const QString ro = fx.path("ro");
-  QDir().mkpath(ro);
-  if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "ro,size=16k", "tmpfs", ro}) != 0)
-    QSKIP("cannot mount a read-only tmpfs here");
-  fx.storage.UserRoot = ro;
+  TmpfsMount ro = TmpfsMount::readOnly(fx.path("ro"));
+  if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
+  fx.storage.UserRoot = ro.path();
   fx.typeInto(0, QStringLiteral("1"));
   fx.editor.CurrentField[5] = 0;
   fx.problems.CommitAnswer();
-  QProcess::execute(QStringLiteral("umount"), {ro});
+  ro.unmount();
   QVERIFY(fx.messages.last().startsWith(QStringLiteral("解答をファイルに保存できませんでした。")));
   QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
   QVERIFY(fx.page.marks[0]);  // still marked on screen

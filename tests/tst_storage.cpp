@@ -1,7 +1,6 @@
 // Storage roles and media, and the start-up sequence that settles them.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,6 +9,7 @@
 #include "startup/startup.h"
 #include "storage/storage.h"
 #include "tests/fakes.h"
+#include "tests/mounts.h"
 
 namespace {
 // A program folder, a documents folder and the services, fresh per case.
@@ -35,18 +35,6 @@ Volume stick(const QString& mount, const QString& label, bool readable = true) {
   return Volume{mount, DriveKind::Removable, readable, label};
 }
 
-// A read-only mount: root writes through permission bits, not through this.
-struct ReadOnlyMount {
-  QString path;
-  bool ok = false;
-  explicit ReadOnlyMount(const QString& where) : path(where) {
-    QDir().mkpath(path);
-    ok = QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "ro,size=16k", "tmpfs", path}) == 0;
-  }
-  ~ReadOnlyMount() {
-    if (ok) QProcess::execute(QStringLiteral("umount"), {path});
-  }
-};
 }  // namespace
 
 class TestStorage : public QObject {
@@ -135,9 +123,9 @@ void TestStorage::canWriteFolder() {
   QVERIFY(fx.storage.CanWriteFolder(fx.docs));
   QVERIFY(!QFile::exists(fx.docs + QStringLiteral("/KwoTest.dat")));
   QVERIFY(!fx.storage.CanWriteFolder(fx.dir.filePath(QStringLiteral("missing"))));
-  ReadOnlyMount ro(fx.dir.filePath(QStringLiteral("ro")));
-  if (!ro.ok) QSKIP("cannot mount a read-only tmpfs here");
-  QVERIFY(!fx.storage.CanWriteFolder(ro.path));
+  TmpfsMount ro = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("ro")));
+  if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
+  QVERIFY(!fx.storage.CanWriteFolder(ro.path()));
 }
 
 void TestStorage::userRootFallsBack() {
@@ -154,15 +142,15 @@ void TestStorage::userRootFallsBack() {
     QCOMPARE(fx.storage.UserRoot, fx.storage.ProgramFolder);
   }
   Fixture fx;
-  ReadOnlyMount ro(fx.dir.filePath(QStringLiteral("rodocs")));
-  if (!ro.ok) QSKIP("cannot mount a read-only tmpfs here");
-  fx.docs = ro.path;
+  TmpfsMount ro = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("rodocs")));
+  if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
+  fx.docs = ro.path();
   fx.storage.LocateUserRoot();
   QCOMPARE(fx.storage.UserRoot, fx.storage.ProgramFolder);
   QVERIFY(fx.messages.shown.isEmpty());
   // Neither place writable: the message, and the root stays empty.
-  ReadOnlyMount roProgram(fx.dir.filePath(QStringLiteral("roprogram")));
-  fx.storage.ProgramFolder = roProgram.path;
+  TmpfsMount roProgram = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("roprogram")));
+  fx.storage.ProgramFolder = roProgram.path();
   fx.storage.UserRoot.clear();
   fx.storage.LocateUserRoot();
   QVERIFY(fx.storage.UserRoot.isEmpty());
@@ -278,16 +266,15 @@ void TestStorage::startupWithNowhereToSave() {
   // A program folder that cannot be written: a tmpfs made read-only once
   // the mode file is in it.
   const QString program = fx.storage.ProgramFolder;
-  QDir().mkpath(program);
-  if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", program}) != 0)
-    QSKIP("cannot mount a tmpfs here");
+  TmpfsMount disk(program, QStringLiteral("size=64k"));
+  if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
   QDir().mkpath(program + QStringLiteral("/data"));
   fx.setMode(QStringLiteral("No,No"));
-  const bool ro = QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", program}) == 0;
+  const bool ro = disk.remountReadOnly();
   const QString number = QStringLiteral("kwo-nowhere-%1").arg(QCoreApplication::applicationPid());
   QStringList log;
   const bool started = ro && runStartup(fx.storage, steps(fx.storage, number, &log));
-  QProcess::execute(QStringLiteral("umount"), {program});
+  disk.unmount();
   QVERIFY(ro);
   QVERIFY(started);
   QVERIFY(fx.storage.UserRoot.isEmpty());
