@@ -16,11 +16,13 @@ class TestEditor : public QObject {
   void drawing();
   void insert_data();
   void insert();
+  void refusesBeyondTables_data();
   void refusesBeyondTables();
   void badIndexDoesNothing();
   void positions_data();
   void positions();
   void rightLeftWalk();
+  void upAndDown_data();
   void upAndDown();
   void deletion_data();
   void deletion();
@@ -211,23 +213,29 @@ void TestEditor::insert() {
   QVERIFY(!fx.editor.ReplacePending);
 }
 
-void TestEditor::refusesBeyondTables() {
-  EditorFixture fx;
-  fx.run(QString(50, u'1'));
-  QCOMPARE(fx.field().CharCount, 50);
-  fx.run(QStringLiteral("2"));
-  QCOMPARE(fx.field().CharCount, 50);
-  QCOMPARE(fx.messages.last(), editormsg::kTooManyChars);
-
-  EditorFixture fractions;
+void TestEditor::refusesBeyondTables_data() {
+  // A field full to its table, then one more: refused, said, nothing written.
+  QTest::addColumn<QString>("full");
+  QTest::addColumn<int>("count");
+  QTest::addColumn<QString>("more");
+  QTest::addColumn<QString>("message");
   QString sixteen;
   for (int i = 0; i < 16; ++i) sixteen += QStringLiteral("[D]1[N]2[n]+");
-  fractions.run(sixteen);
-  QCOMPARE(fractions.field().CharCount, 48);
-  QVERIFY(fractions.messages.shown.isEmpty());
-  fractions.run(QStringLiteral("[D]3"));
-  QCOMPARE(fractions.field().CharCount, 48);
-  QCOMPARE(fractions.messages.last(), editormsg::kTooManyFractions);
+  QTest::newRow("fifty characters") << QString(50, u'1') << 50 << "2" << editormsg::kTooManyChars;
+  QTest::newRow("sixteen fractions") << sixteen << 48 << "[D]3" << editormsg::kTooManyFractions;
+}
+
+void TestEditor::refusesBeyondTables() {
+  QFETCH(QString, full);
+  QFETCH(int, count);
+  QFETCH(QString, more);
+  EditorFixture fx;
+  fx.run(full);
+  QCOMPARE(fx.field().CharCount, count);
+  QVERIFY(fx.messages.shown.isEmpty());
+  fx.run(more);
+  QCOMPARE(fx.field().CharCount, count);
+  QTEST(fx.messages.last(), "message");
 }
 
 void TestEditor::badIndexDoesNothing() {
@@ -383,49 +391,40 @@ void TestEditor::rightLeftWalk() {
   QCOMPARE(fx.cursor(), 1);
 }
 
+void TestEditor::upAndDown_data() {
+  // Up and Down move the caret between the lines of a field; at a field's
+  // edge they pass to the neighbouring field (`moved`: the fields chosen),
+  // and where the caret stays, its cursor and place are checked.
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("script");
+  QTest::addColumn<QList<int>>("moved");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<QString>("caret");
+  // Field 7 starts at 15, the others at 5.
+  QTest::newRow("Down in the last field searches its start") << 7 << "[D]2[N]10[W]" << QList<int>{} << 0 << "28,12,50";
+  QTest::newRow("then Up: the first numerator place right of it")
+      << 7 << "[D]2[N]10[W][U]" << QList<int>{} << 2 << "41,-57,50";
+  QTest::newRow("Up and Down at the ends pass to the neighbours") << 3 << "x[U][W]" << QList<int>{2, 4} << 0 << "";
+  QTest::newRow("empty fields pass to their neighbours") << 3 << "[R][L]" << QList<int>{4, 2} << 0 << "";
+  QTest::newRow("Up on normal text in the first field steps right")
+      << 0 << "abc[L][L][U]" << QList<int>{} << 2 << "70,-24,50";
+  QTest::newRow("Up at the very start goes to the first raised place")
+      << 0 << "a[D]2[N]1[L][L][L][L][L][U]" << QList<int>{} << 2 << "44,-57,50";
+  QTest::newRow("Down at the end of the last field on the raised line stays")
+      << 7 << "x[E][W]" << QList<int>{} << 1 << "41,-29,32";
+}
+
 void TestEditor::upAndDown() {
-  {
-    EditorFixture fx;
-    fx.editor.CurrentField[kProblemPage] = 7;  // the last field: Down searches
-    fx.run(QStringLiteral("[D]2[N]10[W]"));
-    QCOMPARE(fx.cursor(), 0);
-    QCOMPARE(fx.caretText(), QStringLiteral("28,12,50"));  // field 7 starts at 15
-    fx.run(QStringLiteral("[U]"));                         // first numerator place right of 28
-    QCOMPARE(fx.cursor(), 2);
-    QCOMPARE(fx.caretText(), QStringLiteral("41,-57,50"));
-  }
-  {
-    EditorFixture fx;
-    fx.editor.CurrentField[kProblemPage] = 3;
-    fx.run(QStringLiteral("x[U]"));
-    fx.run(QStringLiteral("[W]"));
-    QCOMPARE(fx.view.selected, (QList<int>{2, 4}));
-  }
-  {
-    EditorFixture fx;  // empty fields pass to their neighbours
-    fx.editor.CurrentField[kProblemPage] = 3;
-    fx.run(QStringLiteral("[R][L]"));
-    QCOMPARE(fx.view.selected, (QList<int>{4, 2}));
-  }
-  {
-    EditorFixture fx;  // the first field: Up on normal text steps right
-    fx.run(QStringLiteral("abc[L][L][U]"));
-    QCOMPARE(fx.cursor(), 2);
-    QVERIFY(fx.view.selected.isEmpty());
-  }
-  {
-    EditorFixture fx;  // Up at the very start goes to the first raised place
-    fx.run(QStringLiteral("a[D]2[N]1[L][L][L][L][L][U]"));
-    QCOMPARE(fx.cursor(), 2);
-    QCOMPARE(fx.caretText(), QStringLiteral("44,-57,50"));
-  }
-  {
-    EditorFixture fx;  // Down at the end of the last field on the raised line stays
-    fx.editor.CurrentField[kProblemPage] = 7;
-    fx.run(QStringLiteral("x[E][W]"));
-    QCOMPARE(fx.cursor(), 1);
-    QCOMPARE(fx.caretText(), QStringLiteral("41,-29,32"));  // field 7 starts at 15
-  }
+  QFETCH(int, field);
+  QFETCH(QString, script);
+  QFETCH(QList<int>, moved);
+  EditorFixture fx;
+  fx.editor.CurrentField[kProblemPage] = field;
+  fx.run(script);
+  QCOMPARE(fx.view.selected, moved);
+  if (!moved.isEmpty()) return;
+  QTEST(fx.cursor(), "cursor");
+  QTEST(fx.caretText(), "caret");
 }
 
 void TestEditor::deletion_data() {

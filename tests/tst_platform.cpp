@@ -22,6 +22,7 @@ class TestPlatform : public QObject {
   void writesShiftJisWithCrLf();
   void failedWriteKeepsOldFile();
   void scansMountTable();
+  void readsFatAndIsoLabels_data();
   void readsFatAndIsoLabels();
   void oneCopyPerUser();
 };
@@ -146,28 +147,31 @@ void TestPlatform::scansMountTable() {
   QCOMPARE(v[2].kind, DriveKind::Removable);
 }
 
-void TestPlatform::readsFatAndIsoLabels() {
-  QTemporaryDir dir;
+void TestPlatform::readsFatAndIsoLabels_data() {
+  // The volume label as the file system's own first blocks hold it.
+  QTest::addColumn<QByteArray>("image");
+  QTest::addColumn<QString>("label");
   QByteArray fat(1024, '\0');
   fat[38] = 0x29;
   fat.replace(43, 11, "KWO        ");
   fat[510] = 0x55;
   fat[511] = static_cast<char>(0xAA);
-  QFile f(dir.filePath(QStringLiteral("floppy.img")));
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(fat);
-  f.close();
-  QCOMPARE(LinuxDriveScanner::labelFromSuperblock(f.fileName()), QStringLiteral("KWO"));
-
+  QTest::newRow("FAT floppy") << fat << "KWO";
   QByteArray iso(32768 + 2048, '\0');
   iso[32768] = 1;
   iso.replace(32769, 5, "CD001");
   iso.replace(32768 + 40, 32, QByteArray("MAB2TEL").leftJustified(32, ' '));
-  QFile g(dir.filePath(QStringLiteral("cd.iso")));
-  QVERIFY(g.open(QIODevice::WriteOnly));
-  g.write(iso);
-  g.close();
-  QCOMPARE(LinuxDriveScanner::labelFromSuperblock(g.fileName()), QStringLiteral("MAB2TEL"));
+  QTest::newRow("ISO 9660 disc") << iso << "MAB2TEL";
+}
+
+void TestPlatform::readsFatAndIsoLabels() {
+  QFETCH(QByteArray, image);
+  QTemporaryDir dir;
+  QFile f(dir.filePath(QStringLiteral("volume.img")));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(image);
+  f.close();
+  QTEST(LinuxDriveScanner::labelFromSuperblock(f.fileName()), "label");
 }
 
 void TestPlatform::oneCopyPerUser() {

@@ -55,8 +55,8 @@ class TestStorage : public QObject {
   void startupCancelEndsAtOnce();
   void startupModeNN();
   void startupWithNowhereToSave();
-  void startupModeNY();
-  void startupUnknownModeScansBoth();
+  void startupFindsRemovableMedia_data();
+  void startupFindsRemovableMedia();
   void startupEmptyNumberEnds();
   void studentNumberFolderNames_data();
   void studentNumberFolderNames();
@@ -287,24 +287,32 @@ void TestStorage::startupWithNowhereToSave() {
   QVERIFY(fx.storage.UserDataFolder.isEmpty());
 }
 
-void TestStorage::startupModeNY() {
-  Fixture fx(QStringLiteral("No,Yes"));
-  fx.drives.list = {stick("/media/floppy", "KWO")};
-  QStringList log;
-  QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
-  QCOMPARE(fx.storage.UserDataFolder, QStringLiteral("/media/floppy"));
-  QVERIFY(!QFileInfo::exists(fx.docs + QStringLiteral("/KwoSoft2/d12")));
-  QCOMPARE(fx.drives.scans, 1);
+void TestStorage::startupFindsRemovableMedia_data() {
+  // Modes that keep content or data on removable media: each such medium is
+  // scanned for once, and no folder is made for the student on the hard disk.
+  // An empty content root is the program folder's own copy.
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QList<Volume>>("volumes");
+  QTest::addColumn<int>("scans");
+  QTest::addColumn<QString>("contentRoot");
+  QTest::newRow("data on the disk") << "No,Yes" << QList<Volume>{stick("/media/floppy", "KWO")} << 1 << "";
+  QTest::newRow("unknown mode scans for both")
+      << "Si,Si" << QList<Volume>{cd("/media/cd", "MAB2TEL"), stick("/media/floppy", "KWO")} << 2 << "/media/cd";
 }
 
-void TestStorage::startupUnknownModeScansBoth() {
-  Fixture fx(QStringLiteral("Si,Si"));
-  fx.drives.list = {cd("/media/cd", "MAB2TEL"), stick("/media/floppy", "KWO")};
+void TestStorage::startupFindsRemovableMedia() {
+  QFETCH(QString, mode);
+  QFETCH(QList<Volume>, volumes);
+  QFETCH(QString, contentRoot);
+  Fixture fx(mode);
+  fx.drives.list = volumes;
   QStringList log;
   QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
-  QCOMPARE(fx.drives.scans, 2);
-  QCOMPARE(fx.storage.ContentRoot, QStringLiteral("/media/cd"));
+  QTEST(fx.drives.scans, "scans");
+  QCOMPARE(fx.storage.ContentRoot,
+           contentRoot.isEmpty() ? fx.storage.ProgramFolder + QStringLiteral("/CDROM") : contentRoot);
   QCOMPARE(fx.storage.UserDataFolder, QStringLiteral("/media/floppy"));
+  QVERIFY(!QFileInfo::exists(fx.docs + QStringLiteral("/KwoSoft2/d12")));
 }
 
 void TestStorage::startupEmptyNumberEnds() {
