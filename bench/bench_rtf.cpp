@@ -11,7 +11,7 @@
 #include <QTextDocument>
 
 #include "bench/benchapp.h"
-#include "explain/ui/viewers.h"
+#include "explain/ui/explanationviewers.h"
 #include "platform/codepage.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/ui/widgets.h"

@@ -14,8 +14,9 @@
 #include <QTextBlock>
 
 #include "explain/linkword.h"
-#include "explain/ui/itemlist.h"
-#include "explain/ui/viewers.h"
+#include "explain/ui/explanationviewers.h"
+#include "explain/ui/itemlistwindow.h"
+#include "explain/ui/itemsearchdialog.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/textfile.h"
 #include "platform/ui/printer.h"
