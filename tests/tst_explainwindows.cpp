@@ -67,8 +67,6 @@ class TestExplainWindows : public QObject {
   void chainLimit();
   void missingDocumentOpensNothing();
   void linkPointer();
-  void itemFilter_data();
-  void itemFilter();
   void itemListFromBothFolders();
   void search();
   void enterPressesTheFocusedButton();
@@ -192,26 +190,6 @@ void TestExplainWindows::linkPointer() {
   c.setPosition(2);
   v.pointerMoved(view, view->cursorRect(c).center(), true);
   QCOMPARE(view->viewport()->cursor().shape(), Qt::ArrowCursor);
-}
-
-void TestExplainWindows::itemFilter_data() {
-  QTest::addColumn<QString>("key");
-  QTest::addColumn<bool>("listed");
-  QTest::newRow("topic") << "傾き.rtf" << true;
-  QTest::newRow("question key") << "F242_5_1.rtf" << false;
-  QTest::newRow("small f is listed") << "fine.rtf" << true;
-  QTest::newRow("capital K") << "Kx.rtf" << false;
-  QTest::newRow("small k") << "kx.rtf" << false;
-  QTest::newRow("bracket") << "[x.rtf" << false;
-  QTest::newRow("full-width bracket") << "［x.rtf" << false;
-  QTest::newRow("answers") << "解答１.rtf" << false;
-  QTest::newRow("no ending") << "plain" << false;
-  QTest::newRow("unindexed file") << "" << false;
-}
-
-void TestExplainWindows::itemFilter() {
-  QFETCH(QString, key);
-  QTEST(itemPasses(key), "listed");
 }
 
 void TestExplainWindows::itemListFromBothFolders() {

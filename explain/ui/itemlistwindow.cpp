@@ -1,27 +1,21 @@
 #include "explain/ui/itemlistwindow.h"
 
-#include <QDir>
 #include <QKeyEvent>
 
 #include "explain/explanationindex.h"
+#include "explain/itemlist.h"
 #include "explain/ui/explainwidgets.h"
 #include "explain/ui/explanationviewers.h"
 #include "explain/ui/itemsearchdialog.h"
 #include "platform/drawsurface.h"
-#include "platform/fileops.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
 
 using explainui::enterButton;
 using explainui::kFixedDialog;
 
-bool itemPasses(const QString& key) {
-  if (key.startsWith(u'F') || key.startsWith(u'K') || key.startsWith(u'k')) return false;
-  if (key.startsWith(u'[') || key.startsWith(u'［') || key.startsWith(QStringLiteral("解答"))) return false;
-  return key.contains(QStringLiteral(".rtf"));
-}
-
-ItemListWindow::ItemListWindow(ExplainServices& services) : QWidget(nullptr, kFixedDialog), s_(services) {
+ItemListWindow::ItemListWindow(ExplainServices& services)
+    : QWidget(nullptr, kFixedDialog), s_(services), model_(services.index) {
   setObjectName(QStringLiteral("KenSa"));
   setWindowTitle(QStringLiteral("検索"));
   setFont(ui::font(ui::kPMincho, 9));
@@ -81,53 +75,26 @@ ItemListWindow::ItemListWindow(ExplainServices& services) : QWidget(nullptr, kFi
   build();
 }
 
-void ItemListWindow::addFolder(const QString& folder, bool local, int& n) {
-  if (folder.isEmpty()) return;
-  const QStringList folders = {explanationFolder(s_.storage.ProgramFolder), explanationFolder(s_.storage.ContentRoot)};
-  for (const QString& path : fileops::listFiles(folder, QStringLiteral(".rtf"))) {
-    if (!resolvesInside(path, folders)) continue;  // a link to elsewhere never opens
-    const QString key = s_.index.FindDocumentKey(QFileInfo(path).fileName());
-    if (itemPasses(key)) {
-      const QString name = key.left(key.indexOf(QStringLiteral(".rtf")));
-      if (local) {
-        list_->addItem(name);
-        LocalItemNames[n] = name;
-      } else if (!CheckSameFile(name)) {
-        list_->addItem(name);
-      }
-      ++n;
-    }
-    if (n > 3000) break;
-  }
-}
-
 void ItemListWindow::build() {
   move(0, 0);
   search_ = new ItemSearchDialog(s_, *this);
   s_.registerWindow(search_);
   search_->hide();
-  int n = 0;
-  addFolder(explanationFolder(s_.storage.ProgramFolder), true, n);
+  model_.addProgramDocuments(s_.storage.ProgramFolder, s_.storage.ContentRoot);
   s_.storage.RedetectMedia();
   if (!Storage::IsContentLabel(s_.storage.ContentLabel)) {
     s_.messages.show(QStringLiteral("正しい CD-ROM が入っていますか？"));
     s_.end.endNow();
   }
-  addFolder(explanationFolder(s_.storage.ContentRoot), false, n);
+  model_.addMediumDocuments(s_.storage.ProgramFolder, s_.storage.ContentRoot);
+  items_ = model_.items();
+  list_->addItems(items_);
   ListItemCount = list_->count();
-}
-
-bool ItemListWindow::CheckSameFile(const QString& name) const {
-  for (const QString& local : LocalItemNames) {
-    if (local == name) return true;
-    if (local.isEmpty()) return false;
-  }
-  return false;
 }
 
 void ItemListWindow::FileLoad() {
   QListWidgetItem* item = list_->currentItem();
-  s_.viewers().RequestedDocument = (item ? item->text() : QString()) + QStringLiteral(".rtf");
+  s_.viewers().RequestedDocument = keyOfItem(item ? item->text() : QString());
   s_.hooks.setBusy(true);
   s_.hooks.processEvents();
   s_.viewers().ShowExplanation();

@@ -5,15 +5,10 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
-#include <array>
 
+#include "explain/itemlist.h"
 #include "explain/ui/explainservices.h"
 class ItemSearchDialog;
-
-// Does a document key belong in the item list?  Question keys ("F…"),
-// keys beginning with K, k, "[" or "［" or "解答", and keys without
-// ".rtf" are left out.
-bool itemPasses(const QString& key);
 
 // The explanation item list: the sorted names of the documents beside the
 // program and on the content medium, built once when the window is made.
@@ -21,10 +16,12 @@ class ItemListWindow : public QWidget {
   Q_OBJECT
  public:
   explicit ItemListWindow(ExplainServices& services);
-  bool CheckSameFile(const QString& name) const;
+  bool CheckSameFile(const QString& name) const { return model_.CheckSameFile(name); }
   void FileLoad();
   void showFromMenu();  // the menu "項目の検索"
   QListWidget* list() const { return list_; }
+  // The items as listed, for the search.
+  const QStringList& items() const { return items_; }
   ItemSearchDialog* search() const { return search_; }
   int ListItemCount = 0;
   QPushButton* searchButton() const { return searchButton_; }
@@ -37,9 +34,9 @@ class ItemListWindow : public QWidget {
 
  private:
   void build();
-  void addFolder(const QString& folder, bool local, int& n);
   ExplainServices& s_;
-  std::array<QString, 3001> LocalItemNames;
+  ItemListModel model_;
+  QStringList items_;
   QWidget* strip_;
   QPushButton* searchButton_;
   QPushButton* print_;

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QScreen>
 
+#include "explain/itemlist.h"
 #include "explain/ui/explainwidgets.h"
 #include "explain/ui/explanationviewers.h"
 #include "explain/ui/itemlistwindow.h"
@@ -159,7 +160,7 @@ void ItemSearchDialog::pressNewText() {
 void ItemSearchDialog::pressShow() {
   QListWidgetItem* item = list_.list()->currentItem();
   if (item && !item->text().isEmpty()) {
-    s_.viewers().RequestedDocument = item->text() + QStringLiteral(".rtf");
+    s_.viewers().RequestedDocument = keyOfItem(item->text());
     s_.viewers().ShowExplanation();
     lamp(QStringLiteral("Command5"), true);
   } else if (searchText_->isVisible()) {
@@ -169,8 +170,11 @@ void ItemSearchDialog::pressShow() {
 
 void ItemSearchDialog::searchLoop(const QString& kensakuMoji, int from, int ListMax, bool fromContinue) {
   QListWidget* list = list_.list();
-  for (int i = from; i <= ListMax - 1; ++i) {
-    const bool hit = list->item(i)->text().contains(kensakuMoji);
+  // Where the walk stops is known at once; the walk itself shows the lamps
+  // and the selection item by item.
+  const ItemSearchStop stop = searchItems(list_.items(), kensakuMoji, from, ListMax);
+  for (int i = from; i <= stop.item; ++i) {
+    const bool hit = stop.hit && i == stop.item;
     if (i < ListMax - 1) {
       lamp(QStringLiteral("Command4"), false);
       lamp(QStringLiteral("Command6_1"), false);
