@@ -14,7 +14,6 @@
 #include "explain/ui/explanationviewers.h"
 #include "platform/codepage.h"
 #include "platform/rtf/rtfreader.h"
-#include "platform/ui/widgets.h"
 #include "tests/windowfixture.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "explain/ui/itemsearchdialog.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/textfile.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
 #include "tests/windowfixture.h"

@@ -5,6 +5,7 @@
 
 #include "explain/linkword.h"
 #include "explain/ui/explainwidgets.h"
+#include "platform/ui/cursorfile.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
 

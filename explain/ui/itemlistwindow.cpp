@@ -8,6 +8,7 @@
 #include "explain/ui/explanationviewers.h"
 #include "explain/ui/itemsearchdialog.h"
 #include "platform/drawsurface.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
 

@@ -9,6 +9,7 @@
 #include "explain/ui/explanationviewers.h"
 #include "explain/ui/itemlistwindow.h"
 #include "platform/drawsurface.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/widgets.h"
 
 using explainui::enterButton;

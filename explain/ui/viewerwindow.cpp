@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "explain/ui/explanationviewers.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/widgets.h"
 
 namespace {
