@@ -12,6 +12,7 @@
 #include "explain/explanationindex.h"
 #include "explain/itemlist.h"
 #include "explain/linkword.h"
+#include "explain/messages.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/textfile.h"
@@ -200,7 +201,7 @@ void TestExplain::locateDocument() {
   const QString path = index.LocateDocument(QStringLiteral("doc.rtf"), program, content, messages);
   if (found.isEmpty()) {
     QCOMPARE(path, QString());
-    QCOMPARE(messages.last(), ExplanationIndex::kMissingDocument);
+    QCOMPARE(messages.last(), explainmessages::kMissingDocument);
   } else {
     QCOMPARE(path, dir.filePath(found));
     QVERIFY(messages.shown.isEmpty());

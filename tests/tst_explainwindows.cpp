@@ -14,6 +14,7 @@
 #include <QTextBlock>
 
 #include "explain/linkword.h"
+#include "explain/messages.h"
 #include "explain/ui/explanationviewers.h"
 #include "explain/ui/itemlistwindow.h"
 #include "explain/ui/itemsearchdialog.h"
@@ -160,7 +161,7 @@ void TestExplainWindows::chainLimit() {
   QCOMPARE(v.LinkChainCount, 20);
   const int count = v.LinkedViewerCount;
   v.followFromLinked(doc);
-  QCOMPARE(fx.messages.last(), ExplanationViewers::kLimitMessage);
+  QCOMPARE(fx.messages.last(), explainmessages::kLinkLimit);
   QCOMPARE(v.LinkedViewerCount, count);
   // A link followed in the main viewer starts the count anew.
   v.followFromMain(doc);
@@ -173,7 +174,7 @@ void TestExplainWindows::missingDocumentOpensNothing() {
   WindowFixture fx;
   ExplanationViewers& v = openExplanation(fx, QStringLiteral("ない.rtf"));
   QVERIFY(!v.mainViewer());
-  QCOMPARE(fx.messages.last(), ExplanationIndex::kMissingDocument);
+  QCOMPARE(fx.messages.last(), explainmessages::kMissingDocument);
   QVERIFY(v.LastShownDocument.isEmpty());
 }
 

@@ -4,13 +4,11 @@
 #include <algorithm>
 
 #include "explain/linkword.h"
+#include "explain/messages.h"
 #include "explain/ui/explainwidgets.h"
 #include "platform/ui/cursorfile.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
-
-const QString ExplanationViewers::kLimitMessage =
-    QStringLiteral("２０件表示してます。\r\n\r\nこれ以上は説明資料を表示出来ません。");
 
 ExplanationViewers::ExplanationViewers(ExplainServices& services) : s_(services) {}
 
@@ -37,8 +35,7 @@ void ExplanationViewers::place(ViewerWindow* w, int leftTwips, int topTwips, int
 
 void ExplanationViewers::ShowExplanation() {
   if (RequestedDocument == LastShownDocument &&
-      s_.messages.show(QStringLiteral("今、この前に表示した説明と同じものです。再度表示しますか？"),
-                       MsgButtons::YesNo) != MsgAnswer::Yes)
+      s_.messages.show(explainmessages::kShowAgain, MsgButtons::YesNo) != MsgAnswer::Yes)
     return;
   const QString path =
       s_.index.LocateDocument(RequestedDocument, s_.storage.ProgramFolder, s_.storage.ContentRoot, s_.messages);
@@ -138,7 +135,7 @@ void ExplanationViewers::followFromMain(const QString& path) {
 
 void ExplanationViewers::followFromLinked(const QString& path) {
   if (LinkChainCount >= 20) {
-    s_.messages.show(kLimitMessage);
+    s_.messages.show(explainmessages::kLinkLimit);
     return;
   }
   s_.hooks.setBusy(true);

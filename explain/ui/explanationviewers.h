@@ -37,8 +37,6 @@ class ExplanationViewers : public QObject {
   void followFromLinked(const QString& path);
   void printDocument(RichTextView* view);
 
-  static const QString kLimitMessage;
-
  private:
   void place(ViewerWindow* w, int leftTwips, int topTwips, int widthTwips, int heightFromScreenTwips);
   void loadInto(RichTextView* view, const QString& path);

@@ -4,6 +4,7 @@
 
 #include "explain/explanationindex.h"
 #include "explain/itemlist.h"
+#include "explain/messages.h"
 #include "explain/ui/explainwidgets.h"
 #include "explain/ui/explanationviewers.h"
 #include "explain/ui/itemsearchdialog.h"
@@ -84,7 +85,7 @@ void ItemListWindow::build() {
   model_.addProgramDocuments(s_.storage.ProgramFolder, s_.storage.ContentRoot);
   s_.storage.RedetectMedia();
   if (!Storage::IsContentLabel(s_.storage.ContentLabel)) {
-    s_.messages.show(QStringLiteral("正しい CD-ROM が入っていますか？"));
+    s_.messages.show(explainmessages::kWrongMedium);
     s_.end.endNow();
   }
   model_.addMediumDocuments(s_.storage.ProgramFolder, s_.storage.ContentRoot);
