@@ -104,6 +104,8 @@ class TestExplain : public QObject {
   void linkWordsInDocuments_data();
   void linkWordsInDocuments();
   void pointerProbes();
+  void linkWordRanges_data();
+  void linkWordRanges();
   void itemFilter_data();
   void itemFilter();
   void itemListGathered();
@@ -735,6 +737,39 @@ void TestExplain::pointerProbes() {
 }
 
 QTEST_MAIN(TestExplain)
+void TestExplain::linkWordRanges_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("mask");    // L: link colour
+  QTest::addColumn<QString>("ranges");  // start-end of each word
+  QTest::newRow("one word") << "xx中点yy"
+                            << "..LL.."
+                            << "2-4";
+  QTest::newRow("link-coloured space between two") << "xAA BBy"
+                                                   << ".LLLLL."
+                                                   << "1-3 4-6";
+  QTest::newRow("full-width space between two") << "AA　BB"
+                                                << "LLLLL"
+                                                << "0-2 3-5";
+  QTest::newRow("words touching the ends") << "A.B"
+                                           << "L.L"
+                                           << "0-1 2-3";
+  QTest::newRow("a break ends a word") << "AA\nBB"
+                                       << "LLLLL"
+                                       << "0-2 3-5";
+  QTest::newRow("no link") << "plain"
+                           << "....."
+                           << "";
+}
+
+void TestExplain::linkWordRanges() {
+  QFETCH(QString, text);
+  QFETCH(QString, mask);
+  QStringList found;
+  for (const TextRange& r : ::linkWordRanges(FakeText(text, mask)))
+    found << QStringLiteral("%1-%2").arg(r.start).arg(r.end);
+  QTEST(found.join(u' '), "ranges");
+}
+
 void TestExplain::itemFilter_data() {
   QTest::addColumn<QString>("key");
   QTest::addColumn<bool>("listed");

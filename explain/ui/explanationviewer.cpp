@@ -15,6 +15,7 @@ ExplanationViewer::ExplanationViewer(ExplanationViewers& viewers, ExplainService
   swatch_->setObjectName(QStringLiteral("RichTextBox2"));
   swatch_->setGeometry(ui::rect(8100, 60, 615, 435));
   swatch_->setReadOnly(true);
+  swatch_->setFocusPolicy(Qt::NoFocus);  // a sample of the link colour, nothing to reach
   swatch_->setFrameShape(QFrame::NoFrame);
   swatch_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   swatch_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -36,6 +37,7 @@ ExplanationViewer::ExplanationViewer(ExplanationViewers& viewers, ExplainService
     s_.hooks.processEvents();
     close();
   });
+  escapeButton_ = back_;
   viewers_.LinkedViewerCount = 0;
 }
 

@@ -128,6 +128,7 @@ void ExplanationViewers::followFromMain(const QString& path) {
   base_->view()->viewport()->update();
   base_->show();
   base_->raise();
+  base_->activateWindow();
   if (base_->isVisible()) base_->view()->setFocus();
   loadInto(base_->view(), path);
   s_.hooks.setBusy(false);
@@ -147,6 +148,7 @@ void ExplanationViewers::followFromLinked(const QString& path) {
   place(w, 50, 400, 9000, 1000);
   w->show();
   w->raise();
+  w->activateWindow();
   w->view()->viewport()->update();
   if (w->isVisible()) w->view()->setFocus();
   loadInto(w->view(), path);
@@ -160,4 +162,13 @@ void ExplanationViewers::printDocument(RichTextView* view) {
   const auto shown = view->redrawPictures(density);
   s_.printer.printDocument(view, QStringLiteral("説明"));
   view->restorePictures(shown);
+}
+
+void ExplanationViewers::activateBelow(LinkViewer* closing) {
+  QWidget* below = nullptr;
+  for (int i = LinkedViewers.size() - 1; i >= 0 && !below; --i)
+    if (LinkedViewers[i] && LinkedViewers[i] != closing && LinkedViewers[i]->isVisible()) below = LinkedViewers[i];
+  if (!below && base_ && base_ != closing && base_->isVisible()) below = base_;
+  if (!below && main_ && main_->isVisible()) below = main_;
+  if (below) below->activateWindow();
 }

@@ -36,6 +36,9 @@ class ExplanationViewers : public QObject {
   void followFromMain(const QString& path);
   void followFromLinked(const QString& path);
   void printDocument(RichTextView* view);
+  // Hands the keyboard on from a link viewer that closes: to the viewer
+  // under it in the stack, else the main viewer.
+  void activateBelow(LinkViewer* closing);
 
  private:
   void place(ViewerWindow* w, int leftTwips, int topTwips, int widthTwips, int heightFromScreenTwips);

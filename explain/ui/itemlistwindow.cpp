@@ -48,6 +48,7 @@ ItemListWindow::ItemListWindow(ExplainServices& services)
     ui::setBackground(endButton_, rgb::kGrey);
     search_->show();
     search_->raise();
+    search_->activateWindow();
     if (search_->text()->isVisible()) search_->text()->setFocus();
     search_->text()->clear();
     search_->greyAll();
@@ -107,6 +108,8 @@ void ItemListWindow::showFromMenu() {
   s_.hooks.setBusy(true);
   show();
   raise();
+  activateWindow();
+  list_->setFocus();  // Enter opens the selected item
   for (QPushButton* b : {searchButton_, endButton_, print_}) ui::setBackground(b, rgb::kGrey);
   if (list_->count() > 0) list_->setCurrentRow(0);
   s_.hooks.setBusy(false);
@@ -126,4 +129,12 @@ void ItemListWindow::resizeEvent(QResizeEvent* e) {
   strip_->setGeometry(ui::px(60), ui::px(60), width() - ui::px(180), strip_->height());
   list_->setGeometry(ui::px(60), strip_->height() + ui::px(120), width() - ui::px(180),
                      height() - strip_->height() - ui::px(120));
+}
+
+void ItemListWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    endButton_->click();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }

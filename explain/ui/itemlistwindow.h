@@ -30,6 +30,7 @@ class ItemListWindow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;  // Esc: "リスト終了"
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:

@@ -69,7 +69,14 @@ ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& li
   connect(c3, &QPushButton::released, this, &ItemSearchDialog::pressNewText);
   connect(show, &QPushButton::clicked, this, &ItemSearchDialog::pressShow);
   connect(hit, &QPushButton::clicked, this, &ItemSearchDialog::pressShow);
-  connect(end, &QPushButton::clicked, this, &QWidget::hide);
+  connect(end, &QPushButton::clicked, this, [this] {
+    hide();
+    // The keyboard goes back to the list.
+    if (list_.isVisible()) {
+      list_.activateWindow();
+      list_.list()->setFocus();
+    }
+  });
 
   // Beside the item list when the screen has room, else at its right edge.
   const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
@@ -231,4 +238,12 @@ void ItemSearchDialog::sMojiKensaZ(const QString& kensakuMoji, int ListMax) {
   }
   s_.hooks.setBusy(false);
   ui::setBackground(list->viewport(), rgb::kWhite);
+}
+
+void ItemSearchDialog::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    button(QStringLiteral("Command4"))->click();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }

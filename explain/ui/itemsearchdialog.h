@@ -30,6 +30,7 @@ class ItemSearchDialog : public QWidget {
 
  protected:
   void focusInEvent(QFocusEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;  // Esc: "検索終了"
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:

@@ -1,5 +1,7 @@
 #include "explain/ui/linkviewer.h"
 
+#include <QCloseEvent>
+
 #include "explain/ui/explanationviewers.h"
 #include "platform/drawsurface.h"
 #include "platform/ui/widgets.h"
@@ -30,4 +32,10 @@ LinkViewer::LinkViewer(ExplanationViewers& viewers, ExplainServices& services)
     close();
   });
   connect(end_, &QPushButton::clicked, this, [this] { viewers_.CloseLinkedViewers(); });
+  escapeButton_ = backOne_;
+}
+
+void LinkViewer::closeEvent(QCloseEvent* e) {
+  if (isActiveWindow()) viewers_.activateBelow(this);
+  ViewerWindow::closeEvent(e);
 }

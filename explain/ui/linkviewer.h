@@ -14,6 +14,9 @@ class LinkViewer : public ViewerWindow {
   QPushButton* endButton() const { return end_; }
   QTimer* timer() { return &printButtonTimer_; }
 
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   QPushButton* print_;
   QPushButton* end_;

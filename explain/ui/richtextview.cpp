@@ -1,6 +1,7 @@
 #include "explain/ui/richtextview.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "platform/rtf/rtfreader.h"
@@ -13,7 +14,10 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
   QPalette p = palette();
   p.setColor(QPalette::Base, Qt::white);
   setPalette(p);
-  connect(document(), &QTextDocument::contentsChanged, this, [this] { dirty_ = true; });
+  connect(document(), &QTextDocument::contentsChanged, this, [this] {
+    dirty_ = true;
+    linkWords_.reset();
+  });
 }
 
 bool RichTextView::loadFile(const QString& path) {
@@ -81,4 +85,76 @@ void RichTextView::resizeEvent(QResizeEvent* e) {
 void RichTextView::scrollContentsBy(int dx, int dy) {
   QTextEdit::scrollContentsBy(dx, dy);
   dirty_ = true;
+}
+
+const QList<TextRange>& RichTextView::linkWords() {
+  if (!linkWords_) linkWords_ = linkWordRanges(DocumentColours(document()));
+  return *linkWords_;
+}
+
+int RichTextView::markedLinkWord() {
+  const QTextCursor c = textCursor();
+  return linkWords().indexOf(TextRange{c.selectionStart(), c.selectionEnd()});
+}
+
+void RichTextView::markLinkWord(int i) {
+  const TextRange& word = linkWords()[i];
+  QTextCursor c(document());
+  c.setPosition(word.start);
+  c.setPosition(word.end, QTextCursor::KeepAnchor);
+  setTextCursor(c);
+  ensureCursorVisible();
+  dirty_ = true;
+}
+
+void RichTextView::focusInEvent(QFocusEvent* e) {
+  QTextEdit::focusInEvent(e);
+  // Reached by Tab: the first link word; by Shift+Tab: the last.
+  if (linkWords().isEmpty()) return;
+  if (e->reason() == Qt::TabFocusReason)
+    markLinkWord(0);
+  else if (e->reason() == Qt::BacktabFocusReason)
+    markLinkWord(linkWords().size() - 1);
+}
+
+bool RichTextView::focusNextPrevChild(bool next) {
+  if (hasFocus()) {
+    const QList<TextRange>& words = linkWords();
+    int target = -1;
+    if (const int marked = markedLinkWord(); marked >= 0) {
+      target = next ? marked + 1 : marked - 1;
+    } else {
+      // From the caret: the next word after it, or the last one before it.
+      const QTextCursor c = textCursor();
+      for (int i = 0; i < words.size() && target < 0; ++i)
+        if (next && words[i].start >= c.selectionEnd()) target = i;
+      for (int i = words.size() - 1; i >= 0 && target < 0 && !next; --i)
+        if (words[i].end <= c.selectionStart()) target = i;
+    }
+    if (target >= 0 && target < words.size()) {
+      markLinkWord(target);
+      return true;
+    }
+    // Past the last word (or before the first): leave the view unmarked.
+    QTextCursor c = textCursor();
+    c.clearSelection();
+    setTextCursor(c);
+    dirty_ = true;
+  }
+  return QTextEdit::focusNextPrevChild(next);
+}
+
+void RichTextView::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // As a click at the end of the marked word, or at the caret.
+    if (const int marked = markedLinkWord(); marked >= 0) {
+      QTextCursor c = textCursor();
+      c.setPosition(linkWords()[marked].end);
+      setTextCursor(c);
+    }
+    dirty_ = true;
+    emit buttonReleased();
+    return;
+  }
+  QTextEdit::keyPressEvent(e);
 }

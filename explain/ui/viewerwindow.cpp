@@ -1,6 +1,7 @@
 #include "explain/ui/viewerwindow.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -48,7 +49,8 @@ ViewerWindow::ViewerWindow(ExplanationViewers& viewers, ExplainServices& service
 
 QPushButton* ViewerWindow::stripButton(const QString& name, const QString& caption, int x, int y, int w, int h) {
   QPushButton* b = ui::pushButton(strip_, name, caption, x, y, w, h, 14.25);
-  b->setFocusPolicy(Qt::NoFocus);  // the document keeps the keyboard
+  b->setFocusPolicy(Qt::TabFocus);
+  b->setAutoDefault(true);
   return b;
 }
 
@@ -72,4 +74,12 @@ void ViewerWindow::resizeEvent(QResizeEvent* e) {
   if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
   strip_->setGeometry(0, 0, width(), strip_->height());
   view_->setGeometry(0, strip_->height(), width(), height() - strip_->height());
+}
+
+void ViewerWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && escapeButton_ && e->modifiers() == Qt::NoModifier) {
+    escapeButton_->click();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }

@@ -28,12 +28,16 @@ class ViewerWindow : public QWidget {
                QRect strip, QRect view);
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  // A strip button: Tab reaches it and Enter presses it, while a click
+  // leaves the keyboard in the document.
   QPushButton* stripButton(const QString& name, const QString& caption, int x, int y, int w, int h);
 
   ExplanationViewers& viewers_;
   ExplainServices& s_;
   QWidget* strip_;
   RichTextView* view_;
+  QPushButton* escapeButton_ = nullptr;  // the button Esc presses
 
  private:
   QRect frame_;       // where placeFrame put the frame
