@@ -20,8 +20,9 @@
 #include "platform/rtf/rtfreader.h"
 #include "platform/systemend.h"
 #include "platform/ui/bringtofront.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/qtservices.h"
-#include "platform/ui/widgets.h"
 #include "report/reportcommand.h"
 
 namespace {

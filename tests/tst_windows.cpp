@@ -16,6 +16,7 @@
 #include "editor/messages.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/qtservices.h"
 #include "platform/ui/widgets.h"
 #include "problems/ui/figures.h"

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/drawsurface.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
 

@@ -1,7 +1,5 @@
 #pragma once
 #include <QColor>
-#include <QFont>
-#include <QIcon>
 #include <QRect>
 #include <QString>
 
@@ -18,17 +16,6 @@ using ::kTwipsPerPixel;
 inline int px(int twips) { return (twips * 2 + kTwipsPerPixel) / (2 * kTwipsPerPixel); }
 inline QRect rect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
 inline QColor colour(quint32 rgb) { return QColor::fromRgb(rgb); }
-
-// The fonts the windows ask for by their Windows names; Japanese text is
-// drawn with the IPA fonts that stand in for them.
-inline const QString kMincho = QStringLiteral("ＭＳ 明朝");
-inline const QString kPMincho = QStringLiteral("ＭＳ Ｐ明朝");
-inline const QString kGothic = QStringLiteral("ＭＳ ゴシック");
-inline const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
-
-// Registers the substitutions; call once after the application exists.
-void installFontSubstitutions();
-QFont font(const QString& family, double pointSize, bool bold = false);
 
 // Background colour of a widget (buttons, panels, labels).
 void setBackground(QWidget* w, quint32 rgb);
@@ -48,14 +35,4 @@ QPushButton* wrappingButton(QWidget* parent, const QString& name, const QString&
 // Centres a top-level window on its screen.
 void centreOnScreen(QWidget* w);
 
-}  // namespace ui
-
-namespace ui {
-// Loads a ".cur" pointer file with its hot spot; false when it cannot be read.
-bool loadCursorFile(const QString& path, class QCursor* cursor);
-}  // namespace ui
-
-namespace ui {
-// The program's icon: a small graph of a straight line.
-QIcon programIcon();
 }  // namespace ui
