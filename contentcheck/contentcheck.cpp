@@ -83,7 +83,8 @@ class Checker {
     const QString path = program_ + QStringLiteral("/data/CDFD.dat");
     QString mode;
     QString text;
-    if (!fileops::fileExists(path)) {
+    const bool missing = !fileops::fileExists(path);
+    if (missing) {
       add(path, {},
           say(QStringLiteral("ありません。プログラムは起動時にメッセージを出して終わります"),
               QStringLiteral("missing: the program shows its message at start and ends")));
@@ -103,7 +104,10 @@ class Checker {
                                "looks for a CD-ROM and a floppy disk"))
                 .arg(first, second));
     }
-    if (Storage::contentIsLocal(mode)) {
+    // Without a mode file the program never starts; the rest is still
+    // checked, with the content beside the program when it is there.
+    if (missing && !fileops::folderExists(program_ + QStringLiteral("/CDROM"))) return;
+    if (Storage::contentIsLocal(mode) || missing) {
       contentRoot_ = program_ + QStringLiteral("/CDROM");
       if (!fileops::folderExists(contentRoot_))
         add(contentRoot_, {},

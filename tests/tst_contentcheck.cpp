@@ -67,6 +67,7 @@ enum class Fault {
   KeyNotAnExpression,
   UndrawablePicture,
   ModeFileWrong,
+  ModeFileMissing,
 };
 
 }  // namespace
@@ -108,6 +109,7 @@ void breakCopy(const QString& root, Fault fault) {
     case Fault::ModeFileWrong:
       QVERIFY(writeCp932(root + QStringLiteral("/data/CDFD.dat"), QStringLiteral("\"no\",\"No\"\r\n")));
       break;
+    case Fault::ModeFileMissing: QVERIFY(QFile::remove(root + QStringLiteral("/data/CDFD.dat"))); break;
   }
 }
 }  // namespace
@@ -159,6 +161,11 @@ void TestContentCheck::brokenCopy_data() {
       << Fault::ModeFileWrong << false
       << QStringList{QStringLiteral("data/CDFD.dat: line 1: \"no\", \"No\": both values must be Yes or No"),
                      QStringLiteral("data/CDFD.dat: the mode file asks for the content CD-ROM")};
+  // The rest is still checked, against the content beside the program.
+  QTest::newRow("mode file missing")
+      << Fault::ModeFileMissing << false
+      << QStringList{QStringLiteral("data/CDFD.dat: missing: the program shows its message at start and ends\n"),
+                     QStringLiteral("checked 16 index entries, 17 documents, 17 key files: 1 problems found.")};
 }
 
 void TestContentCheck::brokenCopy() {
