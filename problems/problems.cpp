@@ -209,30 +209,42 @@ void Problems::ReadAnswerStates() {
   }
 }
 
-bool Problems::readKeyFile(const QString& path, int alternative, int field) {
-  keyLength(alternative, field) = 0;
-  for (CellContent& c : (*keys_)[field][alternative]) c = CellContent{};
+bool Problems::readKeyCells(const QString& path, QList<CellContent>* cells, QString* problem) {
+  cells->clear();
   QString text;
   FileResult r = readTextFile(path, &text);
   if (!r) {
-    fileProblems_ << r.error;
+    *problem = r.error;
     return false;
   }
   const QStringList lines = splitLines(text);
   QString why;
   if (lines.isEmpty()) why = problemsmsg::kEmpty;
   if (lines.size() > kMaxCell + 1) why = problemsmsg::tooManyLines(lines.size());
-  QList<CellContent> cells;
   for (int j = 0; why.isEmpty() && j < lines.size(); ++j) {
     auto c = parseCellLine(lines[j], &why);
     if (!c) {
-      fileProblems_ << problemsmsg::badLine(path, j + 1, why);
+      *problem = problemsmsg::badLine(path, j + 1, why);
+      cells->clear();
       return false;
     }
-    cells << *c;
+    *cells << *c;
   }
   if (!why.isEmpty()) {
-    fileProblems_ << problemsmsg::inFile(path, why);
+    *problem = problemsmsg::inFile(path, why);
+    cells->clear();
+    return false;
+  }
+  return true;
+}
+
+bool Problems::readKeyFile(const QString& path, int alternative, int field) {
+  keyLength(alternative, field) = 0;
+  for (CellContent& c : (*keys_)[field][alternative]) c = CellContent{};
+  QList<CellContent> cells;
+  QString problem;
+  if (!readKeyCells(path, &cells, &problem)) {
+    fileProblems_ << problem;
     return false;
   }
   for (int j = 0; j < cells.size(); ++j) keyCell(j, alternative, field) = cells[j];

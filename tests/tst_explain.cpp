@@ -410,6 +410,12 @@ void TestExplain::rtfDocumentText_data() {
       << u"boxed"_qs;
   QTest::newRow("shape without picture shows its fallback")
       << kHead + "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 20}}}{\\shprslt fallback}}}" << u"fallback"_qs;
+  // Templates' placeholders are macro buttons: a field without a result that shows its display text.
+  QTest::newRow("macro button shows its text")
+      << kHead + "Dear {\\field{\\*\\fldinst MACROBUTTON  None Recipient's name}},{\\field{\\*\\fldinst PAGE}}x}"
+      << u"Dear Recipient's name,x"_qs;
+  QTest::newRow("field instruction is no text")
+      << kHead + "a {\\field{\\*\\fldinst{ EQ {\\i y}=\\u8722? \\\\F(5,3)}}{\\fldrslt }} b}" << u"a  b"_qs;
   const QByteArray row3 = "\\trowd\\cellx1000\\cellx2000\\cellx3000";
   QTest::newRow("empty cells keep their column")
       << kHead + row3 + "\\intbl\\cell b\\cell c\\cell\\row" + row3 + "\\intbl a\\cell\\cell c\\cell\\row" + row3 +
