@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/program.h"
+#include "contentcheck/contentcheck.h"
 #include "platform/codepage.h"
 #include "platform/drives.h"
 #include "platform/instancehandover.h"
@@ -20,8 +21,9 @@
 #include "platform/rtf/rtfreader.h"
 #include "platform/systemend.h"
 #include "platform/ui/bringtofront.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/qtservices.h"
-#include "platform/ui/widgets.h"
 #include "report/reportcommand.h"
 
 namespace {
@@ -49,6 +51,20 @@ int printText(int argc, char* argv[]) {
   QTextStream out(stdout);
   out << documentText(&doc) << "\n";
   return 0;
+}
+
+// ichiji --check-content [PROGRAM_FOLDER]: the teacher's check of the
+// content a program folder gives the program, without a window.
+int checkContent(int argc, char* argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");  // documents need fonts, not a display
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  QGuiApplication app(argc, argv);
+  QStringList args;
+  for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  QTextStream out(stdout), err(stderr);
+  LinuxDriveScanner drives;
+  return contentcheck::run(args, locateProgramFolder(QCoreApplication::applicationDirPath()), &drives,
+                           contentcheck::languageFromEnvironment(), out, err);
 }
 
 QString documentsFolder() {
@@ -85,6 +101,7 @@ int runReport(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   if (argc > 1 && qstrcmp(argv[1], "--report") == 0) return runReport(argc, argv);
   if (argc == 3 && qstrcmp(argv[1], "--print-text") == 0) return printText(argc, argv);
+  if (argc > 1 && qstrcmp(argv[1], "--check-content") == 0) return checkContent(argc, argv);
   QApplication app(argc, argv);
   app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QTranslator qtJapanese;

@@ -6,8 +6,8 @@
 
 #include "editor/answereditor.h"
 #include "explain/explanationindex.h"
-#include "explain/ui/itemlist.h"
-#include "explain/ui/viewers.h"
+#include "explain/ui/explanationviewers.h"
+#include "explain/ui/itemlistwindow.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "platform/services.h"

@@ -10,12 +10,12 @@ namespace {
 QList<CellContent> fullField() {
   QList<CellContent> cells;
   for (int i = 0; i < 16; ++i) {
-    cells.append({QStringLiteral("2"), kind::kDenominator, false});
-    cells.append({QStringLiteral("1"), kind::kNumerator, false});
-    cells.append({QStringLiteral("+"), kind::kNormal, false});
+    cells.append({QStringLiteral("2"), CellKind::Denominator, false});
+    cells.append({QStringLiteral("1"), CellKind::Numerator, false});
+    cells.append({QStringLiteral("+"), CellKind::Normal, false});
   }
-  cells.append({QStringLiteral("x"), kind::kNormal, false});
-  cells.append({QStringLiteral("2"), kind::kNormal, true});
+  cells.append({QStringLiteral("x"), CellKind::Normal, false});
+  cells.append({QStringLiteral("2"), CellKind::Normal, true});
   return cells;
 }
 

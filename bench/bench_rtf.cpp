@@ -11,10 +11,9 @@
 #include <QTextDocument>
 
 #include "bench/benchapp.h"
-#include "explain/ui/viewers.h"
+#include "explain/ui/explanationviewers.h"
 #include "platform/codepage.h"
 #include "platform/rtf/rtfreader.h"
-#include "platform/ui/widgets.h"
 #include "tests/windowfixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // style and fonts.
 #include <QApplication>
 
-#include "platform/ui/widgets.h"
+#include "platform/ui/fonts.h"
 
 inline void setUpBenchApplication() {
   QApplication::setStyle(QStringLiteral("Fusion"));

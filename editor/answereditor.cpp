@@ -1,21 +1,15 @@
 // The editor's tables, page set-up helpers, insertion and the input positions.
 #include "editor/answereditor.h"
 
+#include "editor/messages.h"
 #include "platform/drawsurface.h"
-
-const QString AnswerEditor::kBlankPendingMessage =
-    QStringLiteral("今消した部分に、何か数・文字などを、入力してください。");
-const QString AnswerEditor::kTooManyCharsMessage = QStringLiteral("一つの答えには、５０文字までしか入力できません。");
-const QString AnswerEditor::kTooManyFractionsMessage =
-    QStringLiteral("一つの答えには、分数は１６個までしか入力できません。");
-const QString AnswerEditor::kHalfWidthOnlyMessage = QStringLiteral("半角の数字、または文字を入力して下さい。");
 
 AnswerEditor::AnswerEditor(MessageService& messages)
     : messages_(messages), pages_(std::make_unique<std::array<std::array<FieldPage, kMaxField + 1>, kMaxPage + 1>>()) {
   for (auto& page : *pages_)
     for (auto& fp : page)
       for (auto& c : fp.cells) {
-        c.Kind = kind::kNormal;
+        c.Kind = CellKind::Normal;
         c.FontSize = 16;
       }
 }
@@ -40,7 +34,7 @@ void AnswerEditor::loadAnswer(int field, const QList<CellContent>& cells) {
   for (int j = n; j <= kMaxCell; ++j) {
     fp.cells[j].Char.clear();
     fp.cells[j].FontSize = 16;
-    fp.cells[j].Kind = kind::kNormal;
+    fp.cells[j].Kind = CellKind::Normal;
     fp.cells[j].IsExponent = false;
   }
   if (field == currentField()) LeftHalfStep = RightHalfStep = false;
@@ -49,7 +43,7 @@ void AnswerEditor::loadAnswer(int field, const QList<CellContent>& cells) {
 
 void AnswerEditor::resetFieldToStart(int field) {
   FieldPage& fp = fieldOf(field, CurrentPage);
-  fp.cells[0].Kind = kind::kNormal;
+  fp.cells[0].Kind = CellKind::Normal;
   fp.cells[0].IsExponent = false;
   fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, caretline::kHeight};
   history_.clear(CurrentPage, field);
@@ -141,7 +135,7 @@ bool AnswerEditor::SelectField(int index) {
 
 bool AnswerEditor::refuseWhileBlank() {
   if (!ReplacePending) return false;
-  messages_.show(kBlankPendingMessage);
+  messages_.show(editormsg::kBlankPending);
   focus();
   return true;
 }
@@ -149,15 +143,15 @@ bool AnswerEditor::refuseWhileBlank() {
 // The layout gives each fraction a slot, counting one up at every normal
 // character that follows a numerator.  Would the kinds after an insertion
 // of kindAt at index `at` need a slot beyond the table?
-bool AnswerEditor::insertionFits(const QString& kindAt, int at) {
+bool AnswerEditor::insertionFits(CellKind kindAt, int at) {
   const FieldPage& fp = field();
-  QList<QString> kinds;
+  QList<CellKind> kinds;
   for (int i = 0; i < fp.CharCount; ++i) kinds.append(fp.cells[i].Kind);
   kinds.insert(at, kindAt);
   int k = 0;
   for (int i = 0; i < kinds.size(); ++i) {
-    if (i > 0 && kinds[i] == kind::kNormal && kinds[i - 1] == kind::kNumerator) ++k;
-    if ((kinds[i] == kind::kNumerator || kinds[i] == kind::kDenominator) && k > kMaxSlot) return false;
+    if (i > 0 && kinds[i] == CellKind::Normal && kinds[i - 1] == CellKind::Numerator) ++k;
+    if ((kinds[i] == CellKind::Numerator || kinds[i] == CellKind::Denominator) && k > kMaxSlot) return false;
   }
   return true;
 }
@@ -166,7 +160,7 @@ void AnswerEditor::InsertChar() {
   if (!indexesInTable()) return;
   // The saved answer quotes nothing: a double quote could not be read back.
   if (KeyChar.contains(u'"')) {
-    messages_.show(kHalfWidthOnlyMessage);
+    messages_.show(editormsg::kHalfWidthOnly);
     focus();
     return;
   }
@@ -188,14 +182,14 @@ void AnswerEditor::InsertChar() {
 
   // A field holds 50 characters and 16 fractions: refuse, never write past.
   if (fp.CharCount >= kMaxChars) {
-    messages_.show(kTooManyCharsMessage);
+    messages_.show(editormsg::kTooManyChars);
     focus();
     return;
   }
 
   if (C >= fp.CharCount) {
     if (!insertionFits(fp.cells[C].Kind, C)) {
-      messages_.show(kTooManyFractionsMessage);
+      messages_.show(editormsg::kTooManyFractions);
       focus();
       return;
     }
@@ -208,20 +202,20 @@ void AnswerEditor::InsertChar() {
     return;
   }
 
-  QString newKind = fp.cells[C].Kind;
+  CellKind newKind = fp.cells[C].Kind;
   bool newExponent = fp.cells[C].IsExponent;
   const int y = fp.caret[C].y;
   switch (classify(y)) {
-    case Position::Normal: newKind = kind::kNormal; break;
-    case Position::Denominator: newKind = kind::kDenominator; break;
-    case Position::Numerator: newKind = kind::kNumerator; break;
+    case Position::Normal: newKind = CellKind::Normal; break;
+    case Position::Denominator: newKind = CellKind::Denominator; break;
+    case Position::Numerator: newKind = CellKind::Numerator; break;
     case Position::Unknown: break;
   }
   if (classify(y) != Position::Unknown)
     newExponent = (y == fp.FieldBaseY - caretline::kExponentRise || y == caretline::kDenominatorExponent ||
                    y == caretline::kNumeratorExponent);
   if (!insertionFits(newKind, C)) {
-    messages_.show(kTooManyFractionsMessage);
+    messages_.show(editormsg::kTooManyFractions);
     focus();
     return;
   }
@@ -250,17 +244,17 @@ void AnswerEditor::SwitchToNormal() {
   if (C >= fp.CharCount) {
     const bool slot = k >= 0 && k <= kMaxSlot;
     if (slot && fp.DenominatorWidth[k] >= 1 && fp.NumeratorWidth[k] == 0) {
-      messages_.show(QStringLiteral("分数を先に書き上げて下さい。"));
+      messages_.show(editormsg::kFinishFractionFirst);
     } else if (C > 0) {
       int x = fp.cells[C - 1].X + fp.cells[C - 1].Width;
-      const QString& before = fp.cells[C - 1].Kind;
-      if (before == kind::kDenominator || before == kind::kNumerator)
+      const CellKind before = fp.cells[C - 1].Kind;
+      if (before == CellKind::Denominator || before == CellKind::Numerator)
         for (int j = C - 1; j >= 0; --j) x = std::max(x, fp.cells[j].X + fp.cells[j].Width);
       fp.caret[C] = {x, fp.FieldBaseY, caretline::kHeight};
-      fp.cells[C].Kind = kind::kNormal;
+      fp.cells[C].Kind = CellKind::Normal;
       fp.cells[C].IsExponent = false;
     } else {
-      fp.cells[0].Kind = kind::kNormal;
+      fp.cells[0].Kind = CellKind::Normal;
       fp.cells[0].IsExponent = false;
       fp.caret[0].y = fp.FieldBaseY;
       fp.caret[0].height = caretline::kHeight;
@@ -281,17 +275,17 @@ void AnswerEditor::SwitchToDenominator() {
     fp.caret[C].y = caretline::kDenominator;
     fp.caret[C].height = caretline::kHeight;
   } else if (fp.CharCount == 0) {
-    fp.cells[0].Kind = kind::kDenominator;
+    fp.cells[0].Kind = CellKind::Denominator;
     fp.cells[0].IsExponent = false;
     fp.caret[0] = {fp.FieldStartX, caretline::kDenominator, caretline::kHeight};
   } else {
     const AnswerCell& before = fp.cells[C - 1];
-    if (before.Kind == kind::kDenominator && !before.IsExponent) {
+    if (before.Kind == CellKind::Denominator && !before.IsExponent) {
       // already writing the denominator
-    } else if (before.Kind == kind::kNumerator) {
-      messages_.show(QStringLiteral("分子から分母への移動は出来ません。書き直して下さい。"));
+    } else if (before.Kind == CellKind::Numerator) {
+      messages_.show(editormsg::kNoNumeratorToDenominator);
     } else {
-      fp.cells[C].Kind = kind::kDenominator;
+      fp.cells[C].Kind = CellKind::Denominator;
       fp.cells[C].IsExponent = false;
       fp.caret[C] = {before.X + before.Width, caretline::kDenominator, caretline::kHeight};
     }
@@ -312,34 +306,33 @@ void AnswerEditor::SwitchToNumerator() {
     const int left = slot ? FractionLeftX[currentField()][k] : 0;
     return roundEven(left + dw / 2.0 - nw / 2.0);
   };
-  const QString warnStart = QStringLiteral("注意！　分母から先に書いて下さい。");
   if (C >= fp.CharCount) {
     AnswerCell& pending = fp.cells[C];
-    if (pending.Kind == kind::kNumerator && !pending.IsExponent) {
+    if (pending.Kind == CellKind::Numerator && !pending.IsExponent) {
       // already writing the numerator
-    } else if (C == 0 || fp.cells[C - 1].Kind == kind::kNormal) {
-      messages_.show(warnStart, MsgButtons::Ok, MsgIcon::Warning);
-    } else if (fp.cells[C - 1].Kind == kind::kDenominator && dw >= 1) {
-      pending.Kind = kind::kNumerator;
+    } else if (C == 0 || fp.cells[C - 1].Kind == CellKind::Normal) {
+      messages_.show(editormsg::kDenominatorFirstWarning, MsgButtons::Ok, MsgIcon::Warning);
+    } else if (fp.cells[C - 1].Kind == CellKind::Denominator && dw >= 1) {
+      pending.Kind = CellKind::Numerator;
       pending.IsExponent = false;
       fp.caret[C] = {numeratorCentre(), caretline::kNumerator, caretline::kHeight};
-    } else if (fp.cells[C - 1].Kind == kind::kDenominator) {
-      messages_.show(QStringLiteral("分母から先に書いて下さい。"));
+    } else if (fp.cells[C - 1].Kind == CellKind::Denominator) {
+      messages_.show(editormsg::kDenominatorFirst);
     } else {
-      pending.Kind = kind::kNumerator;
+      pending.Kind = CellKind::Numerator;
       pending.IsExponent = false;
       fp.caret[C] = {fp.cells[C - 1].X + fp.cells[C - 1].Width, caretline::kNumerator, caretline::kHeight};
     }
   } else {
     const AnswerCell& at = fp.cells[C];
     if (C == 0) {
-      messages_.show(warnStart, MsgButtons::Ok, MsgIcon::Warning);
+      messages_.show(editormsg::kDenominatorFirstWarning, MsgButtons::Ok, MsgIcon::Warning);
     } else {
       const AnswerCell& before = fp.cells[C - 1];
-      if (before.Kind == kind::kDenominator && at.Kind == kind::kNormal && dw >= 1) {
+      if (before.Kind == CellKind::Denominator && at.Kind == CellKind::Normal && dw >= 1) {
         fp.caret[C] = {numeratorCentre(), caretline::kNumerator, caretline::kHeight};
-      } else if (at.Kind != kind::kDenominator && before.Kind != kind::kNormal &&
-                 !(at.Kind == kind::kNumerator && before.Kind == kind::kDenominator)) {
+      } else if (at.Kind != CellKind::Denominator && before.Kind != CellKind::Normal &&
+                 !(at.Kind == CellKind::Numerator && before.Kind == CellKind::Denominator)) {
         fp.caret[C].y = caretline::kNumerator;
         fp.caret[C].height = caretline::kHeight;
       }
@@ -354,7 +347,7 @@ void AnswerEditor::ToggleExponent() {
   FieldPage& fp = field();
   const int C = cursor();
   if (C == 0) {
-    messages_.show(QStringLiteral("注意！　指数から書き始める事は出来ません。"), MsgButtons::Ok, MsgIcon::Warning);
+    messages_.show(editormsg::kNoExponentFirst, MsgButtons::Ok, MsgIcon::Warning);
   } else if (C < fp.CharCount) {
     CaretEntry& e = fp.caret[C];
     if (e.height == caretline::kHeight) {

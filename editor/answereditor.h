@@ -13,7 +13,7 @@
 // The content of one cell as marking and the saved files see it.
 struct CellContent {
   QString Char;
-  QString Kind;
+  CellKind Kind = CellKind::None;
   bool IsExponent = false;
   bool operator==(const CellContent&) const = default;
 };
@@ -124,11 +124,6 @@ class AnswerEditor {
   // that leaves the field or changes its answer may run.
   bool refuseWhileBlank();
 
-  static const QString kBlankPendingMessage;
-  static const QString kTooManyCharsMessage;
-  static const QString kTooManyFractionsMessage;
-  static const QString kHalfWidthOnlyMessage;
-
  private:
   // Records a step when the command it guards changed the field; a command
   // run by another (a deletion that clears) belongs to the outer step.
@@ -153,12 +148,12 @@ class AnswerEditor {
   // The page is shown and no blank waits to be filled (else says so).
   bool commandAccepted();
   void focus();
-  void place(AnswerCell& c, const QString& kind, bool exponent);
+  void place(AnswerCell& c, CellKind kind, bool exponent);
   int rightEdge(int i) { return cell(i).X + cell(i).Width; }
   bool samePart(int a, int b) { return cell(a).Kind == cell(b).Kind && cell(a).IsExponent == cell(b).IsExponent; }
   void resetCaretTable();
   void placeCaretOn(int i, bool withHeight);
-  bool insertionFits(const QString& kindAt, int at);
+  bool insertionFits(CellKind kindAt, int at);
 
   std::array<bool, static_cast<int>(FieldKey::Other) + 1> chordAtPress_{};
   MessageService& messages_;

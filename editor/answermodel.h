@@ -8,11 +8,11 @@
 // those of the program's tables: 48 fields a page, 51 cells a field (50
 // characters and the pending cell), 16 fractions a field.
 
-namespace kind {
-inline const QString kNormal = QStringLiteral("futuu");
-inline const QString kDenominator = QStringLiteral("bunbo");
-inline const QString kNumerator = QStringLiteral("bunsi");
-}  // namespace kind
+// Where a cell's character sits: on the field's line, in a fraction's
+// denominator or in its numerator.  None is the kind of a cell that holds no
+// character and no position yet: a cell the reset cleared, or a key's cell
+// past the key's end.  It never matches a written cell's kind.
+enum class CellKind { None, Normal, Denominator, Numerator };
 
 constexpr int kMaxPage = 10;   // pages 0..10
 constexpr int kMaxField = 47;  // fields 0..47
@@ -20,10 +20,11 @@ constexpr int kMaxCell = 50;   // cells 0..50; 50 is the pending cell at most
 constexpr int kMaxChars = 50;  // characters a field holds
 constexpr int kMaxSlot = 15;   // fraction slots 0..15
 constexpr int kProblemPage = 5;
+constexpr int kProblemFields = 8;  // the answer fields of the problem page
 
 struct AnswerCell {
   QString Char;  // one character; "" empty; " " a blank left by a repairing deletion
-  QString Kind;  // "futuu", "bunbo" or "bunsi"
+  CellKind Kind = CellKind::None;
   bool IsExponent = false;
   int X = 0;  // derived by the layout, in field units
   int Y = 0;

@@ -1,5 +1,6 @@
 // The blinking caret, the position buttons and the keyboard of the fields.
 #include "editor/answereditor.h"
+#include "editor/messages.h"
 #include "platform/drawsurface.h"
 
 void AnswerEditor::CaretTick() {
@@ -97,7 +98,7 @@ void AnswerEditor::fieldKeyPress(const QString& text) {
   }
   // Full-width and other characters of the Japanese input are not answers.
   if (c > 160 || (c & 0x8000)) {
-    messages_.show(kHalfWidthOnlyMessage);
+    messages_.show(editormsg::kHalfWidthOnly);
     return;
   }
   // Control characters (Ctrl with a letter, Esc, Tab, Delete) and the

@@ -3,6 +3,7 @@
 // character it belongs to, blanks the cell instead of removing it; the
 // blank must be filled before any other command is accepted.
 #include "editor/answereditor.h"
+#include "editor/messages.h"
 #include "platform/drawsurface.h"
 
 void AnswerEditor::DeleteChar() {
@@ -16,9 +17,7 @@ void AnswerEditor::DeleteChar() {
     return;
   }
   if (ReplacePending) {
-    messages_.show(
-        QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\n"
-                       "または、「全消し」で全体を消して下さい。"));
+    messages_.show(editormsg::kBlankPendingOnDelete);
     focus();
     return;
   }
@@ -28,9 +27,9 @@ void AnswerEditor::DeleteChar() {
   }
   auto& c = fp.cells;
   const bool repair = (C == 1 && c[1].IsExponent) ||
-                      (C == 1 && c[1].Kind == kind::kNumerator && c[0].Kind != kind::kNumerator) ||
+                      (C == 1 && c[1].Kind == CellKind::Numerator && c[0].Kind != CellKind::Numerator) ||
                       (C > 1 && C < N && c[C - 1].Kind != c[C - 2].Kind &&
-                       ((c[C].Kind == kind::kNumerator && c[C - 1].Kind != kind::kNumerator) || c[C].IsExponent));
+                       ((c[C].Kind == CellKind::Numerator && c[C - 1].Kind != CellKind::Numerator) || c[C].IsExponent));
   if (repair) {
     c[C - 1].Char = QStringLiteral(" ");
     LayoutField();
@@ -68,14 +67,13 @@ void AnswerEditor::ClearField() {
   const int N = fp.CharCount;
   bool clear = N > 0;
   if (N > 1)
-    clear = messages_.show(QStringLiteral("今の解答を消してもよろしいですか？"), MsgButtons::YesNoDefaultNo,
-                           MsgIcon::Warning) == MsgAnswer::Yes;
+    clear = messages_.show(editormsg::kClearQuestion, MsgButtons::YesNoDefaultNo, MsgIcon::Warning) == MsgAnswer::Yes;
   if (clear) {
     ReplacePending = false;
     LeftHalfStep = RightHalfStep = false;
     for (auto& c : fp.cells) {
       c.Char.clear();
-      c.Kind = kind::kNormal;
+      c.Kind = CellKind::Normal;
       c.IsExponent = false;
       c.FontSize = 16;
     }

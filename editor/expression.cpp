@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "editor/messages.h"
+
 namespace {
 
 const QChar kMinus = QChar(0x2212);  // "−", the minus sign of the plain text
@@ -48,8 +50,8 @@ class Reader {
   explicit Reader(const QList<CellContent>& cells) : cells_(cells) {}
 
   Expression read() {
-    if (cells_.isEmpty()) fail(0, QStringLiteral("答えが書かれていません。"));
-    e_.root = parseRun(0, static_cast<int>(cells_.size()), kind::kNormal, false);
+    if (cells_.isEmpty()) fail(0, editormsg::kNothingWritten);
+    e_.root = parseRun(0, static_cast<int>(cells_.size()), CellKind::Normal, false);
     return std::move(e_);
   }
 
@@ -65,45 +67,44 @@ class Reader {
     return static_cast<int>(e_.nodes.size()) - 1;
   }
 
-  bool onLine(int i, const QString& kind, bool exponent) const {
+  bool onLine(int i, CellKind kind, bool exponent) const {
     return cells_[i].Kind == kind && cells_[i].IsExponent == exponent;
   }
 
   // Cells [begin, end) written on one line: the normal line, a numerator or
   // a denominator, or an exponent of one of them.
-  int parseRun(int begin, int end, const QString& kind, bool exponent) {
+  int parseRun(int begin, int end, CellKind kind, bool exponent) {
     std::vector<Token> tokens = lex(begin, end, kind, exponent);
     Parser p{*this, tokens, 0, end};
     int root = p.tuple();
     if (p.pos < tokens.size()) {
       const Token& t = tokens[p.pos];
-      if (t.type == Tok::Close) fail(t.cell, QStringLiteral("閉じかっこ「)」に合う開きかっこがありません。"));
-      fail(t.cell, QStringLiteral("ここから先が式として読めません。"));
+      if (t.type == Tok::Close) fail(t.cell, editormsg::kCloseWithoutOpen);
+      fail(t.cell, editormsg::kUnreadableFromHere);
     }
     return root;
   }
 
-  std::vector<Token> lex(int begin, int end, const QString& kind, bool exponent) {
+  std::vector<Token> lex(int begin, int end, CellKind kind, bool exponent) {
     std::vector<Token> out;
     int i = begin;
     while (i < end) {
       const CellContent& c = cells_[i];
       if (c.Kind != kind) {
-        if (kind == kind::kNormal && c.Kind == kind::kDenominator) {
+        if (kind == CellKind::Normal && c.Kind == CellKind::Denominator) {
           int j = i;
-          while (j < end && cells_[j].Kind == kind::kDenominator) ++j;
+          while (j < end && cells_[j].Kind == CellKind::Denominator) ++j;
           int k = j;
-          while (k < end && cells_[k].Kind == kind::kNumerator) ++k;
-          if (k == j) fail(j, QStringLiteral("分数に分子がありません。"));
-          const int den = parseRun(i, j, kind::kDenominator, false);
-          const int num = parseRun(j, k, kind::kNumerator, false);
+          while (k < end && cells_[k].Kind == CellKind::Numerator) ++k;
+          if (k == j) fail(j, editormsg::kFractionWithoutNumerator);
+          const int den = parseRun(i, j, CellKind::Denominator, false);
+          const int num = parseRun(j, k, CellKind::Numerator, false);
           out.push_back({Tok::Fraction, {}, add(NodeType::Fraction, {}, {num, den}), i});
           i = k;
           continue;
         }
-        if (kind == kind::kNormal && c.Kind == kind::kNumerator)
-          fail(i, QStringLiteral("分子の前に分母がありません。"));
-        fail(i, QStringLiteral("文字の位置（普通・分母・分子）が読めません。"));
+        if (kind == CellKind::Normal && c.Kind == CellKind::Numerator) fail(i, editormsg::kNumeratorWithoutDenominator);
+        fail(i, editormsg::kUnreadableFractionPosition);
       }
       if (c.IsExponent && !exponent) {
         int j = i;
@@ -111,12 +112,12 @@ class Reader {
         if (out.empty() ||
             !(out.back().type == Tok::Number || out.back().type == Tok::Letter || out.back().type == Tok::Symbol ||
               out.back().type == Tok::Fraction || out.back().type == Tok::Close))
-          fail(i, QStringLiteral("指数の前に、数・文字・かっこがありません。"));
+          fail(i, editormsg::kExponentWithoutBase);
         out.push_back({Tok::Exponent, {}, parseRun(i, j, kind, true), i});
         i = j;
         continue;
       }
-      if (c.IsExponent != exponent) fail(i, QStringLiteral("文字の位置（普通・指数）が読めません。"));
+      if (c.IsExponent != exponent) fail(i, editormsg::kUnreadableExponentPosition);
       const QChar ch = c.Char.size() == 1 ? c.Char[0] : QChar();
       if (isDigit(ch) || ch == u'.') {
         int j = i;
@@ -125,10 +126,10 @@ class Reader {
                (isDigit(cells_[j].Char[0]) || cells_[j].Char[0] == u'.'))
           text += cells_[j++].Char[0];
         const qsizetype point = text.indexOf(u'.');
-        if (point == 0) fail(i, QStringLiteral("小数点の前に数字がありません。"));
-        if (point == text.size() - 1) fail(j - 1, QStringLiteral("小数点の後に数字がありません。"));
+        if (point == 0) fail(i, editormsg::kNoDigitBeforePoint);
+        if (point == text.size() - 1) fail(j - 1, editormsg::kNoDigitAfterPoint);
         if (point > 0 && text.indexOf(u'.', point + 1) > 0)
-          fail(i + static_cast<int>(text.indexOf(u'.', point + 1)), QStringLiteral("小数点が二つあります。"));
+          fail(i + static_cast<int>(text.indexOf(u'.', point + 1)), editormsg::kTwoPoints);
         const int n = add(NodeType::Number, text);
         e_.nodes[n].value = decimalValue(text);
         out.push_back({Tok::Number, {}, n, i});
@@ -153,14 +154,14 @@ class Reader {
       } else if (ch == u'|') {
         t.type = Tok::Comma;
       } else if (ch == u' ') {
-        fail(i, QStringLiteral("消した後の空いた所が残っています。"));
+        fail(i, editormsg::kBlankLeft);
       } else {
-        fail(i, QStringLiteral("「%1」は式には使えません。").arg(c.Char));
+        fail(i, editormsg::notInExpressions(c.Char));
       }
       out.push_back(t);
       ++i;
     }
-    if (out.empty()) fail(begin, QStringLiteral("何も書かれていない所があります。"));
+    if (out.empty()) fail(begin, editormsg::kEmptyPart);
     return out;
   }
 
@@ -234,7 +235,7 @@ class Reader {
         } else if (startsFactor()) {
           // Side by side: "3/2x", "2x", "2(x+1)"; a number after a letter
           // or a group ("x2") is not how a product is written.
-          if (at(Tok::Number)) r.fail(t[pos].cell, QStringLiteral("数の前に「×」がありません。"));
+          if (at(Tok::Number)) r.fail(t[pos].cell, editormsg::kNoTimesBeforeNumber);
           ops += u' ';
           kids.push_back(factor());
         } else {
@@ -252,10 +253,10 @@ class Reader {
 
     int primary() {
       if (pos >= t.size()) {
-        if (pos == 0) r.fail(end, QStringLiteral("何も書かれていない所があります。"));
+        if (pos == 0) r.fail(end, editormsg::kEmptyPart);
         const Token& last = t[pos - 1];
-        if (last.type == Tok::Open) r.fail(last.cell, QStringLiteral("かっこの中に何も書かれていません。"));
-        r.fail(last.cell, QStringLiteral("「%1」の後に、数・文字がありません。").arg(last.ch));
+        if (last.type == Tok::Open) r.fail(last.cell, editormsg::kEmptyParentheses);
+        r.fail(last.cell, editormsg::nothingAfter(last.ch));
       }
       const Token& k = t[pos];
       switch (k.type) {
@@ -265,24 +266,23 @@ class Reader {
         case Tok::Fraction: ++pos; return k.node;
         case Tok::Open: {
           ++pos;
-          if (at(Tok::Close)) r.fail(k.cell, QStringLiteral("かっこの中に何も書かれていません。"));
+          if (at(Tok::Close)) r.fail(k.cell, editormsg::kEmptyParentheses);
           const int inner = tuple();
-          if (!at(Tok::Close)) r.fail(k.cell, QStringLiteral("開きかっこ「(」が閉じていません。"));
+          if (!at(Tok::Close)) r.fail(k.cell, editormsg::kOpenNotClosed);
           ++pos;
           return r.add(NodeType::Paren, {}, {inner});
         }
         case Tok::Op:
-          if (pos > 0 && (t[pos - 1].type == Tok::Op)) r.fail(k.cell, QStringLiteral("演算の記号が二つ続いています。"));
-          r.fail(k.cell, QStringLiteral("「%1」の前に、数・文字がありません。").arg(k.ch));
+          if (pos > 0 && (t[pos - 1].type == Tok::Op)) r.fail(k.cell, editormsg::kTwoOperators);
+          r.fail(k.cell, editormsg::nothingBefore(k.ch));
         case Tok::Relation:
         case Tok::Comma:
-          if (pos > 0 && (t[pos - 1].type == Tok::Op))
-            r.fail(k.cell, QStringLiteral("演算の記号の後に、数・文字がありません。"));
-          r.fail(k.cell, QStringLiteral("「%1」の前に、式がありません。").arg(k.type == Tok::Comma ? u',' : k.ch));
-        case Tok::Close: r.fail(k.cell, QStringLiteral("閉じかっこ「)」の前に、数・文字がありません。"));
+          if (pos > 0 && (t[pos - 1].type == Tok::Op)) r.fail(k.cell, editormsg::kNothingAfterOperator);
+          r.fail(k.cell, editormsg::noExpressionBefore(k.type == Tok::Comma ? QChar(u',') : k.ch));
+        case Tok::Close: r.fail(k.cell, editormsg::kNothingBeforeClose);
         case Tok::Exponent: break;
       }
-      r.fail(k.cell, QStringLiteral("指数の前に、数・文字・かっこがありません。"));
+      r.fail(k.cell, editormsg::kExponentWithoutBase);
     }
   };
 

@@ -40,11 +40,11 @@ void AnswerEditor::setFieldGeometry(int field, int widthTwips, int heightTwips) 
   fp.FieldBaseY = g.baseY;
 }
 
-void AnswerEditor::place(AnswerCell& c, const QString& kind, bool exponent) {
+void AnswerEditor::place(AnswerCell& c, CellKind kind, bool exponent) {
   const FieldPage& fp = field();
   int line = fp.FieldBaseY;
-  if (kind == kind::kDenominator) line = caretline::kDenominator;
-  if (kind == kind::kNumerator) line = caretline::kNumerator;
+  if (kind == CellKind::Denominator) line = caretline::kDenominator;
+  if (kind == CellKind::Numerator) line = caretline::kNumerator;
   c.Y = exponent ? line - caretline::kExponentRise : line;
   c.Width = exponent ? ExponentWidth : CharWidth;
   c.Height = exponent ? ExponentHeight : CharHeight;
@@ -69,12 +69,12 @@ void AnswerEditor::LayoutField() {
   for (int i = 0; i < n; ++i) {
     AnswerCell& c = fp.cells[i];
     if (i == 0) {
-      if (c.Kind == kind::kNormal) {
+      if (c.Kind == CellKind::Normal) {
         c.X = fp.FieldStartX;
-        place(c, kind::kNormal, false);
-      } else if (c.Kind == kind::kDenominator) {
+        place(c, CellKind::Normal, false);
+      } else if (c.Kind == CellKind::Denominator) {
         c.X = fp.FieldStartX;
-        place(c, kind::kDenominator, false);
+        place(c, CellKind::Denominator, false);
         if (slotOk()) {
           fp.DenominatorWidth[k] = c.Width;
           FractionLeftX[f][k] = c.X;
@@ -83,23 +83,23 @@ void AnswerEditor::LayoutField() {
       continue;
     }
     const AnswerCell& prev = fp.cells[i - 1];
-    if (c.Kind == kind::kDenominator) {
+    if (c.Kind == CellKind::Denominator) {
       c.X = prev.X + prev.Width;
-      place(c, kind::kDenominator, c.IsExponent);
+      place(c, CellKind::Denominator, c.IsExponent);
       if (slotOk()) {
         fp.DenominatorWidth[k] = 0;
-        for (int j = i; j >= 0 && fp.cells[j].Kind == kind::kDenominator; --j) {
+        for (int j = i; j >= 0 && fp.cells[j].Kind == CellKind::Denominator; --j) {
           DenominatorStart[f][k] = j;
           FractionLeftX[f][k] = fp.cells[j].X;
           fp.DenominatorWidth[k] += fp.cells[j].Width;
         }
       }
-    } else if (c.Kind == kind::kNumerator) {
+    } else if (c.Kind == CellKind::Numerator) {
       c.X = prev.X + prev.Width;
-      place(c, kind::kNumerator, c.IsExponent);
+      place(c, CellKind::Numerator, c.IsExponent);
       if (!slotOk()) continue;
       fp.NumeratorWidth[k] = 0;
-      for (int j = i; j >= 0 && fp.cells[j].Kind == kind::kNumerator; --j) {
+      for (int j = i; j >= 0 && fp.cells[j].Kind == CellKind::Numerator; --j) {
         NumeratorStart[f][k] = j;
         fp.NumeratorWidth[k] += fp.cells[j].Width;
       }
@@ -116,29 +116,29 @@ void AnswerEditor::LayoutField() {
         fp.cells[ds].X = roundEven(left + nw / 2.0 - dw / 2.0);
         for (int j = ds + 1; j <= ns - 1; ++j) fp.cells[j].X = fp.cells[j - 1].X + fp.cells[j - 1].Width;
       }
-    } else if (c.Kind == kind::kNormal) {
-      if (prev.Kind == kind::kNumerator) ++k;
+    } else if (c.Kind == CellKind::Normal) {
+      if (prev.Kind == CellKind::Numerator) ++k;
       if (c.IsExponent) {
         c.X = prev.X + prev.Width;
-        place(c, kind::kNormal, true);
-      } else if (prev.Kind == kind::kNumerator) {
+        place(c, CellKind::Normal, true);
+      } else if (prev.Kind == CellKind::Numerator) {
         int a = prev.X + prev.Width + 8;
         for (int j = i - 1; j >= 0; --j) {
           int edge = fp.cells[j].X + fp.cells[j].Width;
           if (edge > a) a = edge + 8;
         }
         c.X = a;
-        place(c, kind::kNormal, false);
+        place(c, CellKind::Normal, false);
       } else {
         c.X = prev.X + prev.Width;
-        place(c, kind::kNormal, false);
+        place(c, CellKind::Normal, false);
       }
     }
   }
 
   for (int i = 0; i < n; ++i) fp.caret[i] = {fp.cells[i].X, fp.cells[i].Y, fp.cells[i].Height};
   if (n == 0) {
-    fp.cells[0].Kind = kind::kNormal;
+    fp.cells[0].Kind = CellKind::Normal;
     fp.cells[0].IsExponent = false;
     fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, caretline::kHeight};
   } else {
@@ -168,7 +168,7 @@ void AnswerEditor::DrawField() {
         s->printText(printX, c.Y, c.Char == u"|" ? QStringLiteral(",") : c.Char);
         s->setColor(rgb::kBlack);
       }
-      if (c.Kind == kind::kNumerator || c.Kind == kind::kDenominator) {
+      if (c.Kind == CellKind::Numerator || c.Kind == CellKind::Denominator) {
         s->drawLine(c.X, 0, c.X + c.Width, 0);
         s->drawLine(c.X, 1, c.X + c.Width, 1);
       }

@@ -93,7 +93,7 @@ void AnswerEditor::MoveDown() {
   const int C = cursor();
   const int f = currentField();
   const int n = fp.CharCount;
-  if (fp.cells[C].Kind != kind::kNumerator && f < LastField[CurrentPage]) {
+  if (fp.cells[C].Kind != CellKind::Numerator && f < LastField[CurrentPage]) {
     view_->selectField(f + 1);
     return;
   }
@@ -134,7 +134,7 @@ void AnswerEditor::MoveUp() {
   const int C = cursor();
   const int f = currentField();
   const int n = fp.CharCount;
-  if (fp.cells[C].Kind != kind::kDenominator && f > 0) {
+  if (fp.cells[C].Kind != CellKind::Denominator && f > 0) {
     view_->selectField(f - 1);
     return;
   }

@@ -3,11 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "explain/messages.h"
 #include "platform/fileops.h"
 #include "platform/freelist.h"
 #include "platform/textfile.h"
-
-const QString ExplanationIndex::kMissingDocument = QStringLiteral("無償版では、これ以上の説明資料は含まれていません。");
 
 QString explanationFolder(const QString& root) {
   if (root.isEmpty()) return {};
@@ -47,7 +46,7 @@ void ExplanationIndex::LoadExplanationIndex(const QString& programFolder, Messag
   QString path = programFolder + QStringLiteral("/data/KwoData2.dat");
   QString text;
   if (!fileops::fileExists(path) || !readTextFile(path, &text)) {
-    messages.show(QStringLiteral("KwoData2 のファイルが有りません。"));
+    messages.show(explainmessages::kIndexMissing);
     return;
   }
   loadFromText(text);
@@ -83,6 +82,6 @@ QString ExplanationIndex::LocateDocument(const QString& key, const QString& prog
       if (a.exists && !a.isFolder && !a.hidden && !a.system && resolvesInside(path, folders)) return path;
     }
   }
-  messages.show(kMissingDocument);
+  messages.show(explainmessages::kMissingDocument);
   return {};
 }

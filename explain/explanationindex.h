@@ -32,8 +32,6 @@ class ExplanationIndex {
 
   const IndexEntry& entry(int i) const { return entries_[i]; }
 
-  static const QString kMissingDocument;
-
  private:
   std::array<IndexEntry, kEntries> entries_{};
 };

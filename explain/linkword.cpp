@@ -85,6 +85,22 @@ std::optional<QString> linkWordAt(const TextColours& text, int caret, bool mainV
   return word;
 }
 
+QList<TextRange> linkWordRanges(const TextColours& text) {
+  QList<TextRange> words;
+  int start = -1;
+  for (int i = 0; i <= text.length(); ++i) {
+    const QChar ch = text.charAt(i);
+    const bool inWord = i < text.length() && ch != u' ' && ch != QChar(0x3000) && !isBreak(ch) &&
+                        text.colourBefore(i + 1) == kLinkColour;
+    if (inWord && start < 0) start = i;
+    if (!inWord && start >= 0) {
+      words.append({start, i});
+      start = -1;
+    }
+  }
+  return words;
+}
+
 int pixelColour(const QImage& image, QPoint pixel) {
   const qreal dpr = image.devicePixelRatio();
   const QPoint p(qRound(pixel.x() * dpr), qRound(pixel.y() * dpr));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QChar>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <cmath>
@@ -54,6 +55,19 @@ class DocumentColours : public TextColours {
 // 20).  In the main viewer a count of 0 does not end the count.  A word
 // never holds a line or paragraph break.
 std::optional<QString> linkWordAt(const TextColours& text, int caret, bool mainViewer);
+
+// A piece of text, from `start` up to (not including) `end`.
+struct TextRange {
+  int start = 0;
+  int end = 0;
+  bool operator==(const TextRange&) const = default;
+};
+
+// The link words of a text in reading order, for reaching them by
+// keyboard: runs of characters in the link colour, ended by a character in
+// another colour, a space (ordinary or full-width) or a line or paragraph
+// break, none of which is part of a word.
+QList<TextRange> linkWordRanges(const TextColours& text);
 
 // The link pointer's probes on an image of the view: a pixel within 8 of
 // the link colour somewhere on the row 20 pixels either side of the

@@ -5,6 +5,7 @@
 
 #include "platform/fileops.h"
 #include "platform/freelist.h"
+#include "problems/messages.h"
 
 namespace {
 // A file in a sub-folder of a root, the folder and file matched without
@@ -68,12 +69,23 @@ QString Problems::findAnswerStateFile() const {
 }
 
 namespace {
-// A line of a data file that is not what the program writes.
-QString badLine(const QString& path, int line, const QString& what) {
-  return QStringLiteral("%1: %2 行目: %3").arg(path).arg(line).arg(what);
+// The words the answer and key files give a cell's kind.  A cell without a
+// kind is written as an empty word, which no reader accepts.
+QString kindWord(CellKind k) {
+  switch (k) {
+    case CellKind::Normal: return QStringLiteral("futuu");
+    case CellKind::Denominator: return QStringLiteral("bunbo");
+    case CellKind::Numerator: return QStringLiteral("bunsi");
+    case CellKind::None: break;
+  }
+  return {};
 }
 
-bool isKind(const QString& k) { return k == kind::kNormal || k == kind::kDenominator || k == kind::kNumerator; }
+std::optional<CellKind> kindOfWord(const QString& word) {
+  for (CellKind k : {CellKind::Normal, CellKind::Denominator, CellKind::Numerator})
+    if (word == kindWord(k)) return k;
+  return std::nullopt;
+}
 
 bool parseInt(const QString& v, int* out) {
   bool ok = false;
@@ -90,30 +102,35 @@ bool lineValues(const QString& line, int count, QStringList* values, QString* wh
   FreeListReader r(line);
   while (!r.atEnd() && values->size() <= count) *values << r.next();
   if (values->size() != count) {
-    *why = QStringLiteral("値が %1 個あります（%2 個のはずです）").arg(values->size()).arg(count);
+    *why = problemsmsg::valueCount(values->size(), count);
     return false;
   }
   return true;
 }
 }  // namespace
 
+QString Problems::cellLine(const CellContent& c) {
+  return c.Char + u',' + kindWord(c.Kind) + u',' + (c.IsExponent ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
 std::optional<CellContent> Problems::parseCellLine(const QString& line, QString* why) {
   QStringList v;
   if (!lineValues(line, 3, &v, why)) return std::nullopt;
   CellContent c;
   c.Char = v[0];
-  c.Kind = v[1];
   const QString flag = v[2];
   if (c.Char.size() > 2 || c.Char.contains(u'"')) {
-    *why = QStringLiteral("一つの文字ではありません");
+    *why = problemsmsg::kNotOneCharacter;
     return std::nullopt;
   }
-  if (!isKind(c.Kind)) {
-    *why = QStringLiteral("位置「%1」がわかりません").arg(c.Kind.left(20));
+  const std::optional<CellKind> kind = kindOfWord(v[1]);
+  if (!kind) {
+    *why = problemsmsg::unknownKind(v[1]);
     return std::nullopt;
   }
+  c.Kind = *kind;
   if (flag.size() > 5) {
-    *why = QStringLiteral("指数の印が読めません");
+    *why = problemsmsg::kUnreadableExponentFlag;
     return std::nullopt;
   }
   c.IsExponent = FreeListReader::isTrue(flag);
@@ -128,11 +145,11 @@ std::optional<AnswerState> Problems::parseStateLine(const QString& line, QString
   const QStringList v = all.mid(1);
   if (!parseInt(v[0], &s.Info1) || !parseInt(v[1], &s.Info2) || !parseInt(v[2], &s.Info3) ||
       !parseInt(v[3], &s.KeyCount)) {
-    *why = QStringLiteral("数が読めません");
+    *why = problemsmsg::kUnreadableNumber;
     return std::nullopt;
   }
   if (s.KeyCount < 0 || s.KeyCount > kMaxAlternative) {
-    *why = QStringLiteral("答えの数 %1 は 0 から %2 までではありません").arg(s.KeyCount).arg(kMaxAlternative);
+    *why = problemsmsg::keyCountOutOfRange(s.KeyCount, kMaxAlternative);
     return std::nullopt;
   }
   s.Solved = FreeListReader::isTrue(v[4]);
@@ -151,14 +168,12 @@ bool Problems::readAnswerStateFile(const QString& path, QStringList* problems) {
   const QStringList lines = splitLines(text);
   std::array<std::optional<AnswerState>, kMaxField + 1> read{};
   bool whole = lines.size() > lastField();
-  if (!whole)
-    *problems
-        << QStringLiteral("%1: %2 行しかありません（%3 行いります）").arg(path).arg(lines.size()).arg(lastField() + 1);
+  if (!whole) *problems << problemsmsg::tooFewLines(path, lines.size(), lastField() + 1);
   for (int i = 0; i < std::min<qsizetype>(lines.size(), kMaxField + 1); ++i) {
     QString why;
     read[i] = parseStateLine(lines[i], &why);
     if (!read[i]) {
-      *problems << badLine(path, i + 1, why);
+      *problems << problemsmsg::badLine(path, i + 1, why);
       whole = false;
     }
   }
@@ -170,7 +185,7 @@ bool Problems::readAnswerStateFile(const QString& path, QStringList* problems) {
 
 void Problems::ReadAnswerStates() {
   QString path = findAnswerStateFile();
-  if (path.isEmpty()) endWith(QStringLiteral("DKファイルがありません。"));
+  if (path.isEmpty()) endWith(problemsmsg::kNoAnswerStateFile);
   // A damaged copy is passed over for the next place that has a sound one;
   // when none is sound, the sound lines are used and every other field has
   // no key (it is never marked correct by chance).
@@ -194,30 +209,42 @@ void Problems::ReadAnswerStates() {
   }
 }
 
-bool Problems::readKeyFile(const QString& path, int alternative, int field) {
-  keyLength(alternative, field) = 0;
-  for (CellContent& c : (*keys_)[field][alternative]) c = CellContent{};
+bool Problems::readKeyCells(const QString& path, QList<CellContent>* cells, QString* problem) {
+  cells->clear();
   QString text;
   FileResult r = readTextFile(path, &text);
   if (!r) {
-    fileProblems_ << r.error;
+    *problem = r.error;
     return false;
   }
   const QStringList lines = splitLines(text);
   QString why;
-  if (lines.isEmpty()) why = QStringLiteral("空です");
-  if (lines.size() > kMaxCell + 1) why = QStringLiteral("%1 行は多すぎます").arg(lines.size());
-  QList<CellContent> cells;
+  if (lines.isEmpty()) why = problemsmsg::kEmpty;
+  if (lines.size() > kMaxCell + 1) why = problemsmsg::tooManyLines(lines.size());
   for (int j = 0; why.isEmpty() && j < lines.size(); ++j) {
     auto c = parseCellLine(lines[j], &why);
     if (!c) {
-      fileProblems_ << badLine(path, j + 1, why);
+      *problem = problemsmsg::badLine(path, j + 1, why);
+      cells->clear();
       return false;
     }
-    cells << *c;
+    *cells << *c;
   }
   if (!why.isEmpty()) {
-    fileProblems_ << QStringLiteral("%1: %2").arg(path, why);
+    *problem = problemsmsg::inFile(path, why);
+    cells->clear();
+    return false;
+  }
+  return true;
+}
+
+bool Problems::readKeyFile(const QString& path, int alternative, int field) {
+  keyLength(alternative, field) = 0;
+  for (CellContent& c : (*keys_)[field][alternative]) c = CellContent{};
+  QList<CellContent> cells;
+  QString problem;
+  if (!readKeyCells(path, &cells, &problem)) {
+    fileProblems_ << problem;
     return false;
   }
   for (int j = 0; j < cells.size(); ++j) keyCell(j, alternative, field) = cells[j];
@@ -228,13 +255,9 @@ bool Problems::readKeyFile(const QString& path, int alternative, int field) {
 void Problems::reportFileProblems() {
   if (fileProblems_.isEmpty()) return;
   QStringList shown = fileProblems_.mid(0, 12);
-  if (fileProblems_.size() > shown.size())
-    shown << QStringLiteral("ほか %1 件").arg(fileProblems_.size() - shown.size());
+  if (fileProblems_.size() > shown.size()) shown << problemsmsg::moreProblems(fileProblems_.size() - shown.size());
   fileProblems_.clear();
-  messages_.show(QStringLiteral("次のファイルに読めないところがありました。読めたところだけを使います。\n"
-                                "先生に知らせてください。\n\n") +
-                     shown.join(u'\n'),
-                 MsgButtons::Ok, MsgIcon::Warning);
+  messages_.show(problemsmsg::fileProblems(shown), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void Problems::LoadAnswerKeys() {
@@ -250,7 +273,7 @@ void Problems::LoadAnswerKeys() {
       if (path.isEmpty()) path = locate(storage_.ContentRoot, QStringLiteral("data"), name);
       if (path.isEmpty()) {
         busy(false);
-        endWith(QStringLiteral("ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入っていますか？") + name);
+        endWith(problemsmsg::noAnswerKeyFile(name));
       }
       readKeyFile(path, k, f);
     }
@@ -313,7 +336,7 @@ void Problems::CommitAnswer() {
   if (!view_ || !view_->pageVisible()) return;
   const int f = editor_.currentField();
   if (editor_.ReplacePending) {
-    messages_.show(QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。"));
+    messages_.show(problemsmsg::kBlankPending);
     if (view_->fieldVisible(f)) view_->focusField(f);
     return;
   }
@@ -321,7 +344,7 @@ void Problems::CommitAnswer() {
   int& count = SavedAnswerCount[f][page()];
   if (storage_.canSave()) {
     if (count >= kMaxSavedAnswer) {
-      failures << QStringLiteral("この欄にはもう解答を記録できません（%1 個まで）").arg(kMaxSavedAnswer);
+      failures << problemsmsg::tooManySavedAnswers(kMaxSavedAnswer);
     } else {
       // The saved answer first, then the counters: a crash in between leaves
       // a file newer than the counters, which the next start counts.
@@ -344,12 +367,7 @@ void Problems::CommitAnswer() {
   state(f, page()).Tried = true;
   FileResult states = WriteAnswerStates();
   if (!states) failures << states.error;
-  if (!failures.isEmpty())
-    messages_.show(QStringLiteral("解答をファイルに保存できませんでした。\n"
-                                  "答え合わせはしましたが、この解答は記録されていません。\n"
-                                  "ディスクの空きや、書き込みができるかを確かめてください。\n\n") +
-                       failures.join(u'\n'),
-                   MsgButtons::Ok, MsgIcon::Warning);
+  if (!failures.isEmpty()) messages_.show(problemsmsg::answerNotSaved(failures), MsgButtons::Ok, MsgIcon::Warning);
 
   editor_.EraseCaret();
   if (f < lastField()) {

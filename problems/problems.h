@@ -91,6 +91,9 @@ class Problems {
   // nullopt with the reason when it is not what the program writes.
   static std::optional<CellContent> parseCellLine(const QString& line, QString* why);
   static std::optional<AnswerState> parseStateLine(const QString& line, QString* why);
+  // Reads a whole key file: at least one and at most 51 cells, every line
+  // a cell.  False (no cells) with the reason, the file named, when not.
+  static bool readKeyCells(const QString& path, QList<CellContent>* cells, QString* problem);
 
   // Damaged data files met since the last report, each with its place.
   const QStringList& fileProblems() const { return fileProblems_; }

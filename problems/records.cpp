@@ -2,15 +2,12 @@
 // counters file, restoring the newest answers, the history view and the reset.
 #include "platform/fileops.h"
 #include "platform/freelist.h"
+#include "problems/messages.h"
 #include "problems/problems.h"
 #include "storage/worksession.h"
 
 namespace {
 const QString kCountersName = QStringLiteral("YKNo_242.dat");
-}
-
-QString Problems::cellLine(const CellContent& c) {
-  return c.Char + u',' + c.Kind + u',' + (c.IsExponent ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 QString Problems::savedAnswerName(int page, int field, int number) {
@@ -41,13 +38,13 @@ bool Problems::readSavedAnswer(const QString& path, QList<CellContent>* cells, Q
   const QStringList lines = splitLines(text);
   for (int j = 0; j < lines.size(); ++j) {
     if (cells->size() > kMaxCell) {
-      if (problem) *problem = QStringLiteral("%1: %2 行は多すぎます").arg(path).arg(lines.size());
+      if (problem) *problem = problemsmsg::tooManyLines(path, lines.size());
       break;
     }
     QString why;
     auto c = parseCellLine(lines[j], &why);
     if (!c) {
-      if (problem) *problem = QStringLiteral("%1: %2 行目: %3").arg(path).arg(j + 1).arg(why);
+      if (problem) *problem = problemsmsg::badLine(path, j + 1, why);
       break;
     }
     cells->append(*c);
@@ -91,7 +88,7 @@ void Problems::ReadCounters() {
     long long p = r.nextNumber(&okPage), f = r.nextNumber(&okField), n = r.nextNumber(&okCount);
     if (!okPage || !okField || !okCount || !r.atEnd()) {
       if (!lines[i].trimmed().isEmpty()) {
-        fileProblems_ << QStringLiteral("%1: %2 行目: 三つの数ではありません").arg(path).arg(i + 1);
+        fileProblems_ << problemsmsg::notThreeNumbers(path, i + 1);
         damaged = true;
       }
       continue;
@@ -99,7 +96,7 @@ void Problems::ReadCounters() {
     // Lines outside the table are not the program's: skip them.
     if (p < 0 || p > kMaxPage || f < 0 || f > kMaxField) continue;
     if (n < 0 || n > kMaxSavedAnswer) {
-      fileProblems_ << QStringLiteral("%1: %2 行目: 数 %3 は大きすぎます").arg(path).arg(i + 1).arg(n);
+      fileProblems_ << problemsmsg::numberTooLarge(path, i + 1, n);
       SavedAnswerCount[f][p] = p == kProblemPage ? newestSavedAnswerFound(static_cast<int>(f)) : 0;
       if (p == kProblemPage) set[f] = true;
       continue;
@@ -119,7 +116,7 @@ FileResult Problems::WriteCounters(bool createFolder) {
   storage_.claimWorkFolders();
   if (!fileops::folderExists(folder)) {
     if (createFolder) fileops::ensureFolder(storage_.UserRoot + QStringLiteral("/kaitou"));
-    if (!fileops::folderExists(folder)) return FileResult{false, folder + QStringLiteral(": フォルダーを作れません")};
+    if (!fileops::folderExists(folder)) return FileResult{false, problemsmsg::cannotMakeFolder(folder)};
   }
   const QStringList lines = countersFileLines(editor_.LastField[kProblemPage],
                                               [this](int page, int field) { return SavedAnswerCount[field][page]; });
@@ -166,7 +163,7 @@ void Problems::ShowAnswerHistory() {
     bool found = false;
     QList<CellContent> cells;
     if (SavedAnswerCount[f][page()] >= step) {
-      view_->setHistoryButton(QStringLiteral("経過 %1").arg(step));
+      view_->setHistoryButton(problemsmsg::historyButton(step));
       QString path = findSavedAnswer(f, step);
       QString problem;
       found = !path.isEmpty() && readSavedAnswer(path, &cells, &problem);
@@ -189,8 +186,7 @@ void Problems::ShowAnswerHistory() {
 
 void Problems::ResetAnswers() {
   if (!view_ || !view_->pageVisible()) return;
-  if (messages_.show(QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"),
-                     MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
+  if (messages_.show(problemsmsg::kResetQuestion, MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
     return;
   const int last = lastField();
   for (int f = 0; f <= last; ++f) {
@@ -200,7 +196,7 @@ void Problems::ResetAnswers() {
     state(f, page()).Tried = false;
     for (AnswerCell& c : editor_.fieldOf(f, page()).cells) {
       c.Char.clear();
-      c.Kind.clear();
+      c.Kind = CellKind::None;
       c.IsExponent = false;
       c.FontSize = 16;
     }
@@ -226,8 +222,6 @@ void Problems::ResetAnswers() {
   editor_.ReplacePending = false;
   editor_.CurrentField[page()] = 0;
   LoadAnswerKeys();
-  if (!written)
-    messages_.show(QStringLiteral("初期化の記録を保存できませんでした。\n") + written.error, MsgButtons::Ok,
-                   MsgIcon::Warning);
+  if (!written) messages_.show(problemsmsg::resetNotSaved(written.error), MsgButtons::Ok, MsgIcon::Warning);
   if (view_->fieldVisible(0)) view_->focusField(0);
 }

@@ -9,6 +9,7 @@
 #include "editor/expression.h"
 #include "platform/fileops.h"
 #include "problems/problems.h"
+#include "report/messages.h"
 #include "storage/storage.h"
 
 namespace report {
@@ -66,10 +67,10 @@ QString rawText(const QList<CellContent>& cells) {
   };
   for (const CellContent& c : cells) {
     const QString ch = c.Char == u"|" ? QStringLiteral(",") : c.Char;
-    if (c.Kind == kind::kDenominator) {
+    if (c.Kind == CellKind::Denominator) {
       if (!num.isEmpty()) flush();
       den += ch;
-    } else if (c.Kind == kind::kNumerator) {
+    } else if (c.Kind == CellKind::Numerator) {
       num += ch;
     } else {
       flush();
@@ -191,16 +192,16 @@ bool looksLikeStudent(const QString& path) { return hasFolder(path, "kaitou") ||
 QStringList studentFolders(const QString& folder, QString* problem) {
   const QFileInfo info(folder);
   if (!info.exists()) {
-    *problem = folder + QStringLiteral(": フォルダーがありません");
+    *problem = reportmsg::noFolder(folder);
     return {};
   }
   if (!info.isDir()) {
-    *problem = folder + QStringLiteral(": フォルダーではありません");
+    *problem = reportmsg::notAFolder(folder);
     return {};
   }
   const QDir dir(folder);
   if (!dir.isReadable()) {
-    *problem = folder + QStringLiteral(": フォルダーを読めません");
+    *problem = reportmsg::folderUnreadable(folder);
     return {};
   }
   // One student's folder given directly.
@@ -264,12 +265,12 @@ ClassReport readClass(const QString& folder, AnswerKeys& keys) {
   if (!problem.isEmpty()) r.unreadable << problem;
   for (const QString& path : folders) {
     if (!QDir(path).isReadable()) {
-      r.unreadable << path + QStringLiteral(": フォルダーを読めません");
+      r.unreadable << reportmsg::folderUnreadable(path);
       continue;
     }
     const QString kaitou = fileops::findNoCase(path, QStringLiteral("kaitou"));
     if (!kaitou.isEmpty() && (!QFileInfo(kaitou).isDir() || !QDir(kaitou).isReadable())) {
-      r.unreadable << kaitou + QStringLiteral(": フォルダーを読めません");
+      r.unreadable << reportmsg::folderUnreadable(kaitou);
       continue;
     }
     r.students << readStudent(path, keys);

@@ -13,7 +13,7 @@ class Problems;
 
 namespace report {
 
-constexpr int kFields = 8;  // the answer fields of the problem page
+constexpr int kFields = kProblemFields;
 
 // The question of a field, and the field as the page names it.
 QString questionOf(int field);      // "（４）"

@@ -5,20 +5,12 @@
 
 #include "platform/textfile.h"
 #include "report/classreport.h"
+#include "report/messages.h"
 #include "report/reportpdf.h"
 
 namespace report {
 
 namespace {
-const QString kUsage = QStringLiteral(
-    "使い方: ichiji --report [フォルダー] [--csv ファイル] [--pdf ファイル] [--summary]\n"
-    "  フォルダー   生徒のフォルダー（d と番号）が並ぶフォルダー、または一人の生徒のフォルダーやディスク\n"
-    "               （省略すると、このコンピューターで使うフォルダー）\n"
-    "  --csv ファイル  生徒と解答欄ごとに一行の表（UTF-8、表計算ソフトで開けます）\n"
-    "  --summary    CSV のあとに、生徒ごとに一行の集計を加えます（--csv と使います）\n"
-    "  --pdf ファイル  印刷用の一覧表（A4）\n"
-    "  --csv も --pdf もないときは、集計を画面に出します。\n");
-
 struct Options {
   QString folder, csv, pdf;
   bool summary = false;
@@ -32,7 +24,7 @@ bool parse(const QStringList& args, Options* o, QString* why) {
     const QString& a = args[i];
     auto value = [&](QString* target, const QString& name) {
       if (!target->isEmpty()) {
-        *why = name + QStringLiteral(" が二度あります");
+        *why = reportmsg::optionTwice(name);
         return false;
       }
       if (a.startsWith(name + u'=')) {
@@ -40,11 +32,11 @@ bool parse(const QStringList& args, Options* o, QString* why) {
       } else if (i + 1 < args.size() && !args[i + 1].startsWith(QStringLiteral("--"))) {
         *target = args[++i];
       } else {
-        *why = name + QStringLiteral(" のあとにファイル名がありません");
+        *why = reportmsg::noFileName(name);
         return false;
       }
       if (target->isEmpty()) {
-        *why = name + QStringLiteral(" のファイル名が空です");
+        *why = reportmsg::emptyFileName(name);
         return false;
       }
       return true;
@@ -58,10 +50,10 @@ bool parse(const QStringList& args, Options* o, QString* why) {
     } else if (a == u"--help" || a == u"-h") {
       o->help = true;
     } else if (a.startsWith(u'-') && a.size() > 1) {
-      *why = QStringLiteral("知らないオプションです: ") + a;
+      *why = reportmsg::unknownOption(a);
       return false;
     } else if (folderGiven) {
-      *why = QStringLiteral("フォルダーは一つだけ書きます: ") + a;
+      *why = reportmsg::secondFolder(a);
       return false;
     } else {
       o->folder = a;
@@ -69,12 +61,12 @@ bool parse(const QStringList& args, Options* o, QString* why) {
     }
   }
   if (o->summary && o->csv.isEmpty()) {
-    *why = QStringLiteral("--summary は --csv と一緒に使います");
+    *why = reportmsg::kSummaryNeedsCsv;
     return false;
   }
   if (!o->csv.isEmpty() && !o->pdf.isEmpty() &&
       QFileInfo(o->csv).absoluteFilePath() == QFileInfo(o->pdf).absoluteFilePath()) {
-    *why = QStringLiteral("CSV と PDF に同じファイルは使えません");
+    *why = reportmsg::kSameCsvAndPdf;
     return false;
   }
   return true;
@@ -108,12 +100,12 @@ int run(const QStringList& args, const Environment& env, QTextStream& out, QText
   Options o;
   QString why;
   if (!parse(args, &o, &why)) {
-    err << why << u'\n' << kUsage;
+    err << why << u'\n' << reportmsg::kUsage;
     err.flush();
     return 2;
   }
   if (o.help) {
-    out << kUsage;
+    out << reportmsg::kUsage;
     out.flush();
     return 0;
   }
@@ -121,7 +113,7 @@ int run(const QStringList& args, const Environment& env, QTextStream& out, QText
   // The report never writes into the folders it reads.
   for (const QString& file : {o.csv, o.pdf})
     if (!file.isEmpty() && inside(file, o.folder)) {
-      err << QStringLiteral("報告は読むフォルダーの外に書いてください: ") << file << u'\n';
+      err << reportmsg::kWriteOutside << file << u'\n';
       err.flush();
       return 2;
     }
@@ -131,23 +123,23 @@ int run(const QStringList& args, const Environment& env, QTextStream& out, QText
 
   int status = 0;
   if (!r.keysProblem.isEmpty()) {
-    err << QStringLiteral("答えのファイルが読めません（正解は数えていません）: ") << r.keysProblem << u'\n';
+    err << reportmsg::kKeysUnreadable << r.keysProblem << u'\n';
     status = 1;
   }
   for (const QString& u : r.unreadable) {
-    err << QStringLiteral("読めません: ") << u << u'\n';
+    err << reportmsg::kUnreadable << u << u'\n';
     status = 1;
   }
   for (const StudentRecord& s : r.students)
     for (const QString& p : s.problems) {
-      err << QStringLiteral("読めないファイル（集計に入れていません）: ") << p << u'\n';
+      err << reportmsg::kFileLeftOut << p << u'\n';
       status = 1;
     }
 
   auto write = [&](const QString& path, const QByteArray& bytes) {
     FileResult w = writeFileSafely(path, bytes);
     if (!w) {
-      err << QStringLiteral("書き込めません: ") << w.error << u'\n';
+      err << reportmsg::kCannotWrite << w.error << u'\n';
       status = 1;
     }
   };

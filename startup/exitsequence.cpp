@@ -7,11 +7,8 @@
 
 #include "platform/fileops.h"
 #include "platform/textfile.h"
+#include "startup/messages.h"
 #include "storage/worksession.h"
-
-const QString ExitSequence::kQuestion = QStringLiteral("「問題」を終了してもよろしいですか？");
-const QString ExitSequence::kDiskQuestion = QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？");
-const QString ExitSequence::kNotSaved = QStringLiteral("データの保存ができませんでした。終了します。");
 
 QString ExitSequence::stamp() const {
   return hooks_.timestamp ? hooks_.timestamp()
@@ -35,7 +32,7 @@ ExitOutcome ExitSequence::runForSystemEnd() { return run(true); }
 ExitOutcome ExitSequence::run(bool quiet) {
   ExitOutcome out;
   MessageService& msg = storage_.messages();
-  if (!quiet && msg.show(kQuestion, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) return out;
+  if (!quiet && msg.show(startupmsg::kExitQuestion, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) return out;
 
   if (hooks_.writeCounters) hooks_.writeCounters();
 
@@ -50,7 +47,7 @@ ExitOutcome ExitSequence::run(bool quiet) {
       break;
     }
     if (quiet) break;
-    if (msg.show(kDiskQuestion, MsgButtons::RetryCancel) == MsgAnswer::Cancel) return out;
+    if (msg.show(startupmsg::kStudentDiskQuestion, MsgButtons::RetryCancel) == MsgAnswer::Cancel) return out;
     if (++count >= 3) break;
   }
   out.proceed = true;
@@ -62,10 +59,8 @@ ExitOutcome ExitSequence::run(bool quiet) {
     out.rescueFolder = kept;
     releaseWorkFolders(storage_);
     if (quiet) return out;
-    QString text = kNotSaved;
-    if (!kept.isEmpty())
-      text += QStringLiteral("\n\n今回の解答は、次のフォルダーに残してあります。\n") + kept +
-              QStringLiteral("\n先生に知らせてください。");
+    QString text = startupmsg::kNotSaved;
+    if (!kept.isEmpty()) text += startupmsg::keptAfterNotSaved(kept);
     msg.show(text);
     return out;
   }
@@ -89,10 +84,7 @@ ExitOutcome ExitSequence::run(bool quiet) {
   releaseWorkFolders(storage_);
   if (!kept.isEmpty()) {
     out.rescueFolder = kept;
-    if (!quiet)
-      msg.show(QStringLiteral("保存できなかった解答があります。\n次のフォルダーに残してあります。\n") + kept +
-                   QStringLiteral("\n先生に知らせてください。"),
-               MsgButtons::Ok, MsgIcon::Warning);
+    if (!quiet) msg.show(startupmsg::notAllSaved(kept), MsgButtons::Ok, MsgIcon::Warning);
   }
   return out;
 }

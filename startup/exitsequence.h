@@ -42,10 +42,6 @@ class ExitSequence {
   // the student's folder goes to the rescue folder.
   ExitOutcome runForSystemEnd();
 
-  static const QString kQuestion;
-  static const QString kDiskQuestion;
-  static const QString kNotSaved;
-
  private:
   ExitOutcome run(bool quiet);
   QString rescue(const QStringList& dataFiles, const QStringList& recordFiles);

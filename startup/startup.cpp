@@ -3,10 +3,8 @@
 #include <QDateTime>
 
 #include "platform/fileops.h"
+#include "startup/messages.h"
 #include "storage/worksession.h"
-
-const QString kCannotSaveAnswers =
-    QStringLiteral("解答を保存する場所がないため、今回の解答は保存されません。\n答え合わせはできます。");
 
 namespace {
 constexpr int kMaxScans = 3;
@@ -28,7 +26,7 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
   const QString stamp =
       steps.timestamp ? steps.timestamp() : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   if (!storage.canSave()) {
-    storage.messages().show(kCannotSaveAnswers, MsgButtons::Ok, MsgIcon::Warning);
+    storage.messages().show(startupmsg::kCannotSaveAnswers, MsgButtons::Ok, MsgIcon::Warning);
   } else {
     // Work left by a run that did not end through the exit sequence is saved
     // for its owner before anything of this run reads the work folders.
@@ -47,7 +45,7 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
           storage.FindContentDisc();
           return Storage::IsContentLabel(storage.ContentLabel);
         },
-        QStringLiteral("正しい　CD-ROM が入っていますか・？"));
+        startupmsg::kContentDiscQuestion);
     if (!found) return false;
   } else {
     storage.ContentRoot = Storage::StripTrailingBackslash(storage.ProgramFolder) + QStringLiteral("/CDROM");
@@ -62,7 +60,7 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
           storage.FindUserDisk();
           return storage.UserMediumLabel == u"KWO";
         },
-        QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"));
+        startupmsg::kStudentDiskQuestion);
     if (!found) return false;
   } else {
     storage.UserDataFolder = storage.localStudentFolder();

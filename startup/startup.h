@@ -17,9 +17,6 @@ struct StartupSteps {
   std::function<QString()> timestamp;
 };
 
-// Said once at start-up when there is no place to keep answers.
-extern const QString kCannotSaveAnswers;
-
 // Returns true when the splash timer was started; false when the program
 // is to end without opening a window.
 bool runStartup(Storage& storage, const StartupSteps& steps);

@@ -6,6 +6,7 @@
 #include "platform/fileops.h"
 #include "platform/freelist.h"
 #include "platform/textfile.h"
+#include "storage/messages.h"
 
 void Storage::LocateUserRoot() {
   QString documents = s_.documentsFolder ? s_.documentsFolder() : QString();
@@ -19,8 +20,7 @@ void Storage::LocateUserRoot() {
     UserRoot = ProgramFolder;
     return;
   }
-  s_.messages->show(QStringLiteral(" My Documents に書き込みができません。\nまた、") + ProgramFolder +
-                    QStringLiteral(" にも書き込めません。\nメーカーに連絡してください。"));
+  s_.messages->show(storagemsg::cannotWriteAnywhere(ProgramFolder));
 }
 
 bool Storage::CanWriteFolder(const QString& folder) const {
@@ -34,9 +34,7 @@ bool Storage::CanWriteFolder(const QString& folder) const {
 QString Storage::ReadMediumMode() {
   QString path = ProgramFolder + QStringLiteral("/data/CDFD.dat");
   if (!fileops::fileExists(path)) {
-    s_.messages->show(
-        QStringLiteral("どれかアンインストールされた際、データが削除されたようです。\n"
-                       "この「１次関数」を一度アンインストールしてから、その後、再度インストールして見てください。"));
+    s_.messages->show(storagemsg::kDataRemoved);
     s_.end->endNow();
   }
   QString text;
@@ -146,7 +144,6 @@ QString Storage::studentNumberProblem(const QString& number) {
   bool control =
       std::any_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
   if (control || number.contains(u'/') || number.contains(u'\\') || number == u"." || number == u"..")
-    return QStringLiteral(
-        "その番号は使えません。\n「/」「\\」などの記号や「.」「..」を使わずに、番号を入れてください。");
+    return storagemsg::kBadStudentNumber;
   return {};
 }

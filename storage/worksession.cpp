@@ -13,6 +13,7 @@
 #include "platform/fileops.h"
 #include "platform/freelist.h"
 #include "platform/textfile.h"
+#include "storage/messages.h"
 
 namespace {
 const QString kOwnerFile = QStringLiteral("owner.txt");
@@ -60,18 +61,18 @@ const QRegularExpression& savedAnswerPattern() {
 
 bool ownerIsValid(const Storage& storage, DriveScanner* drives, const WorkOwner& owner, QString* why) {
   if (owner.studentNumber.isEmpty() || !Storage::studentNumberProblem(owner.studentNumber).isEmpty()) {
-    *why = QStringLiteral("生徒番号が正しくありません");
+    *why = storagemsg::kOwnerBadNumber;
     return false;
   }
   if (Storage::dataIsLocal(owner.mode)) {
     const QString expected =
         Storage::StripTrailingBackslash(storage.UserRoot) + QStringLiteral("/d") + owner.studentNumber;
     if (owner.dataFolder != expected) {
-      *why = QStringLiteral("保存先が利用者のフォルダーの外です");
+      *why = storagemsg::kOwnerFolderOutside;
       return false;
     }
     if (!fileops::folderExists(expected)) {
-      *why = QStringLiteral("生徒のフォルダーがありません");
+      *why = storagemsg::kOwnerFolderMissing;
       return false;
     }
     for (const char* sub : {"/data", "/kaitou"}) fileops::ensureFolder(expected + QLatin1String(sub));
@@ -83,7 +84,7 @@ bool ownerIsValid(const Storage& storage, DriveScanner* drives, const WorkOwner&
     if (v.kind == DriveKind::Removable && v.labelReadable && v.label.toUpper() == u"KWO" &&
         Storage::StripTrailingBackslash(v.mountPoint) == owner.dataFolder)
       return true;
-  *why = QStringLiteral("生徒のディスクが入っていません");
+  *why = storagemsg::kOwnerDiskMissing;
   return false;
 }
 }  // namespace
@@ -104,7 +105,7 @@ QByteArray WorkOwner::serialize() const {
 std::optional<WorkOwner> WorkOwner::parse(const QByteArray& bytes, QString* why) {
   const QString text = QString::fromUtf8(bytes);
   if (text.contains(QChar::ReplacementCharacter)) {
-    *why = QStringLiteral("記録の文字が壊れています");
+    *why = storagemsg::kOwnerRecordGarbled;
     return std::nullopt;
   }
   QMap<QString, QString> values;
@@ -119,7 +120,7 @@ std::optional<WorkOwner> WorkOwner::parse(const QByteArray& bytes, QString* why)
   }
   // The last line tells that the record was written whole.
   if (!ended || !values.contains(QStringLiteral("student")) || !values.contains(QStringLiteral("folder"))) {
-    *why = QStringLiteral("記録が途中で切れています");
+    *why = storagemsg::kOwnerRecordCut;
     return std::nullopt;
   }
   WorkOwner o;
@@ -137,7 +138,7 @@ std::optional<WorkOwner> WorkOwner::readFrom(const QString& folder, QString* why
   QByteArray bytes;
   const QString path = recordPath(folder);
   if (!fileops::attributes(path).exists) {
-    *why = QStringLiteral("持ち主の記録がありません");
+    *why = storagemsg::kOwnerRecordMissing;
     return std::nullopt;
   }
   FileResult r = readFileBytes(path, &bytes, 64 * 1024);
@@ -235,9 +236,7 @@ QString rescueWork(const Storage& storage, const QString& tag, const QString& st
   moveInto(recordFiles, QStringLiteral("kaitou"));
   // Files that could not even be moved stay in the work folders, where the
   // next start finds them again.
-  return allMoved
-             ? folder
-             : folder + QStringLiteral("\n（一部は ") + storage.WorkFolder() + QStringLiteral(" などに残っています）");
+  return allMoved ? folder : storagemsg::rescuedPartly(folder, storage.WorkFolder());
 }
 
 void releaseWorkFolders(const Storage& storage) {
@@ -314,7 +313,7 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
   std::optional<WorkOwner> owner = WorkOwner::readFrom(storage.WorkFolder(), &why);
   const bool valid = owner && ownerIsValid(storage, drives, *owner, &why);
   if (owner) out.owner = owner->studentNumber;
-  const QString numberText = owner ? owner->studentNumber : QStringLiteral("不明");
+  const QString numberText = owner ? owner->studentNumber : storagemsg::kUnknownStudent;
 
   if (valid) {
     reconcileCounters(storage.WorkRecordsFolder(), owner->dataFolder + QStringLiteral("/kaitou/") + kCountersName);
@@ -323,12 +322,8 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
     out.savedTo = owner->dataFolder;
     out.rescueFolder = rescueWork(storage, QStringLiteral("d") + owner->studentNumber, stamp, copied.failedData,
                                   copied.failedRecords, owner);
-    out.message =
-        QStringLiteral("前回、「終了」を押さずに止まったときの解答（番号 %1）を、\n次のフォルダーに保存しました。\n%2")
-            .arg(numberText, out.savedTo);
-    if (!out.rescueFolder.isEmpty())
-      out.message += QStringLiteral("\n\n保存できなかった分は、次のフォルダーに残してあります。\n") + out.rescueFolder +
-                     QStringLiteral("\n先生に知らせてください。");
+    out.message = storagemsg::recovered(numberText, out.savedTo);
+    if (!out.rescueFolder.isEmpty()) out.message += storagemsg::recoveredPartly(out.rescueFolder);
   } else {
     // Never into anyone's folder: the files are kept aside, whole.
     if (owner && Storage::studentNumberProblem(owner->studentNumber).isEmpty() && !owner->studentNumber.isEmpty()) {
@@ -341,11 +336,7 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
             : QStringLiteral("unknown");
     out.rescueFolder =
         rescueWork(storage, tag, stamp, files.data, files.records, tag == u"unknown" ? std::nullopt : owner);
-    out.message = QStringLiteral(
-                      "前回、「終了」を押さずに止まったときの解答（番号 %1）を、\n"
-                      "本人のフォルダーに保存できませんでした（%2）。\n次のフォルダーに残してあります。\n%3\n"
-                      "先生に知らせてください。")
-                      .arg(numberText, why, out.rescueFolder);
+    out.message = storagemsg::notRecovered(numberText, why, out.rescueFolder);
   }
   releaseWorkFolders(storage);
   return out;
@@ -388,11 +379,9 @@ QString restoreRescuedWork(Storage& storage) {
     }
   }
   QString message;
-  if (!restored.isEmpty())
-    message = QStringLiteral("以前保存できずに残しておいた解答を、あなたのフォルダーに戻しました。");
+  if (!restored.isEmpty()) message = storagemsg::kRestored;
   if (!incomplete.isEmpty())
-    message += (message.isEmpty() ? QString() : QStringLiteral("\n")) +
-               QStringLiteral("残しておいた解答の一部を戻せませんでした。次のフォルダーにあります。\n") +
-               incomplete.join(u'\n');
+    message +=
+        (message.isEmpty() ? QString() : QStringLiteral("\n")) + storagemsg::kNotAllRestored + incomplete.join(u'\n');
   return message;
 }

@@ -98,9 +98,9 @@ struct EditorFixture {
     const FieldPage& fp = field();
     for (int i = 0; i < fp.CharCount; ++i) {
       const AnswerCell& c = fp.cells[i];
-      QString tag = c.Kind == kind::kDenominator ? QStringLiteral("b")
-                    : c.Kind == kind::kNumerator ? QStringLiteral("n")
-                                                 : QString();
+      QString tag = c.Kind == CellKind::Denominator ? QStringLiteral("b")
+                    : c.Kind == CellKind::Numerator ? QStringLiteral("n")
+                                                    : QString();
       if (c.IsExponent) tag += u'^';
       out << QStringLiteral("%1%2@%3,%4 %5x%6 %7")
                  .arg(c.Char, tag)
@@ -119,8 +119,8 @@ struct EditorFixture {
     for (int i = 0; i < fp.CharCount; ++i) {
       const AnswerCell& c = fp.cells[i];
       out += c.Char == u" " ? QStringLiteral("_") : c.Char;
-      if (c.Kind == kind::kDenominator) out += u'b';
-      if (c.Kind == kind::kNumerator) out += u'n';
+      if (c.Kind == CellKind::Denominator) out += u'b';
+      if (c.Kind == CellKind::Numerator) out += u'n';
       if (c.IsExponent) out += u'^';
       out += u' ';
     }

@@ -2,6 +2,7 @@
 // editing command with its refusals.
 #include <QtTest>
 
+#include "editor/messages.h"
 #include "tests/editorfixture.h"
 
 class TestEditor : public QObject {
@@ -15,11 +16,13 @@ class TestEditor : public QObject {
   void drawing();
   void insert_data();
   void insert();
+  void refusesBeyondTables_data();
   void refusesBeyondTables();
   void badIndexDoesNothing();
   void positions_data();
   void positions();
   void rightLeftWalk();
+  void upAndDown_data();
   void upAndDown();
   void deletion_data();
   void deletion();
@@ -57,7 +60,8 @@ QStringList fullState(EditorFixture& fx) {
     const AnswerCell& c = fp.cells[i];
     out << QStringLiteral("cell %1 '%2' %3 %4 %5,%6 %7x%8 %9")
                .arg(i)
-               .arg(c.Char, c.Kind)
+               .arg(c.Char)
+               .arg(static_cast<int>(c.Kind))
                .arg(c.IsExponent)
                .arg(c.X)
                .arg(c.Y)
@@ -162,7 +166,7 @@ void TestEditor::fractionSlots() {
   EditorFixture empty;
   empty.editor.LayoutField();
   QCOMPARE(empty.caretText(), QStringLiteral("18,-24,50"));
-  QCOMPARE(empty.field().cells[0].Kind, kind::kNormal);
+  QCOMPARE(empty.field().cells[0].Kind, CellKind::Normal);
 }
 
 void TestEditor::drawing() {
@@ -209,23 +213,29 @@ void TestEditor::insert() {
   QVERIFY(!fx.editor.ReplacePending);
 }
 
-void TestEditor::refusesBeyondTables() {
-  EditorFixture fx;
-  fx.run(QString(50, u'1'));
-  QCOMPARE(fx.field().CharCount, 50);
-  fx.run(QStringLiteral("2"));
-  QCOMPARE(fx.field().CharCount, 50);
-  QCOMPARE(fx.messages.last(), AnswerEditor::kTooManyCharsMessage);
-
-  EditorFixture fractions;
+void TestEditor::refusesBeyondTables_data() {
+  // A field full to its table, then one more: refused, said, nothing written.
+  QTest::addColumn<QString>("full");
+  QTest::addColumn<int>("count");
+  QTest::addColumn<QString>("more");
+  QTest::addColumn<QString>("message");
   QString sixteen;
   for (int i = 0; i < 16; ++i) sixteen += QStringLiteral("[D]1[N]2[n]+");
-  fractions.run(sixteen);
-  QCOMPARE(fractions.field().CharCount, 48);
-  QVERIFY(fractions.messages.shown.isEmpty());
-  fractions.run(QStringLiteral("[D]3"));
-  QCOMPARE(fractions.field().CharCount, 48);
-  QCOMPARE(fractions.messages.last(), AnswerEditor::kTooManyFractionsMessage);
+  QTest::newRow("fifty characters") << QString(50, u'1') << 50 << "2" << editormsg::kTooManyChars;
+  QTest::newRow("sixteen fractions") << sixteen << 48 << "[D]3" << editormsg::kTooManyFractions;
+}
+
+void TestEditor::refusesBeyondTables() {
+  QFETCH(QString, full);
+  QFETCH(int, count);
+  QFETCH(QString, more);
+  EditorFixture fx;
+  fx.run(full);
+  QCOMPARE(fx.field().CharCount, count);
+  QVERIFY(fx.messages.shown.isEmpty());
+  fx.run(more);
+  QCOMPARE(fx.field().CharCount, count);
+  QTEST(fx.messages.last(), "message");
 }
 
 void TestEditor::badIndexDoesNothing() {
@@ -307,22 +317,22 @@ void TestEditor::positions_data() {
                                            << "";
   QTest::newRow("blank pending refuses") << "x[E]2[L][B][D]"
                                          << "_ 2^"
-                                         << "18,-24,50" << AnswerEditor::kBlankPendingMessage;
+                                         << "18,-24,50" << editormsg::kBlankPending;
   // The blank stays in its field: another field is not chosen, and what is
   // typed next fills the blank instead of landing elsewhere.
   QTest::newRow("blank pending keeps the field") << "x[E]2[L][B]{field 1}"
                                                  << "_ 2^"
-                                                 << "18,-24,50" << AnswerEditor::kBlankPendingMessage;
+                                                 << "18,-24,50" << editormsg::kBlankPending;
   QTest::newRow("blank pending, then typed") << "x[E]2[L][B]{field 2}y"
                                              << "y 2^"
-                                             << "44,-24,32" << AnswerEditor::kBlankPendingMessage;
+                                             << "44,-24,32" << editormsg::kBlankPending;
   // A double quote could not be saved and read back.
   QTest::newRow("typed double quote refused") << "x{key \"}"
                                               << "x"
-                                              << "44,-24,50" << AnswerEditor::kHalfWidthOnlyMessage;
+                                              << "44,-24,50" << editormsg::kHalfWidthOnly;
   QTest::newRow("double quote refused at any insertion") << "x\""
                                                          << "x"
-                                                         << "44,-24,50" << AnswerEditor::kHalfWidthOnlyMessage;
+                                                         << "44,-24,50" << editormsg::kHalfWidthOnly;
   // Shift+Down makes a denominator whichever key is let go first.
   QTest::newRow("shift let go before the arrow") << "x{+Shift}{+Down}{-Shift}{-Down}3"
                                                  << "x 3b"
@@ -381,49 +391,40 @@ void TestEditor::rightLeftWalk() {
   QCOMPARE(fx.cursor(), 1);
 }
 
+void TestEditor::upAndDown_data() {
+  // Up and Down move the caret between the lines of a field; at a field's
+  // edge they pass to the neighbouring field (`moved`: the fields chosen),
+  // and where the caret stays, its cursor and place are checked.
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("script");
+  QTest::addColumn<QList<int>>("moved");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<QString>("caret");
+  // Field 7 starts at 15, the others at 5.
+  QTest::newRow("Down in the last field searches its start") << 7 << "[D]2[N]10[W]" << QList<int>{} << 0 << "28,12,50";
+  QTest::newRow("then Up: the first numerator place right of it")
+      << 7 << "[D]2[N]10[W][U]" << QList<int>{} << 2 << "41,-57,50";
+  QTest::newRow("Up and Down at the ends pass to the neighbours") << 3 << "x[U][W]" << QList<int>{2, 4} << 0 << "";
+  QTest::newRow("empty fields pass to their neighbours") << 3 << "[R][L]" << QList<int>{4, 2} << 0 << "";
+  QTest::newRow("Up on normal text in the first field steps right")
+      << 0 << "abc[L][L][U]" << QList<int>{} << 2 << "70,-24,50";
+  QTest::newRow("Up at the very start goes to the first raised place")
+      << 0 << "a[D]2[N]1[L][L][L][L][L][U]" << QList<int>{} << 2 << "44,-57,50";
+  QTest::newRow("Down at the end of the last field on the raised line stays")
+      << 7 << "x[E][W]" << QList<int>{} << 1 << "41,-29,32";
+}
+
 void TestEditor::upAndDown() {
-  {
-    EditorFixture fx;
-    fx.editor.CurrentField[kProblemPage] = 7;  // the last field: Down searches
-    fx.run(QStringLiteral("[D]2[N]10[W]"));
-    QCOMPARE(fx.cursor(), 0);
-    QCOMPARE(fx.caretText(), QStringLiteral("28,12,50"));  // field 7 starts at 15
-    fx.run(QStringLiteral("[U]"));                         // first numerator place right of 28
-    QCOMPARE(fx.cursor(), 2);
-    QCOMPARE(fx.caretText(), QStringLiteral("41,-57,50"));
-  }
-  {
-    EditorFixture fx;
-    fx.editor.CurrentField[kProblemPage] = 3;
-    fx.run(QStringLiteral("x[U]"));
-    fx.run(QStringLiteral("[W]"));
-    QCOMPARE(fx.view.selected, (QList<int>{2, 4}));
-  }
-  {
-    EditorFixture fx;  // empty fields pass to their neighbours
-    fx.editor.CurrentField[kProblemPage] = 3;
-    fx.run(QStringLiteral("[R][L]"));
-    QCOMPARE(fx.view.selected, (QList<int>{4, 2}));
-  }
-  {
-    EditorFixture fx;  // the first field: Up on normal text steps right
-    fx.run(QStringLiteral("abc[L][L][U]"));
-    QCOMPARE(fx.cursor(), 2);
-    QVERIFY(fx.view.selected.isEmpty());
-  }
-  {
-    EditorFixture fx;  // Up at the very start goes to the first raised place
-    fx.run(QStringLiteral("a[D]2[N]1[L][L][L][L][L][U]"));
-    QCOMPARE(fx.cursor(), 2);
-    QCOMPARE(fx.caretText(), QStringLiteral("44,-57,50"));
-  }
-  {
-    EditorFixture fx;  // Down at the end of the last field on the raised line stays
-    fx.editor.CurrentField[kProblemPage] = 7;
-    fx.run(QStringLiteral("x[E][W]"));
-    QCOMPARE(fx.cursor(), 1);
-    QCOMPARE(fx.caretText(), QStringLiteral("41,-29,32"));  // field 7 starts at 15
-  }
+  QFETCH(int, field);
+  QFETCH(QString, script);
+  QFETCH(QList<int>, moved);
+  EditorFixture fx;
+  fx.editor.CurrentField[kProblemPage] = field;
+  fx.run(script);
+  QCOMPARE(fx.view.selected, moved);
+  if (!moved.isEmpty()) return;
+  QTEST(fx.cursor(), "cursor");
+  QTEST(fx.caretText(), "caret");
 }
 
 void TestEditor::deletion_data() {
@@ -463,7 +464,7 @@ void TestEditor::deletion() {
     fx.run(QStringLiteral("[R][E][B]"));
     QCOMPARE(fx.cursor(), before);
     QCOMPARE(fx.messages.texts(),
-             (QStringList{AnswerEditor::kBlankPendingMessage, AnswerEditor::kBlankPendingMessage,
+             (QStringList{editormsg::kBlankPending, editormsg::kBlankPending,
                           QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\n"
                                          "または、「全消し」で全体を消して下さい。")}));
     fx.run(QStringLiteral("y[R]"));

@@ -3,13 +3,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/textfile.h"
 #include "startup/exitsequence.h"
+#include "startup/messages.h"
 #include "tests/fakes.h"
+#include "tests/mounts.h"
 
 namespace {
 class RecordingProgress : public SaveProgressView {
@@ -70,11 +71,6 @@ struct Fixture : FakeServices {
   }
 };
 
-bool mountTmpfs(const QString& path, const QString& options) {
-  QDir().mkpath(path);
-  return QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", options, "tmpfs", path}) == 0;
-}
-void unmount(const QString& path) { QProcess::execute(QStringLiteral("umount"), {path}); }
 }  // namespace
 
 class TestExit : public QObject {
@@ -159,7 +155,7 @@ void TestExit::removableDiskMissing() {
   QVERIFY(out.proceed);
   QCOMPARE(fx.drives.scans, 6);  // content and disk at each detection
   QCOMPARE(fx.messages.texts().count(QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？")), 3);
-  QVERIFY(fx.messages.last().startsWith(ExitSequence::kNotSaved));
+  QVERIFY(fx.messages.last().startsWith(startupmsg::kNotSaved));
   const QString rescue = fx.storage.UserRoot + QStringLiteral("/KwoRescue/d7_20261213-090000");
   QCOMPARE(out.rescueFolder, rescue);
   QVERIFY(fx.messages.last().contains(rescue));
@@ -176,9 +172,10 @@ void TestExit::unwritableStudentFolder() {
   fx.work(QStringLiteral("DK242_5.dat"));
   fx.record(QStringLiteral("Yk242_5_0_1.dat"));
   const QString data = fx.student() + QStringLiteral("/data");
-  if (!mountTmpfs(data, QStringLiteral("ro,size=16k"))) QSKIP("cannot mount a read-only tmpfs here");
+  TmpfsMount readOnly = TmpfsMount::readOnly(data);
+  if (!readOnly.mounted()) QSKIP("cannot mount a read-only tmpfs here");
   ExitOutcome out = fx.run();
-  unmount(data);
+  readOnly.unmount();
   // The record reached the student's folder; the state file is kept safe.
   QCOMPARE(Fixture::datFiles(fx.student() + QStringLiteral("/kaitou")), QStringList{"Yk242_5_0_1.dat"});
   QVERIFY(QFile::exists(out.rescueFolder + QStringLiteral("/data/DK242_5.dat")));
@@ -198,7 +195,8 @@ void TestExit::diskFillsDuringCopy() {
   }
   const auto before = fx.allFiles();
   const QString kaitou = fx.student() + QStringLiteral("/kaitou");
-  if (!mountTmpfs(kaitou, QStringLiteral("size=16k"))) QSKIP("cannot mount a tmpfs here");
+  TmpfsMount disk(kaitou, QStringLiteral("size=16k"));
+  if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
   ExitOutcome out = fx.run();
   const QStringList onDisk = Fixture::datFiles(kaitou);
   QMap<QString, QByteArray> saved;
@@ -207,7 +205,7 @@ void TestExit::diskFillsDuringCopy() {
     f.open(QIODevice::ReadOnly);
     saved.insert(n, f.readAll());
   }
-  unmount(kaitou);
+  disk.unmount();
   QVERIFY(!onDisk.isEmpty());
   QVERIFY(onDisk.size() < 10);
   // Every record is whole, either on the student's disk or in the rescue folder.

@@ -10,7 +10,9 @@
 #include <QtTest>
 
 #include "explain/explanationindex.h"
+#include "explain/itemlist.h"
 #include "explain/linkword.h"
+#include "explain/messages.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/textfile.h"
@@ -102,6 +104,13 @@ class TestExplain : public QObject {
   void linkWordsInDocuments_data();
   void linkWordsInDocuments();
   void pointerProbes();
+  void linkWordRanges_data();
+  void linkWordRanges();
+  void itemFilter_data();
+  void itemFilter();
+  void itemListGathered();
+  void searchItems_data();
+  void searchItems();
 };
 
 void TestExplain::indexLimits() {
@@ -194,7 +203,7 @@ void TestExplain::locateDocument() {
   const QString path = index.LocateDocument(QStringLiteral("doc.rtf"), program, content, messages);
   if (found.isEmpty()) {
     QCOMPARE(path, QString());
-    QCOMPARE(messages.last(), ExplanationIndex::kMissingDocument);
+    QCOMPARE(messages.last(), explainmessages::kMissingDocument);
   } else {
     QCOMPARE(path, dir.filePath(found));
     QVERIFY(messages.shown.isEmpty());
@@ -401,6 +410,12 @@ void TestExplain::rtfDocumentText_data() {
       << u"boxed"_qs;
   QTest::newRow("shape without picture shows its fallback")
       << kHead + "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 20}}}{\\shprslt fallback}}}" << u"fallback"_qs;
+  // Templates' placeholders are macro buttons: a field without a result that shows its display text.
+  QTest::newRow("macro button shows its text")
+      << kHead + "Dear {\\field{\\*\\fldinst MACROBUTTON  None Recipient's name}},{\\field{\\*\\fldinst PAGE}}x}"
+      << u"Dear Recipient's name,x"_qs;
+  QTest::newRow("field instruction is no text")
+      << kHead + "a {\\field{\\*\\fldinst{ EQ {\\i y}=\\u8722? \\\\F(5,3)}}{\\fldrslt }} b}" << u"a  b"_qs;
   const QByteArray row3 = "\\trowd\\cellx1000\\cellx2000\\cellx3000";
   QTest::newRow("empty cells keep their column")
       << kHead + row3 + "\\intbl\\cell b\\cell c\\cell\\row" + row3 + "\\intbl a\\cell\\cell c\\cell\\row" + row3 +
@@ -728,4 +743,116 @@ void TestExplain::pointerProbes() {
 }
 
 QTEST_MAIN(TestExplain)
+void TestExplain::linkWordRanges_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("mask");    // L: link colour
+  QTest::addColumn<QString>("ranges");  // start-end of each word
+  QTest::newRow("one word") << "xx中点yy"
+                            << "..LL.."
+                            << "2-4";
+  QTest::newRow("link-coloured space between two") << "xAA BBy"
+                                                   << ".LLLLL."
+                                                   << "1-3 4-6";
+  QTest::newRow("full-width space between two") << "AA　BB"
+                                                << "LLLLL"
+                                                << "0-2 3-5";
+  QTest::newRow("words touching the ends") << "A.B"
+                                           << "L.L"
+                                           << "0-1 2-3";
+  QTest::newRow("a break ends a word") << "AA\nBB"
+                                       << "LLLLL"
+                                       << "0-2 3-5";
+  QTest::newRow("no link") << "plain"
+                           << "....."
+                           << "";
+}
+
+void TestExplain::linkWordRanges() {
+  QFETCH(QString, text);
+  QFETCH(QString, mask);
+  QStringList found;
+  for (const TextRange& r : ::linkWordRanges(FakeText(text, mask)))
+    found << QStringLiteral("%1-%2").arg(r.start).arg(r.end);
+  QTEST(found.join(u' '), "ranges");
+}
+
+void TestExplain::itemFilter_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<bool>("listed");
+  QTest::newRow("topic") << "傾き.rtf" << true;
+  QTest::newRow("question key") << "F242_5_1.rtf" << false;
+  QTest::newRow("small f is listed") << "fine.rtf" << true;
+  QTest::newRow("capital K") << "Kx.rtf" << false;
+  QTest::newRow("small k") << "kx.rtf" << false;
+  QTest::newRow("bracket") << "[x.rtf" << false;
+  QTest::newRow("full-width bracket") << "［x.rtf" << false;
+  QTest::newRow("answers") << "解答１.rtf" << false;
+  QTest::newRow("no ending") << "plain" << false;
+  QTest::newRow("unindexed file") << "" << false;
+}
+
+void TestExplain::itemFilter() {
+  QFETCH(QString, key);
+  QTEST(itemPasses(key), "listed");
+}
+
+void TestExplain::itemListGathered() {
+  QTemporaryDir dir;
+  const QString program = dir.filePath(QStringLiteral("program"));
+  const QString content = dir.filePath(QStringLiteral("cd"));
+  QDir().mkpath(program + QStringLiteral("/Kwofile"));
+  QDir().mkpath(content + QStringLiteral("/KWOFILE"));
+  for (const char* f :
+       {"program/Kwofile/pear.rtf", "program/Kwofile/two.rtf", "program/Kwofile/q1.rtf", "program/Kwofile/stray.rtf",
+        "cd/KWOFILE/pear.rtf", "cd/KWOFILE/apple.rtf", "cd/KWOFILE/APPLE.RTF", "cd/KWOFILE/zed.rtf", "outside.rtf"})
+    writeTextFile(dir.filePath(QString::fromLatin1(f)), {QStringLiteral("{\\rtf1 x}")});
+  QVERIFY(QFile::link(QStringLiteral("../../outside.rtf"), program + QStringLiteral("/Kwofile/out.rtf")));
+  ExplanationIndex index;
+  index.loadFromText(
+      QStringLiteral("\"梨.rtf\",\"pear.rtf\"\r\n\"two.rtf.rtf\",\"two.rtf\"\r\n\"F242_5_1.rtf\",\"q1.rtf\"\r\n"
+                     "\"apple.rtf\",\"apple.rtf\"\r\n\"Zed.rtf\",\"zed.rtf\"\r\n\"out.rtf\",\"out.rtf\"\r\n"));
+  ItemListModel model(index);
+  model.addProgramDocuments(program, content);
+  model.addMediumDocuments(program, content);
+  // Sorted by character codes whatever order the folders list; a name
+  // beside the program is not taken again from the medium, while the
+  // medium's own two files of one key both stay; a key with ".rtf" twice
+  // is cut at the first; question keys, unindexed files and a link out of
+  // the folder never appear.
+  QCOMPARE(model.items(), QStringList({QStringLiteral("Zed"), QStringLiteral("apple"), QStringLiteral("apple"),
+                                       QStringLiteral("two"), QStringLiteral("梨")}));
+  QVERIFY(model.CheckSameFile(QStringLiteral("梨")));
+  QVERIFY(model.CheckSameFile(QStringLiteral("two")));
+  QVERIFY(!model.CheckSameFile(QStringLiteral("apple")));
+  QCOMPARE(keyOfItem(QStringLiteral("two")), QStringLiteral("two.rtf"));
+}
+
+void TestExplain::searchItems_data() {
+  QTest::addColumn<QStringList>("items");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("count");
+  QTest::addColumn<int>("stop");
+  QTest::addColumn<bool>("hit");
+  const QStringList fruit = {QStringLiteral("Banana"), QStringLiteral("apple"), QStringLiteral("ｄａｔｅ")};
+  QTest::newRow("from the top the first item counts") << fruit << "Ban" << 0 << 3 << 0 << true;
+  QTest::newRow("on from the selected item skips it") << fruit << "Ban" << 1 << 3 << 2 << false;
+  QTest::newRow("letter case counts") << fruit << "banana" << 0 << 3 << 2 << false;
+  QTest::newRow("width counts") << fruit << "date" << 0 << 3 << 2 << false;
+  QTest::newRow("match on the last item") << fruit << "ｄａ" << 0 << 3 << 2 << true;
+  QTest::newRow("only the counted items") << fruit << "ｄａ" << 0 << 2 << 1 << false;
+  QTest::newRow("past the last item") << fruit << "a" << 3 << 3 << -1 << false;
+  QTest::newRow("empty list") << QStringList() << "a" << 0 << 0 << -1 << false;
+}
+
+void TestExplain::searchItems() {
+  QFETCH(QStringList, items);
+  QFETCH(QString, text);
+  QFETCH(int, from);
+  QFETCH(int, count);
+  const ItemSearchStop stop = ::searchItems(items, text, from, count);
+  QTEST(stop.item, "stop");
+  QTEST(stop.hit, "hit");
+}
+
 #include "tst_explain.moc"

@@ -14,10 +14,13 @@
 #include <QTextBlock>
 
 #include "explain/linkword.h"
-#include "explain/ui/itemlist.h"
-#include "explain/ui/viewers.h"
+#include "explain/messages.h"
+#include "explain/ui/explanationviewers.h"
+#include "explain/ui/itemlistwindow.h"
+#include "explain/ui/itemsearchdialog.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/textfile.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
 #include "tests/windowfixture.h"
@@ -54,6 +57,89 @@ QString pdfText(const QString& pdf) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Opens a window for the keyboard tests, active and with its first focus:
+// "main" and "link" a viewer showing a document whose two link words,
+// "alpha" and "beta", lead to documents of their own; "list" the item list
+// and "search" the search window over it.
+void openForKeys(WindowFixture& fx, const QString& window) {
+  Storage& s = fx.program->storage;
+  const QString folder = s.ProgramFolder + QStringLiteral("/Kwofile/");
+  writeTextFile(folder + QStringLiteral("keys.rtf"),
+                {QStringLiteral("{\\rtf1{\\colortbl;\\red128\\green0\\blue0;}see \\cf1 alpha\\cf0  and "
+                                "\\cf1 beta\\cf0  here.}")});
+  for (const QString& name : {QStringLiteral("alpha"), QStringLiteral("beta")})
+    writeTextFile(folder + name + QStringLiteral(".rtf"), {QStringLiteral("{\\rtf1 %1 page}").arg(name)});
+  QString index;
+  readTextFile(s.ProgramFolder + QStringLiteral("/data/KwoData2.dat"), &index);
+  fx.program->index.loadFromText(index + QStringLiteral("\"keys.rtf\",\"keys.rtf\"\r\n\"alpha.rtf\",\"alpha.rtf\"\r\n"
+                                                        "\"beta.rtf\",\"beta.rtf\"\r\n"));
+  ExplanationViewers& v = fx.program->viewers();
+  QWidget* active = nullptr;
+  if (window == QStringLiteral("main")) {
+    v.RequestedDocument = QStringLiteral("keys.rtf");
+    v.ShowExplanation();
+    active = v.mainViewer();
+  } else if (window == QStringLiteral("link")) {
+    v.followFromMain(folder + QStringLiteral("keys.rtf"));
+    active = v.baseViewer();
+  } else {
+    fx.program->showItemList();
+    active = fx.program->itemList();
+    if (window == QStringLiteral("search")) {
+      fx.program->itemList()->searchButton()->click();
+      active = fx.program->itemList()->search();
+    }
+  }
+  QVERIFY(QTest::qWaitForWindowActive(active));
+}
+
+// Sends keys, one after another, to whatever has the keyboard: "Tab",
+// "Backtab", "Return", "Escape", or "=text" typed.
+void pressKeys(const QString& keys) {
+  for (const QString& key : keys.split(u' ', Qt::SkipEmptyParts)) {
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY2(target, qPrintable(key));
+    if (key.startsWith(u'='))
+      QTest::keyClicks(target, key.mid(1));
+    else if (key == QStringLiteral("Tab"))
+      QTest::keyClick(target, Qt::Key_Tab);
+    else if (key == QStringLiteral("Backtab"))
+      QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+    else if (key == QStringLiteral("Return"))
+      QTest::keyClick(target, Qt::Key_Return);
+    else if (key == QStringLiteral("Escape"))
+      QTest::keyClick(target, Qt::Key_Escape);
+    QTest::qWait(10);  // windows opened or closed hand the activation on
+  }
+}
+
+// Where the keyboard is: a document view by the link word it marks, any
+// other control by its object name.
+QString focusStop() {
+  QWidget* w = QApplication::focusWidget();
+  if (auto* view = qobject_cast<RichTextView*>(w))
+    return view->textCursor().hasSelection() ? view->textCursor().selectedText() : QStringLiteral("(view)");
+  return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+// The explanation windows on the screen: the main viewer's document, the
+// link viewers' from the bottom of the stack up, the list and the search.
+QString shownWindows(ExplanationViewers& v) {
+  auto shown = [](const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == name && w->isVisible()) return QStringLiteral("shown");
+    return QStringLiteral("-");
+  };
+  QStringList links;
+  if (v.baseViewer() && v.baseViewer()->isVisible()) links << title(v.baseViewer()->view());
+  for (const auto& w : v.LinkedViewers)
+    if (w && w->isVisible()) links << title(w->view());
+  return QStringLiteral("main:%1 links:%2 list:%3 search:%4")
+      .arg(v.mainViewer() && v.mainViewer()->isVisible() ? title(v.mainViewer()->view()) : QStringLiteral("-"),
+           links.isEmpty() ? QStringLiteral("-") : links.join(u'/'), shown(QStringLiteral("KenSa")),
+           shown(QStringLiteral("Kensa2")));
+}
+
 bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
 }  // namespace
 
@@ -66,8 +152,6 @@ class TestExplainWindows : public QObject {
   void chainLimit();
   void missingDocumentOpensNothing();
   void linkPointer();
-  void itemFilter_data();
-  void itemFilter();
   void itemListFromBothFolders();
   void search();
   void enterPressesTheFocusedButton();
@@ -79,6 +163,10 @@ class TestExplainWindows : public QObject {
   void printerSetUpHoldsForLaterPrints();
   void linkViewerPrintTimer();
   void metafilesDrawnAtTheDensityAsked();
+  void keyboardFocusOrder_data();
+  void keyboardFocusOrder();
+  void keyboardActions_data();
+  void keyboardActions();
 };
 
 void TestExplainWindows::initTestCase() {
@@ -160,7 +248,7 @@ void TestExplainWindows::chainLimit() {
   QCOMPARE(v.LinkChainCount, 20);
   const int count = v.LinkedViewerCount;
   v.followFromLinked(doc);
-  QCOMPARE(fx.messages.last(), ExplanationViewers::kLimitMessage);
+  QCOMPARE(fx.messages.last(), explainmessages::kLinkLimit);
   QCOMPARE(v.LinkedViewerCount, count);
   // A link followed in the main viewer starts the count anew.
   v.followFromMain(doc);
@@ -173,7 +261,7 @@ void TestExplainWindows::missingDocumentOpensNothing() {
   WindowFixture fx;
   ExplanationViewers& v = openExplanation(fx, QStringLiteral("ない.rtf"));
   QVERIFY(!v.mainViewer());
-  QCOMPARE(fx.messages.last(), ExplanationIndex::kMissingDocument);
+  QCOMPARE(fx.messages.last(), explainmessages::kMissingDocument);
   QVERIFY(v.LastShownDocument.isEmpty());
 }
 
@@ -191,26 +279,6 @@ void TestExplainWindows::linkPointer() {
   c.setPosition(2);
   v.pointerMoved(view, view->cursorRect(c).center(), true);
   QCOMPARE(view->viewport()->cursor().shape(), Qt::ArrowCursor);
-}
-
-void TestExplainWindows::itemFilter_data() {
-  QTest::addColumn<QString>("key");
-  QTest::addColumn<bool>("listed");
-  QTest::newRow("topic") << "傾き.rtf" << true;
-  QTest::newRow("question key") << "F242_5_1.rtf" << false;
-  QTest::newRow("small f is listed") << "fine.rtf" << true;
-  QTest::newRow("capital K") << "Kx.rtf" << false;
-  QTest::newRow("small k") << "kx.rtf" << false;
-  QTest::newRow("bracket") << "[x.rtf" << false;
-  QTest::newRow("full-width bracket") << "［x.rtf" << false;
-  QTest::newRow("answers") << "解答１.rtf" << false;
-  QTest::newRow("no ending") << "plain" << false;
-  QTest::newRow("unindexed file") << "" << false;
-}
-
-void TestExplainWindows::itemFilter() {
-  QFETCH(QString, key);
-  QTEST(itemPasses(key), "listed");
 }
 
 void TestExplainWindows::itemListFromBothFolders() {
@@ -655,6 +723,92 @@ void TestExplainWindows::metafilesDrawnAtTheDensityAsked() {
   QCOMPARE(picture().size(), QSize(150, 300));
   view->restorePictures(shown);
   QCOMPARE(picture().size(), QSize(qCeil(50 * dpr), qCeil(100 * dpr)));
+}
+
+void TestExplainWindows::keyboardFocusOrder_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<QString>("stops");  // where the keyboard is after each key
+  QTest::newRow("explanation viewer: words, buttons, never the swatch") << "main"
+                                                                        << "Tab Tab Tab Tab Tab"
+                                                                        << "alpha beta Command1 Command2 alpha";
+  QTest::newRow("explanation viewer backwards") << "main"
+                                                << "Backtab Backtab Backtab Backtab"
+                                                << "Command2 Command1 beta alpha";
+  QTest::newRow("link viewer") << "link"
+                               << "Tab Tab Tab Tab Tab Tab"
+                               << "alpha beta Command1 Command3 Command2 alpha";
+  QTest::newRow("item list") << "list"
+                             << "Tab Tab Tab Tab"
+                             << "Command1_1 Command2 Command1_0 List1";
+  QTest::newRow("search window") << "search"
+                                 << "Tab Tab Tab Tab Tab Tab Tab Tab"
+                                 << "Command2 Command1 Command3 Command6_0 Command6_1 Command5 Command4 Text1";
+}
+
+void TestExplainWindows::keyboardFocusOrder() {
+  QFETCH(QString, window);
+  QFETCH(QString, keys);
+  WindowFixture fx;
+  openForKeys(fx, window);
+  QStringList stops;
+  for (const QString& key : keys.split(u' ')) {
+    pressKeys(key);
+    stops << focusStop();
+  }
+  QTEST(stops.join(u' '), "stops");
+}
+
+void TestExplainWindows::keyboardActions_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<QString>("shown");  // the windows afterwards
+  const QString keys = QStringLiteral("see alpha and beta here.");
+  QTest::newRow("Enter on a link word follows it") << "main"
+                                                   << "Tab Return"
+                                                   << "main:" + keys + " links:alpha page list:- search:-";
+  QTest::newRow("Enter on the second word") << "main"
+                                            << "Tab Tab Return"
+                                            << "main:" + keys + " links:beta page list:- search:-";
+  QTest::newRow("Enter on もどる") << "main"
+                                   << "Tab Tab Tab Tab Return"
+                                   << "main:- links:- list:- search:-";
+  QTest::newRow("Esc in the explanation viewer is もどる") << "main"
+                                                           << "Escape"
+                                                           << "main:- links:- list:- search:-";
+  QTest::newRow("Esc in a link viewer is 一つもどる") << "main"
+                                                      << "Tab Return Escape"
+                                                      << "main:" + keys + " links:- list:- search:-";
+  QTest::newRow("Esc steps back through the stack") << "link"
+                                                    << "Tab Tab Return Escape Escape"
+                                                    << "main:- links:- list:- search:-";
+  QTest::newRow("a link in a link viewer opens on top") << "link"
+                                                        << "Tab Tab Return"
+                                                        << "main:- links:" + keys + "/beta page list:- search:-";
+  QTest::newRow("Enter on 表示終了") << "link"
+                                     << "Tab Return Tab Tab Return"
+                                     << "main:- links:- list:- search:-";
+  QTest::newRow("Enter in the list opens the selected item") << "list"
+                                                             << "Return"
+                                                             << "main:alpha page links:- list:shown search:-";
+  QTest::newRow("Esc ends the list") << "list"
+                                     << "Escape"
+                                     << "main:- links:- list:- search:-";
+  QTest::newRow("search by Enter, show the hit by Enter") << "search"
+                                                          << "=bet Return Tab Tab Tab Return"
+                                                          << "main:beta page links:- list:shown search:shown";
+  QTest::newRow("Esc ends the search, the list keeps the keyboard") << "search"
+                                                                    << "Escape Return"
+                                                                    << "main:alpha page links:- list:shown search:-";
+}
+
+void TestExplainWindows::keyboardActions() {
+  QFETCH(QString, window);
+  QFETCH(QString, keys);
+  WindowFixture fx;
+  openForKeys(fx, window);
+  pressKeys(keys);
+  QTEST(shownWindows(fx.program->viewers()), "shown");
 }
 
 QTEST_MAIN(TestExplainWindows)

@@ -25,7 +25,7 @@ namespace {
 // [D] denominator, [N] numerator, [n] normal, [E] exponent on or off.
 QList<CellContent> cellsOf(const QString& script) {
   QList<CellContent> out;
-  QString kind = kind::kNormal;
+  CellKind kind = CellKind::Normal;
   bool exponent = false;
   for (int i = 0; i < script.size(); ++i) {
     if (script[i] == u'[' && i + 2 < script.size() && script[i + 2] == u']') {
@@ -33,7 +33,7 @@ QList<CellContent> cellsOf(const QString& script) {
       if (c == u'E') {
         exponent = !exponent;
       } else {
-        kind = c == u'D' ? kind::kDenominator : c == u'N' ? kind::kNumerator : kind::kNormal;
+        kind = c == u'D' ? CellKind::Denominator : c == u'N' ? CellKind::Numerator : CellKind::Normal;
         exponent = false;
       }
       i += 2;
@@ -265,7 +265,7 @@ void TestExpression::rationalOverflow() {
 void TestExpression::anyCellsReadOrSayWhere() {
   const QStringList chars = {"0", "1", "2", ".", "x", "y", "+", "-", "×", "÷",
                              "(", ")", "=", "≦", "|", "±", "π", " ", "{", ""};
-  const QString kinds[] = {kind::kNormal, kind::kNormal, kind::kDenominator, kind::kNumerator};
+  const CellKind kinds[] = {CellKind::Normal, CellKind::Normal, CellKind::Denominator, CellKind::Numerator};
   QRandomGenerator random(12);
   int read = 0;
   for (int round = 0; round < 20000; ++round) {

@@ -17,13 +17,13 @@ namespace {
 // a cell's position changes, then its character.
 QString scriptFor(const QList<CellContent>& cells) {
   QString script;
-  QString kind = kind::kNormal;
+  CellKind kind = CellKind::Normal;
   bool exponent = false;
   for (const CellContent& c : cells) {
     if (c.Kind != kind) {
-      script += c.Kind == kind::kDenominator ? QStringLiteral("[D]")
-                : c.Kind == kind::kNumerator ? QStringLiteral("[N]")
-                                             : QStringLiteral("[n]");
+      script += c.Kind == CellKind::Denominator ? QStringLiteral("[D]")
+                : c.Kind == CellKind::Numerator ? QStringLiteral("[N]")
+                                                : QStringLiteral("[n]");
       kind = c.Kind;
       exponent = false;
     }

@@ -9,6 +9,7 @@
 #include "platform/freelist.h"
 #include "platform/instancelock.h"
 #include "platform/textfile.h"
+#include "tests/mounts.h"
 
 class TestPlatform : public QObject {
   Q_OBJECT
@@ -21,6 +22,7 @@ class TestPlatform : public QObject {
   void writesShiftJisWithCrLf();
   void failedWriteKeepsOldFile();
   void scansMountTable();
+  void readsFatAndIsoLabels_data();
   void readsFatAndIsoLabels();
   void oneCopyPerUser();
 };
@@ -95,18 +97,16 @@ void TestPlatform::writesShiftJisWithCrLf() {
 void TestPlatform::failedWriteKeepsOldFile() {
   // A full disk: a tiny tmpfs.  Needs root to mount; skipped elsewhere.
   QTemporaryDir dir;
-  QString mountPoint = dir.filePath(QStringLiteral("tiny"));
-  QDir().mkpath(mountPoint);
-  if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=8k", "tmpfs", mountPoint}) != 0)
-    QSKIP("cannot mount a tmpfs here");
-  QString path = mountPoint + QStringLiteral("/answer.dat");
+  TmpfsMount disk(dir.filePath(QStringLiteral("tiny")), QStringLiteral("size=8k"));
+  if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
+  QString path = disk.path() + QStringLiteral("/answer.dat");
   QVERIFY(writeTextFile(path, {QStringLiteral("old")}).ok);
   QStringList huge;
   for (int i = 0; i < 4000; ++i) huge << QStringLiteral("0123456789");
   FileResult r = writeTextFile(path, huge);
   QString text;
   readTextFile(path, &text);
-  QProcess::execute(QStringLiteral("umount"), {mountPoint});
+  disk.unmount();
   QVERIFY(!r.ok);
   QVERIFY(!r.error.isEmpty());
   QCOMPARE(text, QStringLiteral("old\r\n"));
@@ -147,28 +147,31 @@ void TestPlatform::scansMountTable() {
   QCOMPARE(v[2].kind, DriveKind::Removable);
 }
 
-void TestPlatform::readsFatAndIsoLabels() {
-  QTemporaryDir dir;
+void TestPlatform::readsFatAndIsoLabels_data() {
+  // The volume label as the file system's own first blocks hold it.
+  QTest::addColumn<QByteArray>("image");
+  QTest::addColumn<QString>("label");
   QByteArray fat(1024, '\0');
   fat[38] = 0x29;
   fat.replace(43, 11, "KWO        ");
   fat[510] = 0x55;
   fat[511] = static_cast<char>(0xAA);
-  QFile f(dir.filePath(QStringLiteral("floppy.img")));
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(fat);
-  f.close();
-  QCOMPARE(LinuxDriveScanner::labelFromSuperblock(f.fileName()), QStringLiteral("KWO"));
-
+  QTest::newRow("FAT floppy") << fat << "KWO";
   QByteArray iso(32768 + 2048, '\0');
   iso[32768] = 1;
   iso.replace(32769, 5, "CD001");
   iso.replace(32768 + 40, 32, QByteArray("MAB2TEL").leftJustified(32, ' '));
-  QFile g(dir.filePath(QStringLiteral("cd.iso")));
-  QVERIFY(g.open(QIODevice::WriteOnly));
-  g.write(iso);
-  g.close();
-  QCOMPARE(LinuxDriveScanner::labelFromSuperblock(g.fileName()), QStringLiteral("MAB2TEL"));
+  QTest::newRow("ISO 9660 disc") << iso << "MAB2TEL";
+}
+
+void TestPlatform::readsFatAndIsoLabels() {
+  QFETCH(QByteArray, image);
+  QTemporaryDir dir;
+  QFile f(dir.filePath(QStringLiteral("volume.img")));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(image);
+  f.close();
+  QTEST(LinuxDriveScanner::labelFromSuperblock(f.fileName()), "label");
 }
 
 void TestPlatform::oneCopyPerUser() {

@@ -1,10 +1,10 @@
 // Answer keys and states, marking, committing, and the answer records.
 #include <sys/stat.h>
 
-#include <QProcess>
 #include <QtTest>
 
 #include "platform/fileops.h"
+#include "tests/mounts.h"
 #include "tests/problemsfixture.h"
 
 Q_DECLARE_METATYPE(QList<QStringList>)
@@ -44,11 +44,11 @@ QList<CellContent> parseKey(const QString& key) {
   // "2x+1" normal characters; "b"/"n"/"^" after a character mark its place.
   QList<CellContent> out;
   for (int i = 0; i < key.size(); ++i) {
-    CellContent c{key.mid(i, 1), kind::kNormal, false};
+    CellContent c{key.mid(i, 1), CellKind::Normal, false};
     while (i + 1 < key.size() && QStringLiteral("bn^").contains(key[i + 1])) {
       const QChar t = key[++i];
-      if (t == u'b') c.Kind = kind::kDenominator;
-      if (t == u'n') c.Kind = kind::kNumerator;
+      if (t == u'b') c.Kind = CellKind::Denominator;
+      if (t == u'n') c.Kind = CellKind::Numerator;
       if (t == u'^') c.IsExponent = true;
     }
     out << c;
@@ -313,7 +313,7 @@ void TestProblems::historySteps() {
   fx.open();
   for (const char* answer : {"9", "5", "8"}) {
     fx.typeInto(4, QString::fromLatin1(answer));
-    fx.editor.loadAnswer(4, {{QString::fromLatin1(answer), kind::kNormal, false}});
+    fx.editor.loadAnswer(4, {{QString::fromLatin1(answer), CellKind::Normal, false}});
     fx.editor.CurrentField[5] = 4;
     fx.problems.CommitAnswer();
   }
@@ -379,15 +379,13 @@ void TestProblems::commitReportsWriteFailure() {
   ProblemsFixture fx;
   fx.simpleKeys();
   fx.open();
-  const QString ro = fx.path("ro");
-  QDir().mkpath(ro);
-  if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "ro,size=16k", "tmpfs", ro}) != 0)
-    QSKIP("cannot mount a read-only tmpfs here");
-  fx.storage.UserRoot = ro;
+  TmpfsMount ro = TmpfsMount::readOnly(fx.path("ro"));
+  if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
+  fx.storage.UserRoot = ro.path();
   fx.typeInto(0, QStringLiteral("1"));
   fx.editor.CurrentField[5] = 0;
   fx.problems.CommitAnswer();
-  QProcess::execute(QStringLiteral("umount"), {ro});
+  ro.unmount();
   QVERIFY(fx.messages.last().startsWith(QStringLiteral("解答をファイルに保存できませんでした。")));
   QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
   QVERIFY(fx.page.marks[0]);  // still marked on screen

@@ -1,14 +1,15 @@
 // Storage roles and media, and the start-up sequence that settles them.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/textfile.h"
+#include "startup/messages.h"
 #include "startup/startup.h"
 #include "storage/storage.h"
 #include "tests/fakes.h"
+#include "tests/mounts.h"
 
 namespace {
 // A program folder, a documents folder and the services, fresh per case.
@@ -34,18 +35,6 @@ Volume stick(const QString& mount, const QString& label, bool readable = true) {
   return Volume{mount, DriveKind::Removable, readable, label};
 }
 
-// A read-only mount: root writes through permission bits, not through this.
-struct ReadOnlyMount {
-  QString path;
-  bool ok = false;
-  explicit ReadOnlyMount(const QString& where) : path(where) {
-    QDir().mkpath(path);
-    ok = QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "ro,size=16k", "tmpfs", path}) == 0;
-  }
-  ~ReadOnlyMount() {
-    if (ok) QProcess::execute(QStringLiteral("umount"), {path});
-  }
-};
 }  // namespace
 
 class TestStorage : public QObject {
@@ -66,8 +55,8 @@ class TestStorage : public QObject {
   void startupCancelEndsAtOnce();
   void startupModeNN();
   void startupWithNowhereToSave();
-  void startupModeNY();
-  void startupUnknownModeScansBoth();
+  void startupFindsRemovableMedia_data();
+  void startupFindsRemovableMedia();
   void startupEmptyNumberEnds();
   void studentNumberFolderNames_data();
   void studentNumberFolderNames();
@@ -134,9 +123,9 @@ void TestStorage::canWriteFolder() {
   QVERIFY(fx.storage.CanWriteFolder(fx.docs));
   QVERIFY(!QFile::exists(fx.docs + QStringLiteral("/KwoTest.dat")));
   QVERIFY(!fx.storage.CanWriteFolder(fx.dir.filePath(QStringLiteral("missing"))));
-  ReadOnlyMount ro(fx.dir.filePath(QStringLiteral("ro")));
-  if (!ro.ok) QSKIP("cannot mount a read-only tmpfs here");
-  QVERIFY(!fx.storage.CanWriteFolder(ro.path));
+  TmpfsMount ro = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("ro")));
+  if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
+  QVERIFY(!fx.storage.CanWriteFolder(ro.path()));
 }
 
 void TestStorage::userRootFallsBack() {
@@ -153,15 +142,15 @@ void TestStorage::userRootFallsBack() {
     QCOMPARE(fx.storage.UserRoot, fx.storage.ProgramFolder);
   }
   Fixture fx;
-  ReadOnlyMount ro(fx.dir.filePath(QStringLiteral("rodocs")));
-  if (!ro.ok) QSKIP("cannot mount a read-only tmpfs here");
-  fx.docs = ro.path;
+  TmpfsMount ro = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("rodocs")));
+  if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
+  fx.docs = ro.path();
   fx.storage.LocateUserRoot();
   QCOMPARE(fx.storage.UserRoot, fx.storage.ProgramFolder);
   QVERIFY(fx.messages.shown.isEmpty());
   // Neither place writable: the message, and the root stays empty.
-  ReadOnlyMount roProgram(fx.dir.filePath(QStringLiteral("roprogram")));
-  fx.storage.ProgramFolder = roProgram.path;
+  TmpfsMount roProgram = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("roprogram")));
+  fx.storage.ProgramFolder = roProgram.path();
   fx.storage.UserRoot.clear();
   fx.storage.LocateUserRoot();
   QVERIFY(fx.storage.UserRoot.isEmpty());
@@ -277,46 +266,53 @@ void TestStorage::startupWithNowhereToSave() {
   // A program folder that cannot be written: a tmpfs made read-only once
   // the mode file is in it.
   const QString program = fx.storage.ProgramFolder;
-  QDir().mkpath(program);
-  if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", program}) != 0)
-    QSKIP("cannot mount a tmpfs here");
+  TmpfsMount disk(program, QStringLiteral("size=64k"));
+  if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
   QDir().mkpath(program + QStringLiteral("/data"));
   fx.setMode(QStringLiteral("No,No"));
-  const bool ro = QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", program}) == 0;
+  const bool ro = disk.remountReadOnly();
   const QString number = QStringLiteral("kwo-nowhere-%1").arg(QCoreApplication::applicationPid());
   QStringList log;
   const bool started = ro && runStartup(fx.storage, steps(fx.storage, number, &log));
-  QProcess::execute(QStringLiteral("umount"), {program});
+  disk.unmount();
   QVERIFY(ro);
   QVERIFY(started);
   QVERIFY(fx.storage.UserRoot.isEmpty());
   QVERIFY(!fx.storage.canSave());
   QVERIFY(fx.storage.WorkFolder().isEmpty());
   // Said once; nothing made at the root of the file system.
-  QCOMPARE(fx.messages.texts().count(kCannotSaveAnswers), 1);
+  QCOMPARE(fx.messages.texts().count(startupmsg::kCannotSaveAnswers), 1);
   QVERIFY(!QFileInfo::exists(QStringLiteral("/d") + number));
   QVERIFY(!QFileInfo::exists(QStringLiteral("/KWOTemp")));
   QVERIFY(fx.storage.UserDataFolder.isEmpty());
 }
 
-void TestStorage::startupModeNY() {
-  Fixture fx(QStringLiteral("No,Yes"));
-  fx.drives.list = {stick("/media/floppy", "KWO")};
-  QStringList log;
-  QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
-  QCOMPARE(fx.storage.UserDataFolder, QStringLiteral("/media/floppy"));
-  QVERIFY(!QFileInfo::exists(fx.docs + QStringLiteral("/KwoSoft2/d12")));
-  QCOMPARE(fx.drives.scans, 1);
+void TestStorage::startupFindsRemovableMedia_data() {
+  // Modes that keep content or data on removable media: each such medium is
+  // scanned for once, and no folder is made for the student on the hard disk.
+  // An empty content root is the program folder's own copy.
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QList<Volume>>("volumes");
+  QTest::addColumn<int>("scans");
+  QTest::addColumn<QString>("contentRoot");
+  QTest::newRow("data on the disk") << "No,Yes" << QList<Volume>{stick("/media/floppy", "KWO")} << 1 << "";
+  QTest::newRow("unknown mode scans for both")
+      << "Si,Si" << QList<Volume>{cd("/media/cd", "MAB2TEL"), stick("/media/floppy", "KWO")} << 2 << "/media/cd";
 }
 
-void TestStorage::startupUnknownModeScansBoth() {
-  Fixture fx(QStringLiteral("Si,Si"));
-  fx.drives.list = {cd("/media/cd", "MAB2TEL"), stick("/media/floppy", "KWO")};
+void TestStorage::startupFindsRemovableMedia() {
+  QFETCH(QString, mode);
+  QFETCH(QList<Volume>, volumes);
+  QFETCH(QString, contentRoot);
+  Fixture fx(mode);
+  fx.drives.list = volumes;
   QStringList log;
   QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
-  QCOMPARE(fx.drives.scans, 2);
-  QCOMPARE(fx.storage.ContentRoot, QStringLiteral("/media/cd"));
+  QTEST(fx.drives.scans, "scans");
+  QCOMPARE(fx.storage.ContentRoot,
+           contentRoot.isEmpty() ? fx.storage.ProgramFolder + QStringLiteral("/CDROM") : contentRoot);
   QCOMPARE(fx.storage.UserDataFolder, QStringLiteral("/media/floppy"));
+  QVERIFY(!QFileInfo::exists(fx.docs + QStringLiteral("/KwoSoft2/d12")));
 }
 
 void TestStorage::startupEmptyNumberEnds() {

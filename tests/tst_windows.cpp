@@ -15,10 +15,15 @@
 #include <QtTest>
 
 #include "app/program.h"
-#include "explain/ui/itemlist.h"
-#include "explain/ui/viewers.h"
+#include "editor/messages.h"
+#include "explain/ui/explanationviewer.h"
+#include "explain/ui/explanationviewers.h"
+#include "explain/ui/itemlistwindow.h"
+#include "explain/ui/itemsearchdialog.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
+#include "platform/ui/cursorfile.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/qtservices.h"
 #include "platform/ui/widgets.h"
 #include "problems/ui/allcorrectdialog.h"
@@ -291,7 +296,8 @@ void TestWindows::keyboard() {
   QTEST(fx.editor().CursorIndex[0], "cursor");
   QTEST(fx.editor().currentField(), "field");
   const QString row = QString::fromLatin1(QTest::currentDataTag());
-  if (row.contains(QStringLiteral("denominator"))) QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, kind::kDenominator);
+  if (row.contains(QStringLiteral("denominator")))
+    QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, CellKind::Denominator);
   if (row.contains(QStringLiteral("exponent")) || row == u"F6") QVERIFY(fx.editor().fieldOf(0).cells[1].IsExponent);
   if (row.startsWith(QStringLiteral("enter"))) {
     QVERIFY(QFile::exists(fx.program->storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")));
@@ -325,7 +331,7 @@ void TestWindows::noFractionsNoShiftArrows() {
   FieldSurface* field = fx.page()->field(0);
   sendKey(field, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("a"));
   sendKey(field, Qt::Key_Down, Qt::ShiftModifier);
-  QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, kind::kNormal);
+  QCOMPARE(fx.editor().fieldOf(0).cells[1].Kind, CellKind::Normal);
   sendKey(field, Qt::Key_Up, Qt::ShiftModifier);
   QCOMPARE(fx.editor().currentField(), 0);
   QVERIFY(fx.messages.shown.isEmpty());
@@ -433,10 +439,10 @@ void TestWindows::pendingBlankKeepsTheField() {
   FieldSurface* f1 = fx.page()->field(1);
   QTest::mouseClick(f1, Qt::LeftButton, {}, QPoint(5, 5));
   QCOMPARE(fx.editor().currentField(), 0);
-  QCOMPARE(fx.messages.last(), AnswerEditor::kBlankPendingMessage);
+  QCOMPARE(fx.messages.last(), editormsg::kBlankPending);
   fx.messages.shown.clear();
   fx.main()->button(QStringLiteral("Command5"))->click();
-  QCOMPARE(fx.messages.last(), AnswerEditor::kBlankPendingMessage);
+  QCOMPARE(fx.messages.last(), editormsg::kBlankPending);
   QVERIFY(fx.editor().ReplacePending);
   sendKey(f1, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
   QCOMPARE(fx.content(0), QStringLiteral("y2^"));

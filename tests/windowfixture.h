@@ -55,8 +55,8 @@ struct WindowFixture : FakeServices {
     QString out;
     for (const CellContent& c : editor().answer(field)) {
       out += c.Char;
-      if (c.Kind == kind::kDenominator) out += u'b';
-      if (c.Kind == kind::kNumerator) out += u'n';
+      if (c.Kind == CellKind::Denominator) out += u'b';
+      if (c.Kind == CellKind::Numerator) out += u'n';
       if (c.IsExponent) out += u'^';
     }
     return out;

@@ -24,6 +24,7 @@ CORE_MAY_USE = {
     "startup": {"storage"},
     "report": {"editor", "problems", "storage"},
     "mainwindow": {"editor", "problems", "startup", "storage", "explain"},
+    "contentcheck": {"editor", "problems", "storage", "explain"},
 }
 SOURCE_FOLDERS = set(CORE_MAY_USE) | {"app"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

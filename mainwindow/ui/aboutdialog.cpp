@@ -7,6 +7,7 @@
 
 #include "platform/drawsurface.h"
 #include "platform/services.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/widgets.h"
 #include "version.h"
 

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "platform/drawsurface.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
 

@@ -2,6 +2,7 @@
 #include "platform/rtf/rtfreader.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,7 +26,7 @@ namespace {
 constexpr int kRaisedProperty = QTextFormat::UserProperty + 1;
 constexpr int kMaxColumns = 64;
 
-enum class Dest { Text, Skip, FontTable, ColourTable, Picture, Shape, ShapeName, ShapeValue };
+enum class Dest { Text, Skip, FontTable, ColourTable, Picture, Shape, ShapeName, ShapeValue, FieldInstruction };
 
 // Which kind of character the text that follows is: \loch, \hich or
 // \dbch.  Associated properties (\af, \ab, \ai, \afs) belong to a kind.
@@ -66,6 +67,7 @@ struct Group {
   CharState ch;
   ParaState para;
   Dest dest = Dest::Text;
+  bool field = false;  // inside a \field group
 };
 
 struct Font {
@@ -122,7 +124,9 @@ class Builder {
     flushRun();
     applyBlockFormat();
     cur_.endEditBlock();
+    if (!stack_.empty() && result.ok) skipped_.push_back({RtfSkipped::Unclosed, 0, {}});
     result.warning = warning_;
+    result.skipped = std::move(skipped_);
     return result;
   }
 
@@ -168,7 +172,10 @@ class Builder {
     ucSkip_ = 0;
     if (static_cast<int>(stack_.size()) >= opt_.maxGroupDepth) {
       ++overflow_;
-      if (warning_.isEmpty()) warning_ = QStringLiteral("groups nested too deeply");
+      if (warning_.isEmpty()) {
+        warning_ = QStringLiteral("groups nested too deeply");
+        skipped_.push_back({RtfSkipped::DeepGroups, 0, {}});
+      }
       return;
     }
     stack_.push_back(st_);
@@ -187,6 +194,9 @@ class Builder {
     if (closing == Dest::Picture && parent.dest != Dest::Picture)
       finishPicture(parent.dest == Dest::Text || (parent.dest == Dest::ShapeValue && shapeName_ == "pib"));
     if (closing == Dest::FontTable) endFontEntry();
+    if (closing == Dest::FieldInstruction && parent.dest != Dest::FieldInstruction)
+      fieldInstruction_ = codepage::decode(ansiCpg_, fieldBytes_);
+    if (closing == Dest::Text && st_.field && !parent.field) showFieldWithoutResult();
     if (closing == Dest::ShapeName && parent.dest != Dest::ShapeName) shapeName_ = shapeNameBytes_.trimmed();
     if (!(parent.ch == st_.ch)) flushRun();
     st_ = parent;
@@ -199,6 +209,7 @@ class Builder {
       case '*':
         if (first) st_.dest = Dest::Skip;
         pendingStar_ = true;
+        starFirst_ = first;
         return;
       case '\\':
       case '{':
@@ -222,6 +233,10 @@ class Builder {
         st_.dest = stack_.empty() ? Dest::Text : stack_.back().dest;
         return;
       }
+      if (w == "fldinst") {
+        fieldInstruction(starFirst_);
+        return;
+      }
       if (w == "shpinst" && !stack_.empty() && stack_.back().dest == Dest::Text) {
         st_.dest = Dest::Shape;
         return;
@@ -235,6 +250,16 @@ class Builder {
     if (st_.dest == Dest::Shape || st_.dest == Dest::ShapeName || st_.dest == Dest::ShapeValue) {
       shapeWord(w, first);
       return;
+    }
+    if (w == "fldinst") {
+      fieldInstruction(first);
+      return;
+    }
+    if (w == "field") {
+      st_.field = true;
+      fieldInstruction_.reset();
+    } else if (w == "fldrslt") {
+      fieldInstruction_.reset();  // the result is shown as written
     }
     if (first && isSkippedDestination(w)) {
       st_.dest = Dest::Skip;
@@ -307,7 +332,8 @@ class Builder {
       deff_ = n, st_.ch.font = n;
     else if (w == "u" && has) {
       flushBytes();
-      if (!st_.ch.hidden) pendingText_ += QChar(static_cast<char16_t>(n < 0 ? n + 65536 : n));
+      // Only text shows it: in a font name or a field's instruction it is not text.
+      if (st_.dest == Dest::Text && !st_.ch.hidden) pendingText_ += QChar(static_cast<char16_t>(n < 0 ? n + 65536 : n));
       ucSkip_ = st_.ch.uc;
     }
   }
@@ -572,6 +598,28 @@ class Builder {
     }
   }
 
+  // A field's instruction is read only for the fields that show something
+  // without a result: a macro button shows its display text (word
+  // processors' templates use them as placeholders, "[Click here]").
+  void fieldInstruction(bool first) {
+    if (!first || stack_.empty() || stack_.back().dest != Dest::Text) {
+      st_.dest = Dest::Skip;
+      return;
+    }
+    st_.dest = Dest::FieldInstruction;
+    fieldBytes_.clear();
+  }
+
+  void showFieldWithoutResult() {
+    if (!fieldInstruction_) return;
+    static const QRegularExpression macroButton(
+        QStringLiteral("^\\s*MACROBUTTON\\s+\\S+\\s?(.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = macroButton.match(*fieldInstruction_);
+    fieldInstruction_.reset();
+    if (m.hasMatch()) text(m.captured(1));
+  }
+
   static bool isSkippedDestination(QByteArrayView w) {
     static const char* const names[] = {"stylesheet",
                                         "info",
@@ -669,6 +717,9 @@ class Builder {
       case Dest::ShapeName:
         if (shapeNameBytes_.size() < 64) shapeNameBytes_ += c;
         return;
+      case Dest::FieldInstruction:
+        if (fieldBytes_.size() < 1024) fieldBytes_ += c;
+        return;
       case Dest::Text:
         if (!escaped && static_cast<unsigned char>(c) < 0x20 && c != '\t') return;
         bytes_ += c;
@@ -696,9 +747,40 @@ class Builder {
     return cp > 0 ? cp : ansiCpg_;
   }
 
+  // Invalid bytes decode as U+FFFD; the count is kept per code page.
+  void noteUndecodable(int codePage, const QString& text) {
+    const int n = static_cast<int>(text.count(QChar(0xFFFD)));
+    if (n == 0) return;
+    const QString cp = QString::number(codePage);
+    for (RtfSkipped& s : skipped_)
+      if (s.kind == RtfSkipped::Undecodable && s.detail == cp) {
+        s.number += n;
+        return;
+      }
+    skipped_.push_back({RtfSkipped::Undecodable, n, cp});
+  }
+
+  static QString pictureFormatName(PictureKind kind) {
+    switch (kind) {
+      case PictureKind::Png: return QStringLiteral("PNG");
+      case PictureKind::Jpeg: return QStringLiteral("JPEG");
+      case PictureKind::Dib: return QStringLiteral("DIB");
+      case PictureKind::Wmf: return QStringLiteral("WMF");
+      case PictureKind::Emf: return QStringLiteral("EMF");
+      case PictureKind::Other:
+      case PictureKind::None: break;
+    }
+    return QStringLiteral("?");
+  }
+
   void flushBytes() {
     if (bytes_.isEmpty()) return;
-    if (!st_.ch.hidden) pendingText_ += codepage::decode(codePageOf(runFont(st_.ch)), bytes_);
+    if (!st_.ch.hidden) {
+      const int cp = codePageOf(runFont(st_.ch));
+      const QString text = codepage::decode(cp, bytes_);
+      noteUndecodable(cp, text);
+      pendingText_ += text;
+    }
     bytes_.clear();
   }
 
@@ -1028,7 +1110,11 @@ class Builder {
                          std::min(limit, static_cast<int>(std::ceil(size.height() * density))));
       image = decodePicture(PictureKind::Wmf, pict_.data, pixels, limit);
     }
-    if (image.isNull()) image = emptyFrame(size.toSize().expandedTo(QSize(2, 2)));
+    if (image.isNull()) {
+      image = emptyFrame(size.toSize().expandedTo(QSize(2, 2)));
+      skipped_.push_back({pict_.tooBig ? RtfSkipped::PictureTooLarge : RtfSkipped::PictureUnread, pictures_ + 1,
+                          pictureFormatName(pict_.kind)});
+    }
     const QString name = QStringLiteral("rtfpict%1").arg(++pictures_);
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;
@@ -1050,6 +1136,7 @@ class Builder {
   int overflow_ = 0;
   bool groupStart_ = false;
   bool pendingStar_ = false;
+  bool starFirst_ = false;  // the \* opened its group
   int ucSkip_ = 0;
   int ansiCpg_ = 1252;
   int deff_ = 0;
@@ -1071,6 +1158,9 @@ class Builder {
   int row_ = 0, col_ = 0;
   bool rowOpen_ = false, cellMoved_ = false;
   QString warning_;
+  std::vector<RtfSkipped> skipped_;
+  QByteArray fieldBytes_;
+  std::optional<QString> fieldInstruction_;  // of the field being read, until its result
 };
 
 // ---- the text of a document, for tools ----
@@ -1157,7 +1247,7 @@ RtfResult readRtfFile(const QString& path, QTextDocument* doc, const RtfOptions&
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     doc->clear();
-    return RtfResult{false, file.errorString()};
+    return RtfResult{false, file.errorString(), {}};
   }
   return readRtf(file.readAll(), doc, options);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 class QTextDocument;
 
@@ -24,9 +25,24 @@ struct RtfOptions {
   double pictureDensity = 1.0;
 };
 
+// Something of a document the reader could not show as written.
+struct RtfSkipped {
+  enum Kind {
+    DeepGroups,       // groups nested deeper than the limit, read as plain text
+    Unclosed,         // the document ends before its last group is closed
+    PictureTooLarge,  // a picture beyond the byte limit, shown as an empty frame
+    PictureUnread,    // a picture that could not be drawn (an unknown or damaged format)
+    Undecodable,      // bytes that are no character of their code page (shown as U+FFFD)
+  };
+  Kind kind;
+  int number = 0;  // the picture's number in document order; the count of characters
+  QString detail;  // the picture's format; the code page
+};
+
 struct RtfResult {
   bool ok = false;  // false: not RTF at all (the text was still shown)
   QString warning;  // what was skipped or repaired, for diagnostics
+  std::vector<RtfSkipped> skipped;
 };
 
 RtfResult readRtf(const QByteArray& data, QTextDocument* doc, const RtfOptions& options = {});

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/ui/fonts.h"
 #include "platform/ui/widgets.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "platform/ui/widgets.h"
+#include "platform/ui/fonts.h"
 
 namespace {
 const QColor kGrid(120, 150, 255);

@@ -8,6 +8,8 @@
 #include <QPicture>
 #include <QPushButton>
 
+#include "platform/ui/cursorfile.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
 #include "problems/ui/allcorrectdialog.h"

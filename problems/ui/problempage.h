@@ -33,7 +33,7 @@ struct PageServices {
 class ProblemPage : public QWidget, public EditorView, public ProblemView {
   Q_OBJECT
  public:
-  static constexpr int kFields = 8;
+  static constexpr int kFields = kProblemFields;
   // keypad: the main window around the page (none in some tests).
   ProblemPage(PageServices services, Keypad* keypad, QWidget* parent);
   ~ProblemPage() override;

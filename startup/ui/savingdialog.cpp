@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "platform/drawsurface.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/widgets.h"
 
 // A white box filled from the left in dark teal, 100 units wide.

@@ -5,6 +5,7 @@
 
 #include "platform/drawsurface.h"
 #include "platform/services.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/widgets.h"
 
 SplashWindow::SplashWindow(std::function<void()> openMainWindow)

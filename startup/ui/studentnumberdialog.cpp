@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/drawsurface.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/widgets.h"
 
 StudentNumberDialog::StudentNumberDialog(QString& number, MessageService& messages, ProgramEnd& end, QWidget* parent)

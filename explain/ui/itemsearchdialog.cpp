@@ -1,177 +1,19 @@
-#include "explain/ui/itemlist.h"
+#include "explain/ui/itemsearchdialog.h"
 
-#include <QDir>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QScreen>
 
-#include "explain/explanationindex.h"
-#include "explain/ui/viewers.h"
+#include "explain/itemlist.h"
+#include "explain/ui/explainwidgets.h"
+#include "explain/ui/explanationviewers.h"
+#include "explain/ui/itemlistwindow.h"
 #include "platform/drawsurface.h"
-#include "platform/fileops.h"
-#include "platform/ui/printer.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/widgets.h"
 
-bool itemPasses(const QString& key) {
-  if (key.startsWith(u'F') || key.startsWith(u'K') || key.startsWith(u'k')) return false;
-  if (key.startsWith(u'[') || key.startsWith(u'［') || key.startsWith(QStringLiteral("解答"))) return false;
-  return key.contains(QStringLiteral(".rtf"));
-}
-
-namespace {
-// A button that Enter presses when it has the focus, as Space does.
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
-                        double pt = 14.25) {
-  QPushButton* b = ui::wrappingButton(parent, name, caption, x, y, w, h, pt);
-  b->setAutoDefault(true);
-  return b;
-}
-
-// A fixed dialog frame: a title and a close button, no minimise or maximise.
-constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-}  // namespace
-
-// ---------------------------------------------------------------- ItemListWindow
-
-ItemListWindow::ItemListWindow(ExplainServices& services) : QWidget(nullptr, kFixedDialog), s_(services) {
-  setObjectName(QStringLiteral("KenSa"));
-  setWindowTitle(QStringLiteral("検索"));
-  setFont(ui::font(ui::kPMincho, 9));
-  setFixedSize(ui::px(6015), ui::px(7575));
-  strip_ = new QWidget(this);
-  strip_->setObjectName(QStringLiteral("Picture1"));
-  strip_->setGeometry(ui::rect(60, 60, 5835, 735));
-  ui::setBackground(strip_, 0x004000);
-  auto* caption = new QLabel(QStringLiteral("項目リスト"), strip_);
-  caption->setObjectName(QStringLiteral("Label1"));
-  caption->setGeometry(ui::rect(120, 120, 1755, 435));
-  caption->setAlignment(Qt::AlignCenter);
-  caption->setFont(ui::font(ui::kPMincho, 15.75, true));
-  ui::setTextColour(caption, 0x00FFFF);
-  searchButton_ = makeButton(strip_, QStringLiteral("Command1_1"), QStringLiteral("検索"), 2040, 60, 1035, 555);
-  print_ = makeButton(strip_, QStringLiteral("Command2"), QStringLiteral("印刷"), 3120, 60, 1035, 555);
-  endButton_ = makeButton(strip_, QStringLiteral("Command1_0"), QStringLiteral("リスト終了"), 4200, 60, 1515, 555);
-  list_ = new QListWidget(this);
-  list_->setObjectName(QStringLiteral("List1"));
-  list_->setGeometry(ui::rect(0, 840, 5835, 6615));
-  list_->setFont(ui::font(ui::kPMincho, 14.25, true));
-  list_->setSortingEnabled(true);
-  list_->viewport()->installEventFilter(this);
-  list_->installEventFilter(this);
-
-  connect(searchButton_, &QPushButton::released, this, [this] {
-    ui::setBackground(searchButton_, rgb::kLightYellow);
-    ui::setBackground(endButton_, rgb::kGrey);
-    search_->show();
-    search_->raise();
-    if (search_->text()->isVisible()) search_->text()->setFocus();
-    search_->text()->clear();
-    search_->greyAll();
-    s_.hooks.processEvents();
-  });
-  connect(endButton_, &QPushButton::released, this, [this] {
-    ui::setBackground(endButton_, rgb::kLightYellow);
-    ui::setBackground(searchButton_, rgb::kGrey);
-    if (list_->isVisible()) list_->setFocus();
-    hide();
-    search_->hide();
-    s_.hooks.processEvents();
-  });
-  connect(print_, &QPushButton::released, this, [this] {
-    ui::setBackground(print_, rgb::kLightYellow);
-    s_.hooks.processEvents();
-    QStringList lines;
-    for (int i = 0; i < ListItemCount; ++i) {
-      list_->setCurrentRow(i);
-      lines << list_->item(i)->text();
-    }
-    s_.printer.printLines(lines, QStringLiteral("項目リスト"));
-    if (list_->count() > 0) list_->setCurrentRow(0);
-    ui::setBackground(print_, rgb::kGrey);
-    s_.hooks.processEvents();
-  });
-  build();
-}
-
-void ItemListWindow::addFolder(const QString& folder, bool local, int& n) {
-  if (folder.isEmpty()) return;
-  const QStringList folders = {explanationFolder(s_.storage.ProgramFolder), explanationFolder(s_.storage.ContentRoot)};
-  for (const QString& path : fileops::listFiles(folder, QStringLiteral(".rtf"))) {
-    if (!resolvesInside(path, folders)) continue;  // a link to elsewhere never opens
-    const QString key = s_.index.FindDocumentKey(QFileInfo(path).fileName());
-    if (itemPasses(key)) {
-      const QString name = key.left(key.indexOf(QStringLiteral(".rtf")));
-      if (local) {
-        list_->addItem(name);
-        LocalItemNames[n] = name;
-      } else if (!CheckSameFile(name)) {
-        list_->addItem(name);
-      }
-      ++n;
-    }
-    if (n > 3000) break;
-  }
-}
-
-void ItemListWindow::build() {
-  move(0, 0);
-  search_ = new ItemSearchDialog(s_, *this);
-  s_.registerWindow(search_);
-  search_->hide();
-  int n = 0;
-  addFolder(explanationFolder(s_.storage.ProgramFolder), true, n);
-  s_.storage.RedetectMedia();
-  if (!Storage::IsContentLabel(s_.storage.ContentLabel)) {
-    s_.messages.show(QStringLiteral("正しい CD-ROM が入っていますか？"));
-    s_.end.endNow();
-  }
-  addFolder(explanationFolder(s_.storage.ContentRoot), false, n);
-  ListItemCount = list_->count();
-}
-
-bool ItemListWindow::CheckSameFile(const QString& name) const {
-  for (const QString& local : LocalItemNames) {
-    if (local == name) return true;
-    if (local.isEmpty()) return false;
-  }
-  return false;
-}
-
-void ItemListWindow::FileLoad() {
-  QListWidgetItem* item = list_->currentItem();
-  s_.viewers().RequestedDocument = (item ? item->text() : QString()) + QStringLiteral(".rtf");
-  s_.hooks.setBusy(true);
-  s_.hooks.processEvents();
-  s_.viewers().ShowExplanation();
-  s_.hooks.setBusy(false);
-}
-
-void ItemListWindow::showFromMenu() {
-  s_.hooks.setBusy(true);
-  show();
-  raise();
-  for (QPushButton* b : {searchButton_, endButton_, print_}) ui::setBackground(b, rgb::kGrey);
-  if (list_->count() > 0) list_->setCurrentRow(0);
-  s_.hooks.setBusy(false);
-}
-
-bool ItemListWindow::eventFilter(QObject* o, QEvent* e) {
-  if (o == list_->viewport() && e->type() == QEvent::MouseButtonRelease) FileLoad();
-  if (o == list_ && e->type() == QEvent::KeyRelease) {
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) FileLoad();  // Enter on the main keys or the keypad
-  }
-  return QWidget::eventFilter(o, e);
-}
-
-void ItemListWindow::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  strip_->setGeometry(ui::px(60), ui::px(60), width() - ui::px(180), strip_->height());
-  list_->setGeometry(ui::px(60), strip_->height() + ui::px(120), width() - ui::px(180),
-                     height() - strip_->height() - ui::px(120));
-}
-
-// ---------------------------------------------------------------- ItemSearchDialog
+using explainui::enterButton;
+using explainui::kFixedDialog;
 
 ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& list)
     : QWidget(nullptr, kFixedDialog), s_(services), list_(list) {
@@ -194,22 +36,22 @@ ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& li
   searchText_->setToolTip(QStringLiteral("ここに、調べたい項目を記入してください。"));
   searchText_->installEventFilter(this);
   connect(searchText_, &QLineEdit::textChanged, this, [this](const QString& t) { SearchText = t; });
-  searchOnButton_ = makeButton(this, QStringLiteral("Command2"), QStringLiteral("検索（開始）"), 240, 960, 1935, 375);
+  searchOnButton_ = enterButton(this, QStringLiteral("Command2"), QStringLiteral("検索（開始）"), 240, 960, 1935, 375);
   searchOnButton_->setToolTip(QStringLiteral("検索を開始、または、続行します"));
   QPushButton* c1 =
-      makeButton(this, QStringLiteral("Command1"), QStringLiteral("最初から検索"), 240, 1440, 1935, 435, 12);
+      enterButton(this, QStringLiteral("Command1"), QStringLiteral("最初から検索"), 240, 1440, 1935, 435, 12);
   c1->setToolTip(QStringLiteral("最初から検索し直します。"));
-  QPushButton* c3 = makeButton(this, QStringLiteral("Command3"), QStringLiteral("再文字入力"), 240, 1980, 1935, 435);
+  QPushButton* c3 = enterButton(this, QStringLiteral("Command3"), QStringLiteral("再文字入力"), 240, 1980, 1935, 435);
   c3->setToolTip(QStringLiteral("新しい項目の検索を始めます。"));
-  QPushButton* hit = makeButton(this, QStringLiteral("Command6_0"), QStringLiteral("ヒット"), 2340, 960, 1155, 675);
+  QPushButton* hit = enterButton(this, QStringLiteral("Command6_0"), QStringLiteral("ヒット"), 2340, 960, 1155, 675);
   hit->setToolTip(QStringLiteral("検索項目に当り（ヒット）しました。"));
   QPushButton* none =
-      makeButton(this, QStringLiteral("Command6_1"), QStringLiteral("　なし　（終了）"), 2340, 1680, 1155, 735);
+      enterButton(this, QStringLiteral("Command6_1"), QStringLiteral("　なし　（終了）"), 2340, 1680, 1155, 735);
   none->setToolTip(QStringLiteral("以上、検索項目は有りません。"));
   QPushButton* show =
-      makeButton(this, QStringLiteral("Command5"), QStringLiteral(" 説　明 表　示"), 3600, 960, 1335, 1455);
+      enterButton(this, QStringLiteral("Command5"), QStringLiteral(" 説　明 表　示"), 3600, 960, 1335, 1455);
   show->setToolTip(QStringLiteral("説明を表示します。"));
-  QPushButton* end = makeButton(this, QStringLiteral("Command4"), QStringLiteral("検索終了"), 5040, 960, 1575, 1455);
+  QPushButton* end = enterButton(this, QStringLiteral("Command4"), QStringLiteral("検索終了"), 5040, 960, 1575, 1455);
   end->setToolTip(QStringLiteral("終了します。"));
 
   connect(searchOnButton_, &QPushButton::clicked, this, &ItemSearchDialog::pressSearch);
@@ -227,7 +69,14 @@ ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& li
   connect(c3, &QPushButton::released, this, &ItemSearchDialog::pressNewText);
   connect(show, &QPushButton::clicked, this, &ItemSearchDialog::pressShow);
   connect(hit, &QPushButton::clicked, this, &ItemSearchDialog::pressShow);
-  connect(end, &QPushButton::clicked, this, &QWidget::hide);
+  connect(end, &QPushButton::clicked, this, [this] {
+    hide();
+    // The keyboard goes back to the list.
+    if (list_.isVisible()) {
+      list_.activateWindow();
+      list_.list()->setFocus();
+    }
+  });
 
   // Beside the item list when the screen has room, else at its right edge.
   const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
@@ -319,7 +168,7 @@ void ItemSearchDialog::pressNewText() {
 void ItemSearchDialog::pressShow() {
   QListWidgetItem* item = list_.list()->currentItem();
   if (item && !item->text().isEmpty()) {
-    s_.viewers().RequestedDocument = item->text() + QStringLiteral(".rtf");
+    s_.viewers().RequestedDocument = keyOfItem(item->text());
     s_.viewers().ShowExplanation();
     lamp(QStringLiteral("Command5"), true);
   } else if (searchText_->isVisible()) {
@@ -329,8 +178,11 @@ void ItemSearchDialog::pressShow() {
 
 void ItemSearchDialog::searchLoop(const QString& kensakuMoji, int from, int ListMax, bool fromContinue) {
   QListWidget* list = list_.list();
-  for (int i = from; i <= ListMax - 1; ++i) {
-    const bool hit = list->item(i)->text().contains(kensakuMoji);
+  // Where the walk stops is known at once; the walk itself shows the lamps
+  // and the selection item by item.
+  const ItemSearchStop stop = searchItems(list_.items(), kensakuMoji, from, ListMax);
+  for (int i = from; i <= stop.item; ++i) {
+    const bool hit = stop.hit && i == stop.item;
     if (i < ListMax - 1) {
       lamp(QStringLiteral("Command4"), false);
       lamp(QStringLiteral("Command6_1"), false);
@@ -386,4 +238,12 @@ void ItemSearchDialog::sMojiKensaZ(const QString& kensakuMoji, int ListMax) {
   }
   s_.hooks.setBusy(false);
   ui::setBackground(list->viewport(), rgb::kWhite);
+}
+
+void ItemSearchDialog::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    button(QStringLiteral("Command4"))->click();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }

@@ -1,0 +1,548 @@
+// The content checker: the program's own readers run over a program
+// folder, and whatever they would stumble on listed for the teacher.
+#include "contentcheck/contentcheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "editor/expression.h"
+#include "explain/explanationindex.h"
+#include "explain/linkword.h"
+#include "platform/codepage.h"
+#include "platform/drives.h"
+#include "platform/fileops.h"
+#include "platform/freelist.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/textfile.h"
+#include "problems/problems.h"
+#include "storage/storage.h"
+
+namespace contentcheck {
+
+Language languageFromEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QByteArray value = qgetenv(name);
+    if (!value.isEmpty()) return value.startsWith("ja") ? Language::Japanese : Language::English;
+  }
+  return Language::English;
+}
+
+namespace {
+
+// The index lookup tells the viewer's message box nothing here.
+class QuietMessages : public MessageService {
+ public:
+  MsgAnswer show(const QString&, MsgButtons, MsgIcon, const QString&) override { return MsgAnswer::Ok; }
+};
+
+struct IndexLine {
+  int line = 0;
+  QString key, file;
+};
+
+class Checker {
+ public:
+  Checker(QString programFolder, DriveScanner* drives, Language language)
+      : program_(QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath())), drives_(drives), lang_(language) {}
+
+  Report run() {
+    report_.ran = true;
+    checkMediumMode();
+    checkIndex();
+    checkDocuments();
+    checkAnswers();
+    return report_;
+  }
+
+ private:
+  QString say(const QString& japanese, const QString& english) const {
+    return lang_ == Language::Japanese ? japanese : english;
+  }
+  QString lineAt(int line) const { return say(QStringLiteral("%1 行目"), QStringLiteral("line %1")).arg(line); }
+  QString shown(const QString& path) const {
+    const QString rel = QDir(program_).relativeFilePath(path);
+    return rel.startsWith(QStringLiteral("..")) ? path : rel;
+  }
+  // A folder of the content medium as the findings name it.
+  QString onMedium(const QString& sub) const {
+    if (contentRoot_.isEmpty()) return say(QStringLiteral("CD-ROM の "), QStringLiteral("the CD-ROM's ")) + sub;
+    return shown(contentRoot_ + u'/' + sub);
+  }
+  void add(const QString& path, const QString& place, const QString& what) {
+    report_.findings.append({shown(path), place, what});
+  }
+
+  // ---- the medium mode file and the content medium ----
+  void checkMediumMode() {
+    const QString path = program_ + QStringLiteral("/data/CDFD.dat");
+    QString mode;
+    QString text;
+    const bool missing = !fileops::fileExists(path);
+    if (missing) {
+      add(path, {},
+          say(QStringLiteral("ありません。プログラムは起動時にメッセージを出して終わります"),
+              QStringLiteral("missing: the program shows its message at start and ends")));
+    } else if (FileResult r = readTextFile(path, &text); !r) {
+      add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(r.error));
+    } else {
+      FreeListReader reader(text);
+      const QString first = reader.next(), second = reader.next();
+      Storage storage({});
+      storage.ProgramFolder = program_;
+      mode = storage.readMediumModeQuietly();
+      if (mode.isEmpty())
+        add(path, lineAt(1),
+            say(QStringLiteral("「%1」「%2」: 二つの値はどちらも Yes か No（大文字小文字どおり）でなければなりません。"
+                               "このままではCD-ROMとフロッピーディスクを探します"),
+                QStringLiteral("\"%1\", \"%2\": both values must be Yes or No (exactly so); as written the program "
+                               "looks for a CD-ROM and a floppy disk"))
+                .arg(first, second));
+    }
+    // Without a mode file the program never starts; the rest is still
+    // checked, with the content beside the program when it is there.
+    if (missing && !fileops::folderExists(program_ + QStringLiteral("/CDROM"))) return;
+    if (Storage::contentIsLocal(mode) || missing) {
+      contentRoot_ = program_ + QStringLiteral("/CDROM");
+      if (!fileops::folderExists(contentRoot_))
+        add(contentRoot_, {},
+            say(QStringLiteral("ありません（内容をプログラムのフォルダーから読む設定です）"),
+                QStringLiteral("missing (the mode file says the content lies beside the program)")));
+      return;
+    }
+    const QList<Volume> volumes = drives_ ? drives_->volumes() : QList<Volume>();
+    for (const Volume& v : volumes)
+      if (v.kind == DriveKind::CdRom && v.labelReadable && Storage::IsContentLabel(v.label.toUpper())) {
+        contentRoot_ = Storage::StripTrailingBackslash(v.mountPoint);
+        return;
+      }
+    add(path, {},
+        say(QStringLiteral("内容のCD-ROMを読む設定ですが、CD-ROMが見つかりません。CD-ROMの中身は調べていません"),
+            QStringLiteral("the mode file asks for the content CD-ROM, which is not in any drive; its files are "
+                           "not checked")));
+  }
+
+  // ---- the explanation index ----
+  void checkIndex() {
+    const QString path = program_ + QStringLiteral("/data/KwoData2.dat");
+    indexPath_ = path;
+    QByteArray bytes;
+    if (!fileops::fileExists(path)) {
+      add(path, {},
+          say(QStringLiteral("ありません。説明資料はどれも開けません"),
+              QStringLiteral("missing: no explanation can be opened")));
+      return;
+    }
+    if (FileResult r = readFileBytes(path, &bytes); !r) {
+      add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(r.error));
+      return;
+    }
+    index_.loadFromText(cp932::decode(bytes));  // the program's own reading of the whole file
+
+    const QList<QByteArray> rawLines = bytes.split('\n');
+    QMap<QString, int> firstLineOfKey;
+    bool hidden = false;  // an empty key hides every later entry from the viewers
+    int pairs = 0;
+    for (int i = 0; i < rawLines.size(); ++i) {
+      QByteArray raw = rawLines[i];
+      if (raw.endsWith('\r')) raw.chop(1);
+      const int line = i + 1;
+      bool ok = true;
+      const QString text = cp932::decode(raw, &ok);
+      if (text.trimmed().isEmpty()) continue;
+      if (!ok) {
+        add(path, lineAt(line),
+            say(QStringLiteral("シフトJIS（コードページ932）の文字でないバイトがあります"),
+                QStringLiteral("holds bytes that are no character of code page 932 (Shift_JIS)")));
+        continue;
+      }
+      if (text.count(u'"') % 2 != 0) {
+        add(path, lineAt(line),
+            say(QStringLiteral("引用符 \" が閉じていません"), QStringLiteral("a quotation mark \" is not closed")));
+        continue;
+      }
+      QStringList values;
+      FreeListReader r(text);
+      while (!r.atEnd()) values << r.next();
+      pairs += static_cast<int>((values.size() + 1) / 2);
+      if (values.size() != 2) {
+        add(path, lineAt(line),
+            say(QStringLiteral("値が %1 個あります（キーとファイル名の 2 個のはずです）。これより後の項目がずれます"),
+                QStringLiteral("holds %1 values (a key and a file name expected); every later entry is shifted"))
+                .arg(values.size()));
+        continue;
+      }
+      const IndexLine entry{line, values[0], values[1]};
+      if (pairs > ExplanationIndex::kEntries) {
+        if (pairs == ExplanationIndex::kEntries + 1)
+          add(path, lineAt(line),
+              say(QStringLiteral("%1 項目を超えました。この行から後は読まれません"),
+                  QStringLiteral("beyond %1 entries: this line and every later one are never read"))
+                  .arg(ExplanationIndex::kEntries));
+        continue;
+      }
+      if (entry.key.isEmpty() || entry.file.isEmpty()) {
+        add(path, lineAt(line),
+            entry.key.isEmpty() ? say(QStringLiteral("キーが空です。これより後の項目は説明の窓から開けません"),
+                                      QStringLiteral("the key is empty: no later entry can be opened by the viewers"))
+                                : say(QStringLiteral("ファイル名が空です。これより後の項目は項目一覧に出ません"),
+                                      QStringLiteral("the file name is empty: no later entry shows in the item list")));
+        hidden = hidden || entry.key.isEmpty();
+        continue;
+      }
+      if (!entry.key.endsWith(QStringLiteral(".rtf"))) {
+        add(path, lineAt(line),
+            say(QStringLiteral("キー「%1」が .rtf で終わっていません。どこからも開けません"),
+                QStringLiteral("the key \"%1\" does not end in .rtf: nothing can ask for it"))
+                .arg(entry.key));
+      }
+      if (firstLineOfKey.contains(entry.key)) {
+        add(path, lineAt(line),
+            say(QStringLiteral("キー「%1」は %2 行目にもあります。最初のものだけが使われます"),
+                QStringLiteral("the key \"%1\" is also on line %2: only the first is used"))
+                .arg(entry.key)
+                .arg(firstLineOfKey.value(entry.key)));
+        continue;
+      }
+      firstLineOfKey.insert(entry.key, line);
+      entries_.append(entry);
+      if (hidden) continue;  // already said: the viewers never reach it
+      QuietMessages quiet;
+      if (index_.LocateDocument(entry.key, program_, contentRoot_, quiet).isEmpty())
+        add(path, lineAt(line),
+            say(QStringLiteral("説明資料「%1」がどちらの説明フォルダー（Kwofile、%2）にもありません"),
+                QStringLiteral("the document \"%1\" is in neither explanation folder (Kwofile, %2)"))
+                .arg(entry.file, onMedium(QStringLiteral("KWOFILE"))));
+    }
+    report_.entries = std::min(pairs, ExplanationIndex::kEntries);
+  }
+
+  // ---- the documents and their link words ----
+  void checkDocuments() {
+    QSet<QString> named;
+    for (const IndexLine& e : entries_) named.insert(e.file.toLower());
+    QStringList folders;
+    for (const QString& root : {program_, contentRoot_}) {
+      const QString folder = explanationFolder(root);
+      if (!folder.isEmpty() && !folders.contains(folder)) folders << folder;
+    }
+    for (const QString& folder : folders) {
+      QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+      for (const QString& name : files) {
+        const QString path = fileops::join(folder, name);
+        if (!name.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive)) continue;
+        if (!named.contains(name.toLower()) && !indexPath_.isEmpty())
+          add(path, {},
+              say(QStringLiteral("索引（data/KwoData2.dat）のどの項目も指していません。生徒は開けません"),
+                  QStringLiteral("no entry of the index (data/KwoData2.dat) names it: students cannot open it")));
+        checkDocument(path);
+      }
+    }
+  }
+
+  void checkDocument(const QString& path) {
+    QTextDocument doc;
+    RtfOptions options;
+    options.noAntialias = true;  // as the viewers read it
+    const RtfResult r = readRtfFile(path, &doc, options);
+    ++report_.documents;
+    if (!r.ok) {
+      add(path, {},
+          say(QStringLiteral("RTF の文書ではありません（ワープロで「リッチテキスト形式」で保存してください）"),
+              QStringLiteral("not an RTF document (save it as Rich Text Format in the word processor)")));
+      return;
+    }
+    for (const RtfSkipped& s : r.skipped) add(path, {}, skippedText(s));
+    checkLinks(path, doc);
+  }
+
+  QString skippedText(const RtfSkipped& s) const {
+    switch (s.kind) {
+      case RtfSkipped::DeepGroups:
+        return say(QStringLiteral("グループの入れ子が深すぎます。深い部分は文字だけで表示されます"),
+                   QStringLiteral("groups are nested too deeply: the deepest parts show as plain text"));
+      case RtfSkipped::Unclosed:
+        return say(QStringLiteral("最後のグループが閉じる前に終わっています（ファイルが途中で切れていませんか）"),
+                   QStringLiteral("ends before its last group is closed (is the file cut short?)"));
+      case RtfSkipped::PictureTooLarge:
+        return say(QStringLiteral("%1 番目の図（%2）は大きすぎるので空の枠で表示されます"),
+                   QStringLiteral("picture %1 (%2) is too large and shows as an empty frame"))
+            .arg(s.number)
+            .arg(s.detail);
+      case RtfSkipped::PictureUnread:
+        return say(QStringLiteral("%1 番目の図（%2）は描けないので空の枠で表示されます"),
+                   QStringLiteral("picture %1 (%2) cannot be drawn and shows as an empty frame"))
+            .arg(s.number)
+            .arg(s.detail);
+      case RtfSkipped::Undecodable:
+        return say(QStringLiteral("コードページ %2 の文字でないバイトが %1 か所あり、� で表示されます"),
+                   QStringLiteral("%1 characters are no character of code page %2 and show as �"))
+            .arg(s.number)
+            .arg(s.detail);
+    }
+    return {};
+  }
+
+  // Every word a student can click: each caret place inside a run of the
+  // link colour, in either kind of viewer, gives the word the viewer would
+  // look up.
+  void checkLinks(const QString& path, const QTextDocument& doc) {
+    const DocumentColours colours(&doc);
+    const int n = colours.length();
+    QSet<QString> said;
+    for (int caret = 1; caret <= n; ++caret) {
+      if (colours.colourBefore(caret) != kLinkColour) continue;
+      for (bool mainViewer : {true, false}) {
+        const std::optional<QString> word = linkWordAt(colours, caret, mainViewer);
+        if (!word || said.contains(*word)) continue;
+        said.insert(*word);
+        if (!index_.FindDocumentFile(*word + QStringLiteral(".rtf")).isEmpty()) continue;
+        const QString place = say(QStringLiteral("%1 段落目"), QStringLiteral("paragraph %1"))
+                                  .arg(doc.findBlock(caret - 1).blockNumber() + 1);
+        if (word->isEmpty())
+          add(path, place,
+              say(QStringLiteral("リンクの色（暗い赤）の文字が 20 字以上続いていて、リンクになりません"),
+                  QStringLiteral("a run in the link colour (dark red) of 20 characters or more is no link")));
+        else
+          add(path, place,
+              say(QStringLiteral("リンク「%1」の行き先「%1.rtf」が索引にありません"),
+                  QStringLiteral("the link \"%1\" leads nowhere: the index has no key \"%1.rtf\""))
+                  .arg(*word));
+      }
+    }
+  }
+
+  // ---- the answer-state file and the answer keys ----
+  QString locateData(const QString& root, const QString& name) const {
+    if (root.isEmpty()) return {};
+    const QString folder = fileops::findNoCase(root, QStringLiteral("data"));
+    if (folder.isEmpty()) return {};
+    const QString file = fileops::findNoCase(folder, name);
+    return fileops::fileExists(file) ? file : QString();
+  }
+
+  void checkAnswers() {
+    const QString stateName = Problems::answerStateFileName(kProblemPage);
+    QStringList places;
+    for (const QString& root : {program_, contentRoot_}) {
+      const QString p = locateData(root, stateName);
+      if (!p.isEmpty() && !places.contains(p)) places << p;
+    }
+    if (places.isEmpty()) {
+      add(program_ + QStringLiteral("/data/") + stateName, {},
+          say(QStringLiteral("data にも %1 にもありません。問題のページを開くとプログラムが終わります"),
+              QStringLiteral("in neither data nor %1: the program ends when the problem page opens"))
+              .arg(onMedium(QStringLiteral("data"))));
+      return;
+    }
+    // The first sound copy is the one the program uses; without one, the
+    // lines of the first copy that could be read (a field without a line
+    // has no key).
+    std::optional<States> used;
+    for (const QString& path : places) {
+      States states = readStates(path);
+      if (!used || (!used->sound && states.sound)) used = states;
+      if (used->sound) break;
+    }
+    const QString stateFile = used->path;
+
+    QSet<QString> read;
+    for (int f = 0; f < kProblemFields; ++f) {
+      const int count = used->fields[f].KeyCount;
+      std::optional<Expression> first;
+      QString firstName;
+      for (int k = 1; k <= count; ++k) {
+        const QString name = Problems::keyFileName(kProblemPage, f, k, count);
+        QString path = locateData(program_, name);
+        if (path.isEmpty()) path = locateData(contentRoot_, name);
+        if (path.isEmpty()) {
+          add(stateFile, lineAt(f + 1),
+              say(QStringLiteral("答えの数 %1 ですが、答えのファイル %2 が data にも %3 にもありません"),
+                  QStringLiteral("%1 keys, but the key file %2 is in neither data nor %3"))
+                  .arg(count)
+                  .arg(name, onMedium(QStringLiteral("data"))));
+          continue;
+        }
+        read.insert(QFileInfo(path).canonicalFilePath());
+        ++report_.keys;
+        QList<CellContent> cells;
+        QString problem;
+        if (!Problems::readKeyCells(path, &cells, &problem)) {
+          add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(problem));
+          continue;
+        }
+        const ReadResult expr = readAnswer(cells);
+        if (!expr.ok()) {
+          // The cell that shows it; the last one when the answer ends too early.
+          add(path, lineAt(std::min(expr.error.cellIndex, static_cast<int>(cells.size()) - 1) + 1),
+              say(QStringLiteral("式として読めません: %1"), QStringLiteral("does not read as an expression: %1"))
+                  .arg(expr.error.message));
+          continue;
+        }
+        if (!first) {
+          first = expr.expression;
+          firstName = name;
+        } else if (!equalAsFunctions(*first, *expr.expression)) {
+          add(path, {},
+              say(QStringLiteral("「%1」は最初の答え %2 の「%3」と等しくありません"),
+                  QStringLiteral("\"%1\" is not equal to the first key %2, \"%3\""))
+                  .arg(plainText(*expr.expression), firstName, plainText(*first)));
+        }
+      }
+    }
+    // Key files of this page that no field reads: the count says otherwise.
+    const QRegularExpression keyName(QStringLiteral("^DA242_%1_(\\d+)(_\\d+)?\\.dat$").arg(kProblemPage),
+                                     QRegularExpression::CaseInsensitiveOption);
+    for (const QString& root : {program_, contentRoot_}) {
+      const QString folder = root.isEmpty() ? QString() : fileops::findNoCase(root, QStringLiteral("data"));
+      if (folder.isEmpty()) continue;
+      const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+      for (const QString& name : files) {
+        const QRegularExpressionMatch m = keyName.match(name);
+        const QString path = fileops::join(folder, name);
+        if (!m.hasMatch() || read.contains(QFileInfo(path).canonicalFilePath())) continue;
+        const int field = m.captured(1).toInt();
+        const bool inPage = field >= 1 && field <= kProblemFields;
+        if (inPage && used->unread.contains(field - 1)) continue;  // its line is already listed
+        add(path, {},
+            inPage ? say(QStringLiteral("読まれません: %1 の %2 行目の答えの数は %3 です"),
+                         QStringLiteral("never read: line %2 of %1 gives %3 keys"))
+                         .arg(shown(stateFile))
+                         .arg(field)
+                         .arg(used->fields[field - 1].KeyCount)
+                   : say(QStringLiteral("読まれません: 問題のページの欄は %1 までです"),
+                         QStringLiteral("never read: the problem page has fields 1 to %1"))
+                         .arg(kProblemFields));
+      }
+    }
+  }
+
+  struct States {
+    QString path;
+    std::array<AnswerState, kProblemFields> fields{};
+    bool sound = true;
+    QSet<int> unread;  // fields whose line could not be read
+  };
+
+  States readStates(const QString& path) {
+    States out;
+    out.path = path;
+    QString text;
+    if (FileResult r = readTextFile(path, &text); !r) {
+      add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(r.error));
+      out.sound = false;
+      return out;
+    }
+    const QStringList lines = splitLines(text);
+    auto& states = out.fields;
+    bool& sound = out.sound;
+    for (int i = static_cast<int>(lines.size()); i < kProblemFields; ++i) out.unread.insert(i);
+    if (lines.size() < kProblemFields) {
+      add(path, {},
+          say(QStringLiteral("%1 行しかありません（欄ごとに 1 行、%2 行いります）"),
+              QStringLiteral("holds %1 lines (one per field, %2 needed)"))
+              .arg(lines.size())
+              .arg(kProblemFields));
+      sound = false;
+    }
+    for (int i = 0; i < std::min<int>(static_cast<int>(lines.size()), kProblemFields); ++i) {
+      QString why;
+      const std::optional<AnswerState> s = Problems::parseStateLine(lines[i], &why);
+      if (s) {
+        states[i] = *s;
+        if (s->KeyCount == 0)
+          add(path, lineAt(i + 1),
+              say(QStringLiteral("答えの数が 0 です。この欄はいつまでも正解になりません"),
+                  QStringLiteral("0 keys: this field can never be marked correct")));
+        continue;
+      }
+      sound = false;
+      out.unread.insert(i);
+      // The count beyond what a field holds is said in the teacher's words.
+      QStringList values;
+      FreeListReader r(lines[i]);
+      while (!r.atEnd()) values << r.next();
+      bool isNumber = false;
+      const int count = values.size() == 8 ? values[4].trimmed().toInt(&isNumber) : 0;
+      if (isNumber && count > kMaxAlternative)
+        why = say(QStringLiteral("答えの数 %1 は多すぎます（一つの欄に %2 個まで）"),
+                  QStringLiteral("%1 keys are too many (a field holds at most %2)"))
+                  .arg(count)
+                  .arg(kMaxAlternative);
+      add(path, lineAt(i + 1), why);
+    }
+    return out;
+  }
+
+  QString program_;
+  DriveScanner* drives_;
+  Language lang_;
+  QString contentRoot_;
+  QString indexPath_;
+  ExplanationIndex index_;
+  QList<IndexLine> entries_;
+  Report report_;
+};
+
+}  // namespace
+
+Report check(const QString& programFolder, DriveScanner* drives, Language language) {
+  Report report;
+  if (!cp932::available()) {
+    report.error = language == Language::Japanese ? QStringLiteral("日本語の文字コード（CP932）が使えません")
+                                                  : QStringLiteral("the Japanese code page (CP932) is not available");
+    return report;
+  }
+  if (!QFileInfo(programFolder).isDir()) {
+    report.error = (language == Language::Japanese ? QStringLiteral("%1: フォルダーではありません")
+                                                   : QStringLiteral("%1: not a folder"))
+                       .arg(programFolder);
+    return report;
+  }
+  return Checker(programFolder, drives, language).run();
+}
+
+int run(const QStringList& args, const QString& defaultProgramFolder, DriveScanner* drives, Language language,
+        QTextStream& out, QTextStream& err) {
+  const bool ja = language == Language::Japanese;
+  if (args.size() > 1 || (args.size() == 1 && args[0].startsWith(u'-'))) {
+    err << (ja ? "使い方: ichiji --check-content [プログラムのフォルダー]\n"
+               : "usage: ichiji --check-content [PROGRAM_FOLDER]\n");
+    return 2;
+  }
+  const QString folder = args.isEmpty() ? defaultProgramFolder : args[0];
+  const Report report = check(folder, drives, language);
+  if (!report.ran) {
+    err << "ichiji: " << report.error << "\n";
+    return 2;
+  }
+  for (const Finding& f : report.findings) {
+    out << f.file << ": ";
+    if (!f.place.isEmpty()) out << f.place << ": ";
+    out << f.what << "\n";
+  }
+  const int n = static_cast<int>(report.findings.size());
+  if (ja)
+    out << QStringLiteral("%1: 索引 %2 項目、説明資料 %3 件、答えのファイル %4 件を調べました。%5\n")
+               .arg(QDir::cleanPath(folder))
+               .arg(report.entries)
+               .arg(report.documents)
+               .arg(report.keys)
+               .arg(n == 0 ? QStringLiteral("問題はありません。") : QStringLiteral("問題が %1 件あります。").arg(n));
+  else
+    out << QStringLiteral("%1: checked %2 index entries, %3 documents, %4 key files: %5\n")
+               .arg(QDir::cleanPath(folder))
+               .arg(report.entries)
+               .arg(report.documents)
+               .arg(report.keys)
+               .arg(n == 0 ? QStringLiteral("no problems found.") : QStringLiteral("%1 problems found.").arg(n));
+  out.flush();
+  return n == 0 ? 0 : 1;
+}
+
+}  // namespace contentcheck

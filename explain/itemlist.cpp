@@ -1,0 +1,72 @@
+#include "explain/itemlist.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "explain/explanationindex.h"
+#include "platform/fileops.h"
+
+namespace {
+const QString kRtf = QStringLiteral(".rtf");
+}  // namespace
+
+bool itemPasses(const QString& key) {
+  if (key.startsWith(u'F') || key.startsWith(u'K') || key.startsWith(u'k')) return false;
+  if (key.startsWith(u'[') || key.startsWith(u'［') || key.startsWith(QStringLiteral("解答"))) return false;
+  return key.contains(kRtf);
+}
+
+QString itemOfKey(const QString& key) { return key.left(key.indexOf(kRtf)); }
+
+QString keyOfItem(const QString& item) { return item + kRtf; }
+
+void ItemListModel::addProgramDocuments(const QString& programFolder, const QString& contentRoot) {
+  addFolder(programFolder, contentRoot, true);
+}
+
+void ItemListModel::addMediumDocuments(const QString& programFolder, const QString& contentRoot) {
+  addFolder(programFolder, contentRoot, false);
+}
+
+void ItemListModel::addFolder(const QString& programFolder, const QString& contentRoot, bool local) {
+  const QStringList folders = {explanationFolder(programFolder), explanationFolder(contentRoot)};
+  const QString folder = folders[local ? 0 : 1];
+  if (folder.isEmpty()) return;
+  for (const QString& path : fileops::listFiles(folder, kRtf)) {
+    if (!resolvesInside(path, folders)) continue;  // a link to elsewhere never opens
+    const QString key = index_.FindDocumentKey(QFileInfo(path).fileName());
+    if (itemPasses(key)) {
+      const QString name = itemOfKey(key);
+      if (local) {
+        items_ << name;
+        LocalItemNames[seen_] = name;
+      } else if (!CheckSameFile(name)) {
+        items_ << name;
+      }
+      ++seen_;
+    }
+    if (seen_ >= kMaxNames) break;
+  }
+}
+
+bool ItemListModel::CheckSameFile(const QString& name) const {
+  for (const QString& local : LocalItemNames) {
+    if (local == name) return true;
+    if (local.isEmpty()) return false;
+  }
+  return false;
+}
+
+QStringList ItemListModel::items() const {
+  QStringList sorted = items_;
+  std::stable_sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+
+ItemSearchStop searchItems(const QStringList& items, const QString& text, int from, int count) {
+  count = std::min<int>(count, items.size());
+  if (from < 0 || from >= count) return {};
+  for (int i = from; i < count; ++i)
+    if (items[i].contains(text)) return {i, true};
+  return {count - 1, false};
+}

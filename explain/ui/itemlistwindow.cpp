@@ -1,0 +1,140 @@
+#include "explain/ui/itemlistwindow.h"
+
+#include <QKeyEvent>
+
+#include "explain/explanationindex.h"
+#include "explain/itemlist.h"
+#include "explain/messages.h"
+#include "explain/ui/explainwidgets.h"
+#include "explain/ui/explanationviewers.h"
+#include "explain/ui/itemsearchdialog.h"
+#include "platform/drawsurface.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/widgets.h"
+
+using explainui::enterButton;
+using explainui::kFixedDialog;
+
+ItemListWindow::ItemListWindow(ExplainServices& services)
+    : QWidget(nullptr, kFixedDialog), s_(services), model_(services.index) {
+  setObjectName(QStringLiteral("KenSa"));
+  setWindowTitle(QStringLiteral("検索"));
+  setFont(ui::font(ui::kPMincho, 9));
+  setFixedSize(ui::px(6015), ui::px(7575));
+  strip_ = new QWidget(this);
+  strip_->setObjectName(QStringLiteral("Picture1"));
+  strip_->setGeometry(ui::rect(60, 60, 5835, 735));
+  ui::setBackground(strip_, 0x004000);
+  auto* caption = new QLabel(QStringLiteral("項目リスト"), strip_);
+  caption->setObjectName(QStringLiteral("Label1"));
+  caption->setGeometry(ui::rect(120, 120, 1755, 435));
+  caption->setAlignment(Qt::AlignCenter);
+  caption->setFont(ui::font(ui::kPMincho, 15.75, true));
+  ui::setTextColour(caption, 0x00FFFF);
+  searchButton_ = enterButton(strip_, QStringLiteral("Command1_1"), QStringLiteral("検索"), 2040, 60, 1035, 555);
+  print_ = enterButton(strip_, QStringLiteral("Command2"), QStringLiteral("印刷"), 3120, 60, 1035, 555);
+  endButton_ = enterButton(strip_, QStringLiteral("Command1_0"), QStringLiteral("リスト終了"), 4200, 60, 1515, 555);
+  list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("List1"));
+  list_->setGeometry(ui::rect(0, 840, 5835, 6615));
+  list_->setFont(ui::font(ui::kPMincho, 14.25, true));
+  list_->setSortingEnabled(true);
+  list_->viewport()->installEventFilter(this);
+  list_->installEventFilter(this);
+
+  connect(searchButton_, &QPushButton::released, this, [this] {
+    ui::setBackground(searchButton_, rgb::kLightYellow);
+    ui::setBackground(endButton_, rgb::kGrey);
+    search_->show();
+    search_->raise();
+    search_->activateWindow();
+    if (search_->text()->isVisible()) search_->text()->setFocus();
+    search_->text()->clear();
+    search_->greyAll();
+    s_.hooks.processEvents();
+  });
+  connect(endButton_, &QPushButton::released, this, [this] {
+    ui::setBackground(endButton_, rgb::kLightYellow);
+    ui::setBackground(searchButton_, rgb::kGrey);
+    if (list_->isVisible()) list_->setFocus();
+    hide();
+    search_->hide();
+    s_.hooks.processEvents();
+  });
+  connect(print_, &QPushButton::released, this, [this] {
+    ui::setBackground(print_, rgb::kLightYellow);
+    s_.hooks.processEvents();
+    QStringList lines;
+    for (int i = 0; i < ListItemCount; ++i) {
+      list_->setCurrentRow(i);
+      lines << list_->item(i)->text();
+    }
+    s_.printer.printLines(lines, QStringLiteral("項目リスト"));
+    if (list_->count() > 0) list_->setCurrentRow(0);
+    ui::setBackground(print_, rgb::kGrey);
+    s_.hooks.processEvents();
+  });
+  build();
+}
+
+void ItemListWindow::build() {
+  move(0, 0);
+  search_ = new ItemSearchDialog(s_, *this);
+  s_.registerWindow(search_);
+  search_->hide();
+  model_.addProgramDocuments(s_.storage.ProgramFolder, s_.storage.ContentRoot);
+  s_.storage.RedetectMedia();
+  if (!Storage::IsContentLabel(s_.storage.ContentLabel)) {
+    s_.messages.show(explainmessages::kWrongMedium);
+    s_.end.endNow();
+  }
+  model_.addMediumDocuments(s_.storage.ProgramFolder, s_.storage.ContentRoot);
+  items_ = model_.items();
+  list_->addItems(items_);
+  ListItemCount = list_->count();
+}
+
+void ItemListWindow::FileLoad() {
+  QListWidgetItem* item = list_->currentItem();
+  s_.viewers().RequestedDocument = keyOfItem(item ? item->text() : QString());
+  s_.hooks.setBusy(true);
+  s_.hooks.processEvents();
+  s_.viewers().ShowExplanation();
+  s_.hooks.setBusy(false);
+}
+
+void ItemListWindow::showFromMenu() {
+  s_.hooks.setBusy(true);
+  show();
+  raise();
+  activateWindow();
+  list_->setFocus();  // Enter opens the selected item
+  for (QPushButton* b : {searchButton_, endButton_, print_}) ui::setBackground(b, rgb::kGrey);
+  if (list_->count() > 0) list_->setCurrentRow(0);
+  s_.hooks.setBusy(false);
+}
+
+bool ItemListWindow::eventFilter(QObject* o, QEvent* e) {
+  if (o == list_->viewport() && e->type() == QEvent::MouseButtonRelease) FileLoad();
+  if (o == list_ && e->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) FileLoad();  // Enter on the main keys or the keypad
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void ItemListWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  strip_->setGeometry(ui::px(60), ui::px(60), width() - ui::px(180), strip_->height());
+  list_->setGeometry(ui::px(60), strip_->height() + ui::px(120), width() - ui::px(180),
+                     height() - strip_->height() - ui::px(120));
+}
+
+void ItemListWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    endButton_->click();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// What the problem page says: its message boxes, the history button's
+// caption, and the reasons a data file (answer keys, answer states, saved
+// answers, counters) is reported as unreadable.
+namespace problemsmsg {
+
+// ---- message boxes ----
+inline const QString kBlankPending = QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。");
+inline const QString kNoAnswerStateFile = QStringLiteral("DKファイルがありません。");
+inline QString noAnswerKeyFile(const QString& name) {
+  return QStringLiteral("ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入っていますか？") + name;
+}
+inline QString fileProblems(const QStringList& problems) {
+  return QStringLiteral(
+             "次のファイルに読めないところがありました。読めたところだけを使います。\n"
+             "先生に知らせてください。\n\n") +
+         problems.join(u'\n');
+}
+inline QString answerNotSaved(const QStringList& failures) {
+  return QStringLiteral(
+             "解答をファイルに保存できませんでした。\n"
+             "答え合わせはしましたが、この解答は記録されていません。\n"
+             "ディスクの空きや、書き込みができるかを確かめてください。\n\n") +
+         failures.join(u'\n');
+}
+inline QString tooManySavedAnswers(int most) {
+  return QStringLiteral("この欄にはもう解答を記録できません（%1 個まで）").arg(most);
+}
+inline const QString kResetQuestion =
+    QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？");
+inline QString resetNotSaved(const QString& error) {
+  return QStringLiteral("初期化の記録を保存できませんでした。\n") + error;
+}
+
+// ---- the history button ----
+inline QString historyButton(int step) { return QStringLiteral("経過 %1").arg(step); }
+
+// ---- unreadable data files ----
+inline QString badLine(const QString& path, int line, const QString& why) {
+  return QStringLiteral("%1: %2 行目: %3").arg(path).arg(line).arg(why);
+}
+inline QString moreProblems(qsizetype count) { return QStringLiteral("ほか %1 件").arg(count); }
+inline QString inFile(const QString& path, const QString& why) { return QStringLiteral("%1: %2").arg(path, why); }
+inline QString valueCount(qsizetype found, int wanted) {
+  return QStringLiteral("値が %1 個あります（%2 個のはずです）").arg(found).arg(wanted);
+}
+inline const QString kNotOneCharacter = QStringLiteral("一つの文字ではありません");
+inline QString unknownKind(const QString& word) {
+  return QStringLiteral("位置「%1」がわかりません").arg(word.left(20));
+}
+inline const QString kUnreadableExponentFlag = QStringLiteral("指数の印が読めません");
+inline const QString kUnreadableNumber = QStringLiteral("数が読めません");
+inline QString keyCountOutOfRange(int count, int most) {
+  return QStringLiteral("答えの数 %1 は 0 から %2 までではありません").arg(count).arg(most);
+}
+inline QString tooFewLines(const QString& path, qsizetype found, int wanted) {
+  return QStringLiteral("%1: %2 行しかありません（%3 行いります）").arg(path).arg(found).arg(wanted);
+}
+inline const QString kEmpty = QStringLiteral("空です");
+inline QString tooManyLines(qsizetype count) { return QStringLiteral("%1 行は多すぎます").arg(count); }
+inline QString tooManyLines(const QString& path, qsizetype count) {
+  return QStringLiteral("%1: %2 行は多すぎます").arg(path).arg(count);
+}
+inline QString notThreeNumbers(const QString& path, int line) {
+  return QStringLiteral("%1: %2 行目: 三つの数ではありません").arg(path).arg(line);
+}
+inline QString numberTooLarge(const QString& path, int line, long long number) {
+  return QStringLiteral("%1: %2 行目: 数 %3 は大きすぎます").arg(path).arg(line).arg(number);
+}
+inline QString cannotMakeFolder(const QString& folder) { return folder + QStringLiteral(": フォルダーを作れません"); }
+
+}  // namespace problemsmsg
