@@ -9,7 +9,8 @@ fail() { echo "INSTALL CHECK FAILED: $*" >&2; exit 1; }
 
 id=jp.kwosoft.ichiji
 files=(bin/ichiji share/ichiji/data/CDFD.dat share/ichiji/data/KwoData2.dat share/ichiji/sisuu.bmp
-       share/ichiji/H_point.cur share/ichiji/Kwofile/F242_5_1.rtf share/ichiji/CDROM/data/DK242_5.dat
+       share/ichiji/sisuu@2x.bmp share/ichiji/H_point.cur share/ichiji/H_point@2x.cur
+       share/ichiji/Kwofile/F242_5_1.rtf share/ichiji/CDROM/data/DK242_5.dat
        share/applications/$id.desktop share/metainfo/$id.metainfo.xml
        share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png)
 
