@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
 
@@ -42,13 +43,17 @@ bool loadCursorFile(const QString& path, QCursor* cursor, qreal devicePixelRatio
   QPoint hot;
   if (!readCursorFile(path, &image, &hot)) return false;
   // The pointer twice the size when the screen is that dense and the file
-  // is there; its hot spot stays in the pointer's own (logical) pixels.
+  // is there.  Its hot spot is in the pointer's own (logical) pixels, as a
+  // cursor takes it, except on X11: Qt's X11 backend hands the hot spot to
+  // the server beside the image's device pixels unconverted, so there it is
+  // given in those.
   QImage dense;
   QPoint denseHot;
   if (devicePixelRatio >= 2.0 && readCursorFile(doubleDensityFile(path), &dense, &denseHot) &&
       dense.size() == image.size() * 2) {
     dense.setDevicePixelRatio(2.0);
-    *cursor = QCursor(QPixmap::fromImage(dense), denseHot.x() / 2, denseHot.y() / 2);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) denseHot /= 2;
+    *cursor = QCursor(QPixmap::fromImage(dense), denseHot.x(), denseHot.y());
     return true;
   }
   *cursor = QCursor(QPixmap::fromImage(image), hot.x(), hot.y());
