@@ -649,6 +649,64 @@ QString plainText(const Expression& e) { return e.root < 0 ? QString() : plain(e
 
 QString japaneseReading(const Expression& e) { return e.root < 0 ? QString() : reading(e, e.root); }
 
+QString spokenSymbol(const QString& ch) {
+  static const QMap<QString, QString> kWords = {{QStringLiteral("+"), QStringLiteral("プラス")},
+                                                {QStringLiteral("-"), QStringLiteral("マイナス")},
+                                                {QStringLiteral("×"), QStringLiteral("かける")},
+                                                {QStringLiteral("÷"), QStringLiteral("わる")},
+                                                {QStringLiteral("±"), QStringLiteral("プラスマイナス")},
+                                                {QStringLiteral("π"), QStringLiteral("パイ")},
+                                                {QStringLiteral("|"), QStringLiteral("カンマ")},
+                                                {QStringLiteral("="), QStringLiteral("イコール")},
+                                                {QStringLiteral("<"), QStringLiteral("小なり")},
+                                                {QStringLiteral(">"), QStringLiteral("大なり")},
+                                                {QStringLiteral("≦"), QStringLiteral("小なりイコール")},
+                                                {QStringLiteral("≧"), QStringLiteral("大なりイコール")},
+                                                {QStringLiteral("("), QStringLiteral("かっこ")},
+                                                {QStringLiteral(")"), QStringLiteral("かっことじ")},
+                                                {QStringLiteral("{"), QStringLiteral("中かっこ")},
+                                                {QStringLiteral("}"), QStringLiteral("中かっことじ")},
+                                                {QStringLiteral(":"), QStringLiteral("コロン")},
+                                                {QStringLiteral("∠"), QStringLiteral("角")},
+                                                {QStringLiteral("."), QStringLiteral("てん")}};
+  return kWords.value(ch);
+}
+
+QString spokenAnswer(const QList<CellContent>& cells) {
+  if (cells.isEmpty()) return {};
+  const ReadResult r = readAnswer(cells);
+  if (r.ok()) return japaneseReading(*r.expression);
+  // Unfinished: a word per character, digits of one number kept together,
+  // and the position named where it changes.
+  QStringList words;
+  QString kindBefore = kind::kNormal;
+  bool exponentBefore = false, numberOpen = false;
+  for (const CellContent& c : cells) {
+    if (c.Char.isEmpty()) continue;
+    const bool samePlace = c.Kind == kindBefore && c.IsExponent == exponentBefore;
+    if (!samePlace) {
+      // A new line is named; so is the line an exponent returns to.
+      if (c.Kind != kindBefore || !c.IsExponent)
+        words << (c.Kind == kind::kDenominator ? QStringLiteral("分母")
+                  : c.Kind == kind::kNumerator ? QStringLiteral("分子")
+                                               : QStringLiteral("普通"));
+      if (c.IsExponent) words << QStringLiteral("指数");
+      numberOpen = false;
+    }
+    kindBefore = c.Kind;
+    exponentBefore = c.IsExponent;
+    const bool digit = c.Char.size() == 1 && c.Char[0].isDigit();
+    if (digit && numberOpen) {
+      words.last() += c.Char;
+      continue;
+    }
+    const QString word = spokenSymbol(c.Char);
+    words << (word.isEmpty() ? c.Char : word);
+    numberOpen = digit;
+  }
+  return words.join(u' ');
+}
+
 Evaluation evaluate(const Expression& e, const Bindings& bindings) {
   if (e.root < 0) return {EvalStatus::NotAValue, {}};
   Evaluator ev{e, bindings};
