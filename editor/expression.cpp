@@ -672,19 +672,17 @@ QString spokenSymbol(const QString& ch) {
   return kWords.value(ch);
 }
 
-QString spokenAnswer(const QList<CellContent>& cells) {
-  if (cells.isEmpty()) return {};
-  const ReadResult r = readAnswer(cells);
-  if (r.ok()) return japaneseReading(*r.expression);
-  // Unfinished: a word per character, digits of one number kept together,
-  // and the position named where it changes.
+namespace {
+// Cells from `from` on, a word per character, digits of one number kept
+// together, and the position named where it changes from the one before.
+QStringList spokenCharacters(const QList<CellContent>& cells, qsizetype from) {
   QStringList words;
-  QString kindBefore = kind::kNormal;
-  bool exponentBefore = false, numberOpen = false;
-  for (const CellContent& c : cells) {
+  QString kindBefore = from > 0 ? cells[from - 1].Kind : kind::kNormal;
+  bool exponentBefore = from > 0 && cells[from - 1].IsExponent, numberOpen = false;
+  for (qsizetype i = from; i < cells.size(); ++i) {
+    const CellContent& c = cells[i];
     if (c.Char.isEmpty()) continue;
-    const bool samePlace = c.Kind == kindBefore && c.IsExponent == exponentBefore;
-    if (!samePlace) {
+    if (c.Kind != kindBefore || c.IsExponent != exponentBefore) {
       // A new line is named; so is the line an exponent returns to.
       if (c.Kind != kindBefore || !c.IsExponent)
         words << (c.Kind == kind::kDenominator ? QStringLiteral("分母")
@@ -704,7 +702,22 @@ QString spokenAnswer(const QList<CellContent>& cells) {
     words << (word.isEmpty() ? c.Char : word);
     numberOpen = digit;
   }
-  return words.join(u' ');
+  return words;
+}
+}  // namespace
+
+QString spokenAnswer(const QList<CellContent>& cells) {
+  if (cells.isEmpty()) return {};
+  // An answer still being written: the reading of its longest beginning
+  // that reads, then the characters after it.
+  for (qsizetype n = cells.size(); n > 0; --n) {
+    const ReadResult r = readAnswer(cells.first(n));
+    if (!r.ok()) continue;
+    QStringList words{japaneseReading(*r.expression)};
+    words << spokenCharacters(cells, n);
+    return words.join(u' ');
+  }
+  return spokenCharacters(cells, 0).join(u' ');
 }
 
 Evaluation evaluate(const Expression& e, const Bindings& bindings) {

@@ -72,8 +72,9 @@ QString japaneseReading(const Expression& e);
 // comma "|"); empty for letters, digits and unknown characters.
 QString spokenSymbol(const QString& ch);
 // A field's answer as it is spoken: its reading when the cells are an
-// expression; otherwise (an answer still being written) its characters
-// one by one, with "分母", "分子" and "指数" where the position changes.
+// expression; while it is still being written, the reading of its longest
+// beginning that is one, then the characters after it one by one, with
+// "分母", "分子", "指数" or "普通" where the position changes.
 QString spokenAnswer(const QList<CellContent>& cells);
 
 // Exact value at given values of the letters.

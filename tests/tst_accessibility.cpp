@@ -10,6 +10,7 @@
 
 #include "app/program.h"
 #include "mainwindow/ui/mainwindow.h"
+#include "platform/ui/qtservices.h"
 #include "platform/ui/widgets.h"
 #include "problems/ui/allcorrectdialog.h"
 #include "problems/ui/problempage.h"
@@ -244,30 +245,33 @@ void TestAccessibility::f10OpensTheMenuBar() {
 
 void TestAccessibility::messagesAreRead() {
   // A message box says its text; the all-correct window its congratulation.
-  QMessageBox box;
-  box.setWindowTitle(QStringLiteral("１次関数　問題"));
-  box.setText(QStringLiteral("DKファイルがありません。"));
-  box.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&box));
-  QList<QAccessibleInterface*> all;
-  walk(QAccessible::queryAccessibleInterface(&box), &all);
-  QStringList said;
-  for (QAccessibleInterface* iface : all)
-    said << iface->text(QAccessible::Name) << iface->text(QAccessible::Value) << iface->text(QAccessible::Description);
-  QVERIFY2(said.join(u' ').contains(QStringLiteral("DKファイルがありません。")), qPrintable(said.join(u'|')));
+  QtMessageService messages;
+  QString said;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll.stop();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(box);
+    said = window->text(QAccessible::Name) + u'|' + window->text(QAccessible::Description);
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start(10);
+  messages.show(QStringLiteral("DKファイルがありません。"), MsgButtons::Ok, MsgIcon::Warning, {});
+  QCOMPARE(said, QStringLiteral("１次関数　問題|DKファイルがありません。"));
 
+  QList<QAccessibleInterface*> all;
   AllCorrectDialog msg;
   msg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&msg));
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&msg);
   QCOMPARE(window->role(), QAccessible::Dialog);
   QCOMPARE(window->text(QAccessible::Name).trimmed(), QStringLiteral("全問正解"));
-  all.clear();
+  QCOMPARE(window->text(QAccessible::Description), QStringLiteral("全問正解です！ おめでとう。"));
   walk(window, &all);
-  said.clear();
-  for (QAccessibleInterface* iface : all) said << iface->text(QAccessible::Name);
-  QVERIFY2(said.contains(QStringLiteral("全問正解です！ おめでとう。")), qPrintable(said.join(u'|')));
-  QVERIFY(said.contains(QStringLiteral("OK")));
+  QStringList names;
+  for (QAccessibleInterface* iface : all) names << iface->text(QAccessible::Name);
+  QVERIFY2(names.contains(QStringLiteral("OK")), qPrintable(names.join(u'|')));
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -134,14 +134,14 @@ void TestExpression::spokenWhileWritten_data() {
                                          << "マイナス 2分の3 x たす 3";
   QTest::newRow("a sign at the end") << "2x+"
                                      << "2 x プラス";
-  QTest::newRow("denominator only") << "-[D]12"
-                                    << "マイナス 分母 12";
-  QTest::newRow("fraction, back to normal, open") << "[D]2[N]3[n]x×"
-                                                  << "分母 2 分子 3 普通 x かける";
-  QTest::newRow("exponent still open") << "x[E]2[E]+"
-                                       << "x 指数 2 普通 プラス";
-  QTest::newRow("stored comma, decimal point") << "(1.|"
-                                               << "かっこ 1 てん カンマ";
+  QTest::newRow("nothing reads yet") << "-[D]12"
+                                     << "マイナス 分母 12";
+  QTest::newRow("fraction read, then a sign") << "-[D]2[N]34[n]x×"
+                                              << "マイナス 2分の34 x かける";
+  QTest::newRow("back from an exponent") << "x[E]2[E]+"
+                                         << "x の 2乗 普通 プラス";
+  QTest::newRow("unclosed, decimal point, comma") << "(1.|"
+                                                  << "かっこ 1 てん カンマ";
 }
 
 void TestExpression::spokenWhileWritten() {
