@@ -9,11 +9,13 @@
 #include <QtTest>
 
 #include "app/program.h"
+#include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "platform/ui/qtservices.h"
 #include "platform/ui/widgets.h"
 #include "problems/ui/allcorrectdialog.h"
 #include "problems/ui/problempage.h"
+#include "startup/ui/studentnumberdialog.h"
 #include "tests/windowfixture.h"
 
 namespace {
@@ -79,22 +81,38 @@ void TestAccessibility::initTestCase() {
   ui::installFontSubstitutions();
 }
 
-void TestAccessibility::everyControlIsNamed() {
-  WindowFixture fx;
+// The controls below `window` that a screen reader could not name.
+QStringList unnamedControls(QWidget* window) {
   QList<QAccessibleInterface*> all;
-  walk(QAccessible::queryAccessibleInterface(fx.main()), &all);
+  walk(QAccessible::queryAccessibleInterface(window), &all);
   QStringList unnamed;
-  int fields = 0;
   for (QAccessibleInterface* iface : all) {
-    if (iface->role() == QAccessible::EditableText) ++fields;
     const QAccessible::State st = iface->state();
     if (!isControl(iface->role()) || st.disabled) continue;
     // A menu's items are read when it opens, so they count while it is shut.
     if (st.invisible && iface->role() != QAccessible::MenuItem) continue;
     if (iface->text(QAccessible::Name).trimmed().isEmpty()) unnamed << describe(iface);
   }
+  return unnamed;
+}
+
+void TestAccessibility::everyControlIsNamed() {
+  WindowFixture fx;
+  QStringList unnamed = unnamedControls(fx.main());
+  QList<QAccessibleInterface*> all;
+  walk(QAccessible::queryAccessibleInterface(fx.main()), &all);
+  QCOMPARE(std::count_if(all.begin(), all.end(),
+                         [](QAccessibleInterface* i) { return i->role() == QAccessible::EditableText; }),
+           ProblemPage::kFields);
+  // The windows around it: the student number window and the version window.
+  QString number;
+  StudentNumberDialog ask(number, fx.messages, fx.end);
+  ask.show();
+  AboutDialog about;
+  about.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&about));
+  unnamed << unnamedControls(&ask) << unnamedControls(&about);
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
-  QCOMPARE(fields, ProblemPage::kFields);
 }
 
 void TestAccessibility::blankKeysAndRoomAreNotExposed() {
