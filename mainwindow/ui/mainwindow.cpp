@@ -388,7 +388,7 @@ void MainWindow::buildMenus() {
   version->addSeparator();
 
   auto* style = new RoomAfterTitles(roomAfter);
-  style->setParent(bar);
+  style->setParent(this);  // outlives the bar, which uses it to the end
   bar->setStyle(style);
 
   // F10 opens the first menu, as on other desktops; the arrows go on from there.
