@@ -349,7 +349,7 @@ fi
 # 10. A screen reader's view (AT-SPI): a session bus of the run's own
 # starts the accessibility bus on demand, and the program joins it.  No
 # enabled control without a name, no blank key exposed; field 0 says the
-# answer as a teacher reads it, and says it again after each key.
+# answer as a teacher reads it, and says it again after each key.  Then F1.
 atspi_python=/usr/bin/python3
 checker=$(dirname "$0")/atspi_check.py
 command -v dbus-daemon >/dev/null || fail "no dbus-daemon for the accessibility step"
@@ -375,6 +375,17 @@ grep -qF "$READING" "$work/heard" || fail "field 0 did not announce \"$READING\"
 "$atspi_python" "$checker" field "（１） 直線ＣＰの式 ｙ＝" "$READING" >>"$work/atspi.log" 2>&1 ||
   fail "field 0 does not say \"$READING\""
 shot "12-screen-reader-step"
+# F1 opens the explanation of the current field's question, without the mouse.
+focus "$main"
+xdotool key F1
+viewer=$(wait_window "$EXPLAIN" 50) || fail "F1 did not open the explanation of question (1)"
+sleep 0.5
+shot "13-f1-explanation"
+eval "$(xdotool getwindowgeometry --shell "$viewer")"
+xdotool mousemove $((X + 484)) $((Y + 22)) click 1       # "もどる"
+for _ in $(seq 50); do find_window "$EXPLAIN" >/dev/null || break; sleep 0.1; done
+find_window "$EXPLAIN" >/dev/null && fail "the explanation viewer did not close"
+focus "$main"
 quit "$main"
 kill "$bus" 2>/dev/null || true
 bus=
