@@ -677,7 +677,7 @@ namespace {
 // together, and the position named where it changes from the one before.
 QStringList spokenCharacters(const QList<CellContent>& cells, qsizetype from) {
   QStringList words;
-  QString kindBefore = from > 0 ? cells[from - 1].Kind : kind::kNormal;
+  CellKind kindBefore = from > 0 ? cells[from - 1].Kind : CellKind::Normal;
   bool exponentBefore = from > 0 && cells[from - 1].IsExponent, numberOpen = false;
   for (qsizetype i = from; i < cells.size(); ++i) {
     const CellContent& c = cells[i];
@@ -685,9 +685,9 @@ QStringList spokenCharacters(const QList<CellContent>& cells, qsizetype from) {
     if (c.Kind != kindBefore || c.IsExponent != exponentBefore) {
       // A new line is named; so is the line an exponent returns to.
       if (c.Kind != kindBefore || !c.IsExponent)
-        words << (c.Kind == kind::kDenominator ? QStringLiteral("分母")
-                  : c.Kind == kind::kNumerator ? QStringLiteral("分子")
-                                               : QStringLiteral("普通"));
+        words << (c.Kind == CellKind::Denominator ? QStringLiteral("分母")
+                  : c.Kind == CellKind::Numerator ? QStringLiteral("分子")
+                                                  : QStringLiteral("普通"));
       if (c.IsExponent) words << QStringLiteral("指数");
       numberOpen = false;
     }

@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/qtservices.h"
 #include "platform/ui/widgets.h"
 #include "problems/ui/allcorrectdialog.h"
