@@ -22,6 +22,7 @@ class PageInWindow : public PageSlot {
   void setUpPage() override { page_->SetUpPage(); }
   void openPage() override { page_->OpenProblemPage(); }
   void printPage(Printer& printer) override { page_->print(printer); }
+  void explainCurrentQuestion() override { page_->explainCurrentQuestion(); }
 
  private:
   ProblemPage* page_;

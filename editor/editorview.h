@@ -23,4 +23,7 @@ class EditorView {
   virtual void setCaretTimerEnabled(bool on) = 0;
   virtual bool caretTimerEnabled() const = 0;
   virtual void commitAnswer() = 0;  // Enter in a field
+  // The field shows its answer anew (after every edit): a screen reader
+  // is told what it now says.
+  virtual void answerDrawn(int /*field*/) {}
 };

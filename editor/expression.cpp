@@ -649,6 +649,77 @@ QString plainText(const Expression& e) { return e.root < 0 ? QString() : plain(e
 
 QString japaneseReading(const Expression& e) { return e.root < 0 ? QString() : reading(e, e.root); }
 
+QString spokenSymbol(const QString& ch) {
+  static const QMap<QString, QString> kWords = {{QStringLiteral("+"), QStringLiteral("プラス")},
+                                                {QStringLiteral("-"), QStringLiteral("マイナス")},
+                                                {QStringLiteral("×"), QStringLiteral("かける")},
+                                                {QStringLiteral("÷"), QStringLiteral("わる")},
+                                                {QStringLiteral("±"), QStringLiteral("プラスマイナス")},
+                                                {QStringLiteral("π"), QStringLiteral("パイ")},
+                                                {QStringLiteral("|"), QStringLiteral("カンマ")},
+                                                {QStringLiteral("="), QStringLiteral("イコール")},
+                                                {QStringLiteral("<"), QStringLiteral("小なり")},
+                                                {QStringLiteral(">"), QStringLiteral("大なり")},
+                                                {QStringLiteral("≦"), QStringLiteral("小なりイコール")},
+                                                {QStringLiteral("≧"), QStringLiteral("大なりイコール")},
+                                                {QStringLiteral("("), QStringLiteral("かっこ")},
+                                                {QStringLiteral(")"), QStringLiteral("かっことじ")},
+                                                {QStringLiteral("{"), QStringLiteral("中かっこ")},
+                                                {QStringLiteral("}"), QStringLiteral("中かっことじ")},
+                                                {QStringLiteral(":"), QStringLiteral("コロン")},
+                                                {QStringLiteral("∠"), QStringLiteral("角")},
+                                                {QStringLiteral("."), QStringLiteral("てん")}};
+  return kWords.value(ch);
+}
+
+namespace {
+// Cells from `from` on, a word per character, digits of one number kept
+// together, and the position named where it changes from the one before.
+QStringList spokenCharacters(const QList<CellContent>& cells, qsizetype from) {
+  QStringList words;
+  CellKind kindBefore = from > 0 ? cells[from - 1].Kind : CellKind::Normal;
+  bool exponentBefore = from > 0 && cells[from - 1].IsExponent, numberOpen = false;
+  for (qsizetype i = from; i < cells.size(); ++i) {
+    const CellContent& c = cells[i];
+    if (c.Char.isEmpty()) continue;
+    if (c.Kind != kindBefore || c.IsExponent != exponentBefore) {
+      // A new line is named; so is the line an exponent returns to.
+      if (c.Kind != kindBefore || !c.IsExponent)
+        words << (c.Kind == CellKind::Denominator ? QStringLiteral("分母")
+                  : c.Kind == CellKind::Numerator ? QStringLiteral("分子")
+                                                  : QStringLiteral("普通"));
+      if (c.IsExponent) words << QStringLiteral("指数");
+      numberOpen = false;
+    }
+    kindBefore = c.Kind;
+    exponentBefore = c.IsExponent;
+    const bool digit = c.Char.size() == 1 && c.Char[0].isDigit();
+    if (digit && numberOpen) {
+      words.last() += c.Char;
+      continue;
+    }
+    const QString word = spokenSymbol(c.Char);
+    words << (word.isEmpty() ? c.Char : word);
+    numberOpen = digit;
+  }
+  return words;
+}
+}  // namespace
+
+QString spokenAnswer(const QList<CellContent>& cells) {
+  if (cells.isEmpty()) return {};
+  // An answer still being written: the reading of its longest beginning
+  // that reads, then the characters after it.
+  for (qsizetype n = cells.size(); n > 0; --n) {
+    const ReadResult r = readAnswer(cells.first(n));
+    if (!r.ok()) continue;
+    QStringList words{japaneseReading(*r.expression)};
+    words << spokenCharacters(cells, n);
+    return words.join(u' ');
+  }
+  return spokenCharacters(cells, 0).join(u' ');
+}
+
 Evaluation evaluate(const Expression& e, const Bindings& bindings) {
   if (e.root < 0) return {EvalStatus::NotAValue, {}};
   Evaluator ev{e, bindings};

@@ -67,6 +67,16 @@ QString plainText(const Expression& e);
 // "マイナス 2分の3 x たす 3", "x の 2乗 たす 1".
 QString japaneseReading(const Expression& e);
 
+// The word a screen reader says for one stored character that is a sign
+// rather than a letter or digit ("かける" for "×", "カンマ" for the stored
+// comma "|"); empty for letters, digits and unknown characters.
+QString spokenSymbol(const QString& ch);
+// A field's answer as it is spoken: its reading when the cells are an
+// expression; while it is still being written, the reading of its longest
+// beginning that is one, then the characters after it one by one, with
+// "分母", "分子", "指数" or "普通" where the position changes.
+QString spokenAnswer(const QList<CellContent>& cells);
+
 // Exact value at given values of the letters.
 enum class EvalStatus {
   Ok,

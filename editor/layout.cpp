@@ -174,6 +174,7 @@ void AnswerEditor::DrawField() {
       }
     }
   }
+  view_->answerDrawn(f);
   RestartCaret();
   focus();
 }

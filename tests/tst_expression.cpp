@@ -11,6 +11,8 @@ class TestExpression : public QObject {
   void reads();
   void notAnExpression_data();
   void notAnExpression();
+  void spokenWhileWritten_data();
+  void spokenWhileWritten();
   void equality_data();
   void equality();
   void evaluation_data();
@@ -119,6 +121,32 @@ void TestExpression::reads() {
   const Expression e = read(cells);
   QTEST(plainText(e), "text");
   QTEST(japaneseReading(e), "reading");
+}
+
+// What a screen reader says for a field: the reading of a finished answer,
+// the characters of one still being written, each position named once.
+void TestExpression::spokenWhileWritten_data() {
+  QTest::addColumn<QString>("cells");
+  QTest::addColumn<QString>("spoken");
+  QTest::newRow("empty field") << ""
+                               << "";
+  QTest::newRow("finished: the reading") << "-[D]2[N]3[n]x+3"
+                                         << "マイナス 2分の3 x たす 3";
+  QTest::newRow("a sign at the end") << "2x+"
+                                     << "2 x プラス";
+  QTest::newRow("nothing reads yet") << "-[D]12"
+                                     << "マイナス 分母 12";
+  QTest::newRow("fraction read, then a sign") << "-[D]2[N]34[n]x×"
+                                              << "マイナス 2分の34 x かける";
+  QTest::newRow("back from an exponent") << "x[E]2[E]+"
+                                         << "x の 2乗 普通 プラス";
+  QTest::newRow("unclosed, decimal point, comma") << "(1.|"
+                                                  << "かっこ 1 てん カンマ";
+}
+
+void TestExpression::spokenWhileWritten() {
+  QFETCH(QString, cells);
+  QTEST(spokenAnswer(cellsOf(cells)), "spoken");
 }
 
 void TestExpression::notAnExpression_data() {

@@ -6,12 +6,16 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionMenuItem>
 #include <QVBoxLayout>
 
+#include "editor/expression.h"
 #include "platform/drawsurface.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/printer.h"
@@ -36,6 +40,61 @@ QIcon commaIcon() {
   });
 }
 
+// The menu bar leaves an empty title's room after some titles.  The room
+// belongs to the title before it, so that no empty title is reached by the
+// arrow keys or read out by a screen reader; it is drawn as empty bar.
+class RoomAfterTitles : public QProxyStyle {
+ public:
+  explicit RoomAfterTitles(QStringList titles) : titles_(std::move(titles)) {}
+
+  QSize sizeFromContents(ContentsType type, const QStyleOption* opt, const QSize& size,
+                         const QWidget* w) const override {
+    QSize s = QProxyStyle::sizeFromContents(type, opt, size, w);
+    if (type == CT_MenuBarItem) s.rwidth() += room(opt, w);
+    return s;
+  }
+  void drawControl(ControlElement element, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+    const int extra = element == CE_MenuBarItem ? room(opt, w) : 0;
+    if (extra == 0) return QProxyStyle::drawControl(element, opt, p, w);
+    QStyleOptionMenuItem item = *qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+    const QRect gap(item.rect.right() + 1 - extra, item.rect.top(), extra, item.rect.height());
+    item.rect.setWidth(item.rect.width() - extra);
+    QProxyStyle::drawControl(element, &item, p, w);
+    p->save();
+    p->setClipRect(gap);
+    item.rect = w ? w->rect() : gap;
+    item.state = State_None;
+    QProxyStyle::drawControl(CE_MenuBarEmptyArea, &item, p, w);
+    p->restore();
+  }
+
+ private:
+  // An empty title's width (the bar sizes it from no contents) and the
+  // spacing after it.
+  int room(const QStyleOption* opt, const QWidget* w) const {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+    if (!item || !titles_.contains(item->text)) return 0;
+    QStyleOptionMenuItem empty = *item;
+    empty.text.clear();
+    return baseStyle()->sizeFromContents(CT_MenuBarItem, &empty, QSize(), w).width() +
+           baseStyle()->pixelMetric(PM_MenuBarItemSpacing, nullptr, w);
+  }
+  QStringList titles_;
+};
+
+// What a screen reader says for a key whose caption is a sign, an arrow or
+// a picture; keys captioned with a letter, a digit or a word say that.
+QString spokenKeyName(const QString& keyChar) {
+  if (keyChar == u".") return QStringLiteral("小数点");
+  return spokenSymbol(keyChar);
+}
+
+// A screen reader hears which position key is lit (and whether exponents
+// are on) after the key's tooltip.
+void describeLit(QPushButton* b, bool lit) {
+  if (b) b->setAccessibleDescription(lit ? b->toolTip() + QStringLiteral(" 選択中") : QString());
+}
+
 struct CharKey {
   const char* name;
   const char* keyChar;
@@ -45,6 +104,7 @@ struct CharKey {
 }  // namespace
 
 MainWindow::MainWindow(MainWindowServices services) : s_(std::move(services)) {
+  ui::installAccessibility();
   setObjectName(QStringLiteral("MDIForm1"));
   setWindowTitle(QStringLiteral("中２数学 １次関数問題"));
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -68,6 +128,8 @@ MainWindow::MainWindow(MainWindowServices services) : s_(std::move(services)) {
   scroll_->setWidgetResizable(false);
   scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   scroll_->setBackgroundRole(QPalette::Base);
+  scroll_->verticalScrollBar()->setAccessibleName(QStringLiteral("ページの縦スクロール"));
+  scroll_->horizontalScrollBar()->setAccessibleName(QStringLiteral("ページの横スクロール"));
   layout->addWidget(scroll_, 1);
   setCentralWidget(central);
 
@@ -115,6 +177,8 @@ void MainWindow::addCharButton(QWidget* panel, const QString& name, const QStrin
   QString caption = keyChar == u"|" ? QString() : keyChar;
   QPushButton* b = addButton(panel, name, caption, x, y, w, h, pt, bold);
   b->setProperty("keyChar", keyChar);
+  const QString spoken = spokenKeyName(keyChar);
+  if (!spoken.isEmpty()) b->setAccessibleName(spoken);
   connect(b, &QPushButton::clicked, this, [this, keyChar] { typeChar(keyChar); });
 }
 
@@ -134,10 +198,16 @@ void MainWindow::buildKeypad() {
     if (page_) page_->openPage();
   });
   const int blankX[] = {1200, 2340, 3480, 4620};
-  for (int i = 0; i < 4; ++i)
-    addButton(mainPanel, QStringLiteral("Command%1").arg(i + 1), {}, blankX[i], 60, 1095, 420, 14.25)
-        ->setEnabled(false);
-  addButton(mainPanel, QStringLiteral("Command65"), {}, 5760, 60, 1095, 435, 14.25)->setEnabled(false);
+  // Blank keys have no caption and no action: a screen reader skips them.
+  for (int i = 0; i < 4; ++i) {
+    QPushButton* blank =
+        addButton(mainPanel, QStringLiteral("Command%1").arg(i + 1), {}, blankX[i], 60, 1095, 420, 14.25);
+    blank->setEnabled(false);
+    ui::hideFromAssistiveTechnology(blank);
+  }
+  QPushButton* blank65 = addButton(mainPanel, QStringLiteral("Command65"), {}, 5760, 60, 1095, 435, 14.25);
+  blank65->setEnabled(false);
+  ui::hideFromAssistiveTechnology(blank65);
   QPushButton* history =
       addButton(mainPanel, QStringLiteral("Command5"), QStringLiteral("経過"), 6900, 60, 1215, 420, 14.25);
   history->setToolTip(QStringLiteral("今までの解答の経過を表示します。"));
@@ -164,7 +234,7 @@ void MainWindow::buildKeypad() {
   for (const CharKey& key : letterKeys) {
     const int x = 60 + 360 * k++;
     if (*key.keyChar == 0)
-      addButton(letters, QString::fromLatin1(key.name), {}, x, 60, 315, 375, key.pt);
+      ui::hideFromAssistiveTechnology(addButton(letters, QString::fromLatin1(key.name), {}, x, 60, 315, 375, key.pt));
     else
       addCharButton(letters, QString::fromLatin1(key.name), QString::fromUtf8(key.keyChar), x, 60, 315, 375, key.pt,
                     key.bold);
@@ -185,7 +255,8 @@ void MainWindow::buildKeypad() {
     for (int i = 0; i < 10; ++i) {
       const int x = 60 + 420 * i, y = row == 0 ? 60 : 480;
       if (*keys[i].keyChar == 0)
-        addButton(symbols, QString::fromLatin1(keys[i].name), {}, x, y, 375, 375, keys[i].pt);
+        ui::hideFromAssistiveTechnology(
+            addButton(symbols, QString::fromLatin1(keys[i].name), {}, x, y, 375, 375, keys[i].pt));
       else
         addCharButton(symbols, QString::fromLatin1(keys[i].name), QString::fromUtf8(keys[i].keyChar), x, y, 375, 375,
                       keys[i].pt, keys[i].bold);
@@ -203,6 +274,12 @@ void MainWindow::buildKeypad() {
     if (tip) b->setToolTip(QString::fromUtf8(tip));
     return b;
   };
+  // The arrows and the exponent key's picture are named in words.
+  const std::pair<const char*, const char*> spokenOps[] = {{"Command54", "左へ移動"},
+                                                           {"Command53", "上へ移動"},
+                                                           {"Command56", "下へ移動"},
+                                                           {"Command55", "右へ移動"},
+                                                           {"Command42", "指数"}};
   op(
       "Command54", "←", 4260, 60, 495, 795, 12, [&ed] { ed.MoveLeft(); }, nullptr);
   op(
@@ -234,6 +311,8 @@ void MainWindow::buildKeypad() {
   op(
       "Command43", "書き込み", 8580, 60, 795, 795, 12, [this] { s_.problems.CommitAnswer(); },
       "解答を、データとして、l書き込み保存します。　エンターキー（リタンキー）と同じです。");
+  for (const auto& [name, spoken] : spokenOps)
+    button(QString::fromLatin1(name))->setAccessibleName(QString::fromUtf8(spoken));
 }
 
 void MainWindow::buildMenus() {
@@ -252,11 +331,9 @@ void MainWindow::buildMenus() {
     connect(a, &QAction::triggered, this, action);
     return a;
   };
-  auto spacer = [&](const char* name) {
-    QMenu* m = bar->addMenu(QString());
-    m->setObjectName(QString::fromLatin1(name));
-    m->menuAction()->setObjectName(QString::fromLatin1(name));
-  };
+  // Room between two titles, as wide as an empty title.
+  QStringList roomAfter;
+  auto spacer = [&](QMenu* before) { roomAfter << before->title(); };
 
   QMenu* file = menu("File", "目　次");
   item(file, "mondai1", "Ｐ１", [] {});
@@ -268,7 +345,7 @@ void MainWindow::buildMenus() {
   item(file, "syokika", "初期化", [this] { s_.problems.ResetAnswers(); });
   file->addSeparator();
   item(file, "owari", "終了", [this] { close(); });
-  spacer("space1");
+  spacer(file);
 
   QMenu* view = menu("hyouji0", "表示");
   view->addSeparator();
@@ -282,7 +359,7 @@ void MainWindow::buildMenus() {
     a->setCheckable(true);
     a->setChecked(true);
   }
-  spacer("space2");
+  spacer(view);
 
   QMenu* print = menu("pri0", "印刷");
   print->addSeparator();
@@ -292,18 +369,38 @@ void MainWindow::buildMenus() {
     if (page_) page_->printPage(s_.printer);
   });
   print->addSeparator();
-  spacer("space3");
+  spacer(print);
 
   QMenu* search = menu("kensaku1", "検索");
   search->addSeparator();
   item(search, "kensaku2", "項目の検索", [this] { s_.showItemList(); });
   search->addSeparator();
-  spacer("space4");
+  // The explanation of the question the student is answering, as a click
+  // on that question opens it; F1 from anywhere in the window.
+  QAction* explain = item(search, "setsumei", "この問題の説明", [this] {
+    if (page_) page_->explainCurrentQuestion();
+  });
+  explain->setShortcut(QKeySequence(Qt::Key_F1));
+  explain->setShortcutContext(Qt::WindowShortcut);
+  search->addSeparator();
+  spacer(search);
 
   QMenu* version = menu("ver01", "バージョン情報");
   version->addSeparator();
   item(version, "ver11", "バージョン情報", [this] { s_.showAbout(); });
   version->addSeparator();
+
+  auto* style = new RoomAfterTitles(roomAfter);
+  style->setParent(this);  // outlives the bar, which uses it to the end
+  bar->setStyle(style);
+
+  // F10 opens the first menu, as on other desktops; the arrows go on from there.
+  auto* f10 = new QAction(this);
+  f10->setObjectName(QStringLiteral("openMenuBar"));
+  f10->setShortcut(QKeySequence(Qt::Key_F10));
+  f10->setShortcutContext(Qt::WindowShortcut);
+  connect(f10, &QAction::triggered, this, [bar, file] { bar->setActiveAction(file->menuAction()); });
+  addAction(f10);
 }
 
 QPushButton* MainWindow::button(const QString& name) const { return findChild<QPushButton*>(name); }
@@ -380,6 +477,7 @@ void MainWindow::setExponentPicture(bool exponent) {
   // Without the picture the button still tells the position in words.
   b->setText(icon.isNull() ? (exponent ? QStringLiteral("指数中") : QStringLiteral("指数")) : QString());
   b->setProperty("exponentPicture", exponent ? QStringLiteral("sisuu2.bmp") : QStringLiteral("sisuu.bmp"));
+  describeLit(b, exponent);
 }
 
 void MainWindow::bringIntoSight(const QRect& must, const QRect& wanted) {
@@ -451,9 +549,12 @@ void MainWindow::lightPageButton() {
 void MainWindow::enableHistory() { button(QStringLiteral("Command5"))->setEnabled(true); }
 
 void MainWindow::lightPosition(Position p) {
-  setButtonColour(QStringLiteral("Command39"), p == Position::Normal ? rgb::kLightYellow : rgb::kGrey);
-  setButtonColour(QStringLiteral("Command40"), p == Position::Denominator ? rgb::kLightYellow : rgb::kGrey);
-  setButtonColour(QStringLiteral("Command41"), p == Position::Numerator ? rgb::kLightYellow : rgb::kGrey);
+  const std::pair<const char*, Position> keys[] = {
+      {"Command39", Position::Normal}, {"Command40", Position::Denominator}, {"Command41", Position::Numerator}};
+  for (const auto& [name, position] : keys) {
+    setButtonColour(QString::fromLatin1(name), p == position ? rgb::kLightYellow : rgb::kGrey);
+    describeLit(button(QString::fromLatin1(name)), p == position);
+  }
 }
 
 void MainWindow::setClearButtonGrey() { setButtonColour(QStringLiteral("Command46"), rgb::kGrey); }

@@ -22,6 +22,8 @@ class PageSlot {
   virtual void setUpPage() = 0;
   virtual void openPage() = 0;
   virtual void printPage(Printer& printer) = 0;
+  // Opens the explanation of the question the current answer field belongs to.
+  virtual void explainCurrentQuestion() = 0;
 };
 
 // What the main window works with: the editor and problems its buttons

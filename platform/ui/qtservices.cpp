@@ -10,6 +10,8 @@ MsgAnswer QtMessageService::show(const QString& text, MsgButtons buttons, MsgIco
   QMessageBox box;
   box.setWindowTitle(title.isEmpty() ? kApplicationTitle : title);
   box.setText(text);
+  // A screen reader reads the message when the box comes up.
+  box.setAccessibleDescription(text);
   switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;

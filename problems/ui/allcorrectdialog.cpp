@@ -22,6 +22,8 @@ AllCorrectDialog::AllCorrectDialog(QWidget* parent) : QDialog(parent) {
   congratulation->setGeometry(ui::rect(780, 420, 4050, 315));
   congratulation->setFont(ui::font(ui::kPMincho, 15.75, true));
   ui::setTextColour(congratulation, rgb::kRed);
+  // What a screen reader says as the window comes up.
+  setAccessibleDescription(congratulation->text());
 
   auto* frame = new QGroupBox(QStringLiteral("ご案内"), this);
   frame->setObjectName(QStringLiteral("Frame1"));

@@ -1,5 +1,6 @@
 #include "problems/ui/problempage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
@@ -8,11 +9,13 @@
 #include <QPicture>
 #include <QPushButton>
 
+#include "editor/expression.h"
 #include "platform/ui/cursorfile.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
 #include "problems/ui/allcorrectdialog.h"
+#include "problems/ui/answerfieldaccessible.h"
 #include "problems/ui/figures.h"
 
 namespace {
@@ -29,6 +32,15 @@ constexpr FieldPlace kFieldPlaces[ProblemPage::kFields] = {
 constexpr int kFieldHeight = 855;
 // The top of each field's row with its answer label ("答　直線ＣＰの式" stands above field 0).
 constexpr int kRowTop[ProblemPage::kFields] = {2820, 4680, 7440, 7440, 9240, 10260, 11880, 11880};
+
+// The question each field answers (an index into the question areas) and
+// the name a screen reader gives the field: the question's number and the
+// words around the field on the page.
+constexpr int kQuestionOfField[ProblemPage::kFields] = {0, 1, 2, 2, 3, 3, 3, 3};
+constexpr const char* kFieldNames[ProblemPage::kFields] = {"（１） 直線ＣＰの式 ｙ＝",   "（２） ｍ＝",
+                                                           "（３） ≦ｂ≦ の左",           "（３） ≦ｂ≦ の右",
+                                                           "（４） 直線（ａ） ｙ＝",     "（４） 直線（ｂ） ｙ＝",
+                                                           "（４） 交点Ｐの座標 ｘ座標", "（４） 交点Ｐの座標 ｙ座標"};
 
 struct Area {
   int left, top, width, height;
@@ -71,6 +83,37 @@ constexpr Text kTexts[] = {
 
 QSize ProblemPage::fieldSizeTwips(int i) { return QSize(kFieldPlaces[i].width, kFieldHeight); }
 
+QString ProblemPage::fieldName(int i) { return i >= 0 && i < kFields ? QString::fromUtf8(kFieldNames[i]) : QString(); }
+
+QString ProblemPage::fieldReading(int i) const {
+  return i >= 0 && i < kFields ? spokenAnswer(s_.editor.answer(i)) : QString();
+}
+
+void ProblemPage::explainCurrentQuestion() {
+  const int field = s_.editor.CurrentField[kProblemPage];
+  if (field >= 0 && field < kFields && s_.explain) s_.explain(kQuestionOfField[field]);
+}
+
+void ProblemPage::answerDrawn(int field) { announceAnswer(field); }
+
+void ProblemPage::announceAnswer(int field) {
+  if (field < 0 || field >= kFields) return;
+  // Reading the answer costs nothing worth saving, but without a listener
+  // nobody needs it; what was last said is unknown again.
+  if (!QAccessible::isActive()) {
+    announced_[field].reset();
+    return;
+  }
+  const QString now = fieldReading(field);
+  const QString before = announced_[field].value_or(QString());
+  if (announced_[field] && before == now) return;
+  announced_[field] = now;
+  QAccessibleTextUpdateEvent text(fields_[field], 0, before, now);
+  QAccessible::updateAccessibility(&text);
+  QAccessibleValueChangeEvent value(fields_[field], now);
+  QAccessible::updateAccessibility(&value);
+}
+
 ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
     : QWidget(parent), s_(std::move(services)), keypad_(keypad) {
   setObjectName(QStringLiteral("Form5"));
@@ -82,6 +125,7 @@ ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   resize(ui::px(9190), ui::px(13135));
+  installAnswerFieldAccessibility();
 
   buildTexts();
   buildFigures();
@@ -93,6 +137,8 @@ ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
     a->setAttribute(Qt::WA_TranslucentBackground);
     a->setMouseTracking(true);
     a->installEventFilter(this);
+    // A click on the question opens its explanation; so do F1 and the menu.
+    a->setAccessibleName(QStringLiteral("（%1）の説明").arg(QChar(static_cast<char16_t>(u'１' + k))));
     areas_[k] = a;
   }
 
@@ -122,6 +168,7 @@ ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     mark->adjustSize();
     mark->move(ui::px(fp.markX), ui::px(fp.markY));
+    mark->setAccessibleName(QStringLiteral("正解"));
     mark->hide();
     marks_[i] = mark;
   }
@@ -181,6 +228,16 @@ void ProblemPage::buildFigures() {
   GraphFigure* f4 = GraphFigure::question4(this);
   f4->setObjectName(QStringLiteral("Picture4"));
   f4->setGeometry(ui::rect(5520, 8640, 2565, 2640));
+  // What a student who cannot see the figures is told about them.
+  const std::pair<GraphFigure*, const char*> described[] = {
+      {f1, "三角形ＡＢＣ（点Ａ（－１，０）、点Ｂ（５，０）、点Ｃ（０，３））と、点Ｃと辺ＡＢ上の点Ｐを通る直線"},
+      {f3, "点Ｐ（２，３）を通る右下がりの直線 ｙ＝ａｘ＋ｂ"},
+      {f4, "点（０，１）と点（３，４）を通る直線（ａ）、点（０，５）と点（３，０）を通る直線（ｂ）、その交点Ｐ"}};
+  const char* figureNames[] = {"（１）の図", "（３）の図", "（４）の図"};
+  for (int k = 0; k < 3; ++k) {
+    described[k].first->setAccessibleName(QString::fromUtf8(figureNames[k]));
+    described[k].first->setAccessibleDescription(QString::fromUtf8(described[k].second));
+  }
 }
 
 void ProblemPage::SetUpPage() {
@@ -266,9 +323,7 @@ void ProblemPage::focusField(int field) {
   const QRect row(QPoint(0, std::min(f.top(), ui::px(kRowTop[field]))), f.bottomRight());
   keypad_->bringIntoSight(f, row);
 }
-void ProblemPage::hideMark(int field) {
-  if (field >= 0 && field < kFields) marks_[field]->hide();
-}
+void ProblemPage::hideMark(int field) { setMark(field, false); }
 void ProblemPage::setClearButtonGrey() {
   if (keypad_) keypad_->setClearButtonGrey();
 }
@@ -287,11 +342,17 @@ bool ProblemPage::caretTimerEnabled() const { return caretTimer_->isActive(); }
 void ProblemPage::commitAnswer() { s_.problems.CommitAnswer(); }
 
 void ProblemPage::setMark(int field, bool shown) {
-  if (field >= 0 && field < kFields) marks_[field]->setVisible(shown);
+  if (field < 0 || field >= kFields || marks_[field]->isHidden() != shown) return;
+  marks_[field]->setVisible(shown);
+  // The mark is part of the field's description ("正解").
+  QAccessibleEvent changed(fields_[field], QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 bool ProblemPage::markShown(int field) const { return field >= 0 && field < kFields && !marks_[field]->isHidden(); }
 void ProblemPage::clearFieldDrawing(int field) {
-  if (field >= 0 && field < kFields) fields_[field]->clear();
+  if (field < 0 || field >= kFields) return;
+  fields_[field]->clear();
+  announceAnswer(field);
 }
 void ProblemPage::showAllCorrect() {
   // The page's timer may tick while the window of a commit is still up:

@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
+#include <optional>
 
 #include "editor/editorview.h"
 #include "platform/ui/fieldsurface.h"
@@ -53,6 +55,13 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   QTimer* allCorrectTimer() { return &allCorrectTimer_; }
   QTimer* caretTimer() const { return caretTimer_; }
   static QSize fieldSizeTwips(int i);
+  // What a screen reader says for field i: its question and label, and
+  // its answer as it is read aloud.
+  static QString fieldName(int i);
+  QString fieldReading(int i) const;
+  // Opens the explanation of the question the current field belongs to,
+  // as a click on that question does.
+  void explainCurrentQuestion();
 
   // EditorView
   bool pageVisible() const override;
@@ -67,6 +76,7 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   void setCaretTimerEnabled(bool on) override;
   bool caretTimerEnabled() const override;
   void commitAnswer() override;
+  void answerDrawn(int field) override;
 
   // ProblemView
   void setMark(int field, bool shown) override;
@@ -87,6 +97,8 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   void buildFigures();
   void timerTick();
   void setAreaBorder(int lit);
+  // Tells a screen reader what the field now says, when it says something new.
+  void announceAnswer(int field);
   int fieldIndex(QObject* o) const;
 
   PageServices s_;
@@ -100,4 +112,6 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   QTimer* caretTimer_ = nullptr;
   QTimer ownCaretTimer_;
   bool allCorrectOpen_ = false;
+  // What each field was last announced as saying (while a screen reader listens).
+  std::array<std::optional<QString>, kFields> announced_;
 };

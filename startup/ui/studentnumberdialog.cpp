@@ -33,6 +33,7 @@ StudentNumberDialog::StudentNumberDialog(QString& number, MessageService& messag
   numberBox_->setMaxLength(50);
   numberBox_->setFont(ui::font(ui::kPGothic, 14.25, true));
   connect(numberBox_, &QLineEdit::textChanged, this, [this](const QString& t) { number_ = t; });
+  prompt->setBuddy(numberBox_);  // a screen reader names the box by the prompt
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("Command1"));

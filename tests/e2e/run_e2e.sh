@@ -9,7 +9,8 @@
 #     comes up by itself about two seconds after the page loads.
 #  ... then the installed copy runs read-only (ICHIJI_INSTALLED: its prefix),
 #  and a second start brings the running copy to the front; a killed run's
-#  answers reach their owner; SIGTERM and a session manager's logout save and end.
+#  answers reach their owner; SIGTERM and a session manager's logout save and end;
+#  a screen reader's view of the window through the accessibility bus.
 # Screenshots are left in the artefacts folder to be looked at.
 set -euo pipefail
 program=$1
@@ -30,9 +31,11 @@ unset XDG_DOCUMENTS_DIR XDG_CONFIG_HOME QT_QPA_PLATFORM
 Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 pid=
+bus=
 cleanup() {
   # SIGKILL: a test runner may start us with SIGTERM ignored.
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
+  [ -n "$bus" ] && kill "$bus" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -60,7 +63,7 @@ fail() {
   done
   kill -0 "$xvfb" 2>/dev/null || echo "--- the display server has ended" >&2
   # What the program and the display said, so that a failure explains itself.
-  for log in program xvfb; do
+  for log in program xvfb atspi; do
     [ -s "$work/$log.log" ] && { echo "--- $log.log" >&2; tail -40 "$work/$log.log" >&2; }
   done
   exit 1
@@ -343,4 +346,48 @@ if [ -n "$session_manager" ]; then
   wait "$sm" 2>/dev/null || true
   unset SESSION_MANAGER
 fi
+# 10. A screen reader's view (AT-SPI): a session bus of the run's own
+# starts the accessibility bus on demand, and the program joins it.  No
+# enabled control without a name, no blank key exposed; field 0 says the
+# answer as a teacher reads it, and says it again after each key.  Then F1.
+atspi_python=/usr/bin/python3
+checker=$(dirname "$0")/atspi_check.py
+command -v dbus-daemon >/dev/null || fail "no dbus-daemon for the accessibility step"
+"$atspi_python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+  fail "no AT-SPI bindings for python (gir1.2-atspi-2.0, python3-gi)"
+dbus-daemon --session --fork --print-address=1 --print-pid=4 4>"$work/bus.pid" >"$work/bus.address"
+bus=$(head -1 "$work/bus.pid")
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus.address")
+export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start 108
+sleep 2.5
+"$atspi_python" "$checker" walk >>"$work/atspi.log" 2>&1 || fail "the screen reader's view of the main window"
+READING="マイナス 2分の3 x たす 3"
+"$atspi_python" "$checker" listen 20 "$work/heard" "$READING" >>"$work/atspi.log" 2>&1 &
+listener=$!
+for _ in $(seq 100); do [ -f "$work/heard.ready" ] && break; sleep 0.1; done
+focus "$main"
+xdotool type --delay 40 "-"; shifted Down; xdotool key 2; shifted Up; xdotool key 3; shifted Right
+xdotool type --delay 40 "x+3"
+wait "$listener" || fail "the listener on the accessibility bus"
+cp "$work/heard" "$artifacts/atspi-announced.txt"
+grep -qF "$READING" "$work/heard" || fail "field 0 did not announce \"$READING\": $(cat "$work/heard")"
+"$atspi_python" "$checker" field "（１） 直線ＣＰの式 ｙ＝" "$READING" >>"$work/atspi.log" 2>&1 ||
+  fail "field 0 does not say \"$READING\""
+shot "12-screen-reader-step"
+# F1 opens the explanation of the current field's question, without the mouse.
+focus "$main"
+xdotool key F1
+viewer=$(wait_window "$EXPLAIN" 50) || fail "F1 did not open the explanation of question (1)"
+sleep 0.5
+shot "13-f1-explanation"
+eval "$(xdotool getwindowgeometry --shell "$viewer")"
+xdotool mousemove $((X + 484)) $((Y + 22)) click 1       # "もどる"
+for _ in $(seq 50); do find_window "$EXPLAIN" >/dev/null || break; sleep 0.1; done
+find_window "$EXPLAIN" >/dev/null && fail "the explanation viewer did not close"
+focus "$main"
+quit "$main"
+kill "$bus" 2>/dev/null || true
+bus=
+unset DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 echo "E2E passed; screenshots in $artifacts"

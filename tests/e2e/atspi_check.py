@@ -1,0 +1,139 @@
+#!/usr/bin/python3
+"""The program as a screen reader sees it, through the accessibility bus.
+
+  atspi_check.py walk                  no enabled control without a name, no blank
+                                        key exposed, the eight answer fields there
+  atspi_check.py field NAME TEXT       the field named NAME says TEXT
+  atspi_check.py listen SECONDS FILE [UNTIL]
+                                       writes the text changes announced during
+                                        SECONDS into FILE (sooner once one says UNTIL)
+Exit status 0 when all holds; the reasons otherwise on stderr.
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+APP = "ichiji"
+MAIN = "中２数学 １次関数問題"
+# Roles a student acts on; a screen reader must be able to name each one.
+CONTROLS = {
+    Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM,
+    Atspi.Role.RADIO_MENU_ITEM, Atspi.Role.MENU, Atspi.Role.ENTRY, Atspi.Role.TEXT, Atspi.Role.CHECK_BOX,
+    Atspi.Role.RADIO_BUTTON, Atspi.Role.COMBO_BOX, Atspi.Role.SPIN_BUTTON, Atspi.Role.SCROLL_BAR, Atspi.Role.LINK,
+}
+FIELDS = {Atspi.Role.ENTRY, Atspi.Role.TEXT}
+
+
+def application(wait=20.0):
+    """The program's node; it joins the bus a moment after its window shows."""
+    deadline = time.monotonic() + wait
+    while True:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            try:
+                if app is not None and app.get_name() == APP:
+                    return app
+            except GLib.Error:
+                continue
+        if time.monotonic() > deadline:
+            sys.exit("the program is not on the accessibility bus")
+        time.sleep(0.2)
+
+
+def walk(node, out, depth=0):
+    if node is None or depth > 40:
+        return
+    out.append(node)
+    for i in range(node.get_child_count()):
+        walk(node.get_child_at_index(i), out, depth + 1)
+
+
+def everything():
+    nodes = []
+    walk(application(), nodes)
+    return nodes
+
+
+def text_of(node):
+    if not node.get_interfaces() or "Text" not in node.get_interfaces():
+        return None
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+
+
+def check_walk():
+    problems = []
+    fields = 0
+    nodes = everything()
+    for node in nodes:
+        role = node.get_role()
+        states = node.get_state_set()
+        name = (node.get_name() or "").strip()
+        if role in FIELDS and states.contains(Atspi.StateType.EDITABLE):
+            fields += 1
+        if role not in CONTROLS:
+            continue
+        # A blank key is not there at all, enabled or not.
+        where = node.get_parent().get_name() if node.get_parent() is not None else ""
+        if role == Atspi.Role.PUSH_BUTTON and not name:
+            problems.append("a button without a name is exposed (in %r)" % where)
+        elif states.contains(Atspi.StateType.ENABLED) and not name:
+            problems.append("an enabled %s without a name (in %r)" % (node.get_role_name(), where))
+    if fields != 8:
+        problems.append("%d editable answer fields, not 8" % fields)
+    print("%d objects walked, %d answer fields" % (len(nodes), fields))
+    return problems
+
+
+def check_field(name, want):
+    for node in everything():
+        if node.get_role() in FIELDS and node.get_name() == name:
+            said = text_of(node)
+            return [] if said == want else ["%s says %r, not %r" % (name, said, want)]
+    return ["no field named %s" % name]
+
+
+def listen(seconds, path, until=None):
+    heard = []
+
+    def on_event(event):
+        try:
+            heard.append("%s\t%s\t%s" % (event.type, event.source.get_name(), event.any_data))
+        except GLib.Error:
+            return
+        if until is not None and event.any_data == until:
+            Atspi.event_quit()
+
+    listener = Atspi.EventListener.new(on_event)
+    listener.register("object:text-changed:insert")
+    GLib.timeout_add(int(seconds * 1000), lambda: Atspi.event_quit())
+    # The caller starts typing once the listener is in place.
+    with open(path + ".ready", "w"):
+        pass
+    Atspi.event_main()
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(heard) + "\n")
+    return []
+
+
+def main():
+    what = sys.argv[1]
+    if what == "walk":
+        problems = check_walk()
+    elif what == "field":
+        problems = check_field(sys.argv[2], sys.argv[3])
+    elif what == "listen":
+        problems = listen(float(sys.argv[2]), sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
+    else:
+        sys.exit(__doc__)
+    for p in problems:
+        print(p, file=sys.stderr)
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()
