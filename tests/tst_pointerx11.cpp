@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
 #include <cstdio>
@@ -19,6 +21,8 @@ namespace {
 // it cannot be read.  (Below, apart from Qt: the X headers' macros clash
 // with Qt's names.)
 bool serverPointer(int* width, int* hotX, int* hotY);
+// True once a client can connect to the display DISPLAY names.
+bool displayAnswers();
 }  // namespace
 
 class TestPointerX11 : public QObject {
@@ -45,28 +49,40 @@ void TestPointerX11::handAsTheServerShowsIt() {
   QCOMPARE(QPoint(hotX, hotY), QPoint(qRound(7 * dpr), 0));
 }
 
-// A virtual display of its own (the server picks a free number and says
-// which), before the application connects to it.
+// A virtual display of its own (the server picks a free number and writes
+// it into a file once it listens), before the application connects to it.
 int main(int argc, char** argv) {
-  int fds[2];
-  if (pipe(fds) != 0) return 1;
+  QTemporaryDir work;
+  const QString numberFile = work.filePath(QStringLiteral("display"));
   QProcess xvfb;
-  xvfb.setProgram(QStringLiteral("Xvfb"));
-  xvfb.setArguments({QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp")});
-  xvfb.setChildProcessModifier([fds] { ::close(fds[0]); });
-  xvfb.start();
-  ::close(fds[1]);
-  char number[16] = {};
-  const ssize_t got = read(fds[0], number, sizeof number - 1);
-  ::close(fds[0]);
-  if (got <= 0) {
+  xvfb.start(
+      QStringLiteral("/bin/sh"),
+      {QStringLiteral("-c"),
+       QStringLiteral("exec Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>\"$0\""), numberFile});
+  QByteArray number;
+  for (int i = 0; i < 300 && number.isEmpty(); ++i) {
+    QFile file(numberFile);
+    if (file.open(QIODevice::ReadOnly)) number = file.readLine().trimmed();
+    if (number.isEmpty()) usleep(100 * 1000);
+  }
+  if (number.isEmpty()) {
     std::fprintf(stderr, "the virtual display did not start\n");
     return 1;
   }
-  setenv("DISPLAY", (":" + QByteArray(number).trimmed()).constData(), 1);
+  setenv("DISPLAY", (":" + number).constData(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // -noreset: the server does not reset when a client leaves, so a probe
+  // does not turn the next client away; a loaded machine may still need a
+  // moment before the display answers.
+  bool answers = false;
+  for (int i = 0; i < 50 && !(answers = displayAnswers()); ++i) usleep(100 * 1000);
+  if (!answers) {
+    std::fprintf(stderr, "the virtual display :%s does not answer\n", number.constData());
+    xvfb.kill();
+    xvfb.waitForFinished(5000);
+    std::fprintf(stderr, "%s\n", xvfb.readAllStandardError().constData());
+    return 1;
+  }
   int result;
   {
     QApplication app(argc, argv);
@@ -96,5 +112,11 @@ bool serverPointer(int* width, int* hotX, int* hotY) {
   }
   XCloseDisplay(display);
   return image != nullptr;
+}
+
+bool displayAnswers() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display) XCloseDisplay(display);
+  return display != nullptr;
 }
 }  // namespace
