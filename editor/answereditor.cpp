@@ -10,14 +10,19 @@ const QString AnswerEditor::kTooManyFractionsMessage =
     QStringLiteral("一つの答えには、分数は１６個までしか入力できません。");
 const QString AnswerEditor::kHalfWidthOnlyMessage = QStringLiteral("半角の数字、または文字を入力して下さい。");
 
-AnswerEditor::AnswerEditor(MessageService& messages)
-    : messages_(messages), pages_(std::make_unique<std::array<std::array<FieldPage, kMaxField + 1>, kMaxPage + 1>>()) {
-  for (auto& page : *pages_)
-    for (auto& fp : page)
-      for (auto& c : fp.cells) {
+AnswerEditor::AnswerEditor(MessageService& messages) : messages_(messages) {}
+
+AnswerEditor::PageFields& AnswerEditor::pageOf(int page) const {
+  std::unique_ptr<PageFields>& fields = pages_[page];
+  if (!fields) {
+    fields = std::make_unique<PageFields>();
+    for (FieldPage& fp : *fields)
+      for (AnswerCell& c : fp.cells) {
         c.Kind = kind::kNormal;
         c.FontSize = 16;
       }
+  }
+  return *fields;
 }
 
 QList<CellContent> AnswerEditor::answer(int field) const {

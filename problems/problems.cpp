@@ -25,9 +25,12 @@ Problems::Problems(AnswerEditor& editor, Storage& storage, MessageService& messa
       storage_(storage),
       messages_(messages),
       end_(end),
-      hooks_(hooks),
-      keys_(std::make_unique<
-            std::array<std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>, kMaxField + 1>>()) {}
+      hooks_(hooks) {}
+
+Problems::FieldKeys& Problems::keysOf(int field) {
+  if (!keys_[field]) keys_[field] = std::make_unique<FieldKeys>();
+  return *keys_[field];
+}
 
 void Problems::endWith(const QString& message) {
   messages_.show(message);
@@ -196,7 +199,7 @@ void Problems::ReadAnswerStates() {
 
 bool Problems::readKeyFile(const QString& path, int alternative, int field) {
   keyLength(alternative, field) = 0;
-  for (CellContent& c : (*keys_)[field][alternative]) c = CellContent{};
+  for (CellContent& c : keysOf(field)[alternative]) c = CellContent{};
   QString text;
   FileResult r = readTextFile(path, &text);
   if (!r) {
