@@ -21,11 +21,7 @@ QString locate(const QString& root, const QString& sub, const QString& name) {
 
 Problems::Problems(AnswerEditor& editor, Storage& storage, MessageService& messages, ProgramEnd& end,
                    DesktopHooks* hooks)
-    : editor_(editor),
-      storage_(storage),
-      messages_(messages),
-      end_(end),
-      hooks_(hooks) {}
+    : editor_(editor), storage_(storage), messages_(messages), end_(end), hooks_(hooks) {}
 
 Problems::FieldKeys& Problems::keysOf(int field) {
   if (!keys_[field]) keys_[field] = std::make_unique<FieldKeys>();

@@ -14,8 +14,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 
-Printer::Printer(MessageService& messages)
-    : messages_(messages) {}
+Printer::Printer(MessageService& messages) : messages_(messages) {}
 
 Printer::~Printer() = default;
 
@@ -66,9 +65,7 @@ void Printer::forgetSetUp() {
   chosenFile_.clear();
 }
 
-int Printer::copiesToPlay() {
-  return printer().supportsMultipleCopies() ? 1 : std::max(1, printer().copyCount());
-}
+int Printer::copiesToPlay() { return printer().supportsMultipleCopies() ? 1 : std::max(1, printer().copyCount()); }
 
 bool Printer::startJob(const QString& what) {
   lastPdf_.clear();

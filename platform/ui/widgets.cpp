@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QFontDatabase>
-#include <QHash>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
