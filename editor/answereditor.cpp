@@ -4,14 +4,19 @@
 #include "editor/messages.h"
 #include "platform/drawsurface.h"
 
-AnswerEditor::AnswerEditor(MessageService& messages)
-    : messages_(messages), pages_(std::make_unique<std::array<std::array<FieldPage, kMaxField + 1>, kMaxPage + 1>>()) {
-  for (auto& page : *pages_)
-    for (auto& fp : page)
-      for (auto& c : fp.cells) {
+AnswerEditor::AnswerEditor(MessageService& messages) : messages_(messages) {}
+
+AnswerEditor::PageFields& AnswerEditor::pageOf(int page) const {
+  std::unique_ptr<PageFields>& fields = pages_[page];
+  if (!fields) {
+    fields = std::make_unique<PageFields>();
+    for (FieldPage& fp : *fields)
+      for (AnswerCell& c : fp.cells) {
         c.Kind = CellKind::Normal;
         c.FontSize = 16;
       }
+  }
+  return *fields;
 }
 
 QList<CellContent> AnswerEditor::answer(int field) const {

@@ -53,8 +53,8 @@ class AnswerEditor {
   std::optional<int> IndicatorY;
   bool CtrlDown = false, ShiftDown = false;
 
-  FieldPage& fieldOf(int field, int page = kProblemPage) { return (*pages_)[page][field]; }
-  const FieldPage& fieldOf(int field, int page = kProblemPage) const { return (*pages_)[page][field]; }
+  FieldPage& fieldOf(int field, int page = kProblemPage) { return pageOf(page)[field]; }
+  const FieldPage& fieldOf(int field, int page = kProblemPage) const { return pageOf(page)[field]; }
   int currentField() const { return CurrentField[CurrentPage]; }
   FieldPage& field() { return fieldOf(currentField(), CurrentPage); }
   AnswerCell& cell(int i) { return field().cells[i]; }
@@ -158,7 +158,11 @@ class AnswerEditor {
   std::array<bool, static_cast<int>(FieldKey::Other) + 1> chordAtPress_{};
   MessageService& messages_;
   EditorView* view_ = nullptr;
-  std::unique_ptr<std::array<std::array<FieldPage, kMaxField + 1>, kMaxPage + 1>> pages_;
+  // A page's fields are made on the page's first use: a run uses few of the
+  // pages, and none before the student has given his number.
+  using PageFields = std::array<FieldPage, kMaxField + 1>;
+  PageFields& pageOf(int page) const;
+  mutable std::array<std::unique_ptr<PageFields>, kMaxPage + 1> pages_;
   EditHistory history_;
   int stepDepth_ = 0;
 };

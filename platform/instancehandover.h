@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // A second start of the program hands over to the running copy: the copy
 // that holds the instance lock listens on a local socket beside the lock,
@@ -30,8 +30,11 @@ class InstanceHandover : public QObject {
   void activationRequested();
 
  private:
+  class Connection;
   void accept();
+  void stopListening();
 
   QString socketPath_;
-  std::unique_ptr<QLocalServer> server_;
+  int listenFd_ = -1;
+  std::unique_ptr<QSocketNotifier> listener_;
 };

@@ -22,13 +22,12 @@ QString locate(const QString& root, const QString& sub, const QString& name) {
 
 Problems::Problems(AnswerEditor& editor, Storage& storage, MessageService& messages, ProgramEnd& end,
                    DesktopHooks* hooks)
-    : editor_(editor),
-      storage_(storage),
-      messages_(messages),
-      end_(end),
-      hooks_(hooks),
-      keys_(std::make_unique<
-            std::array<std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>, kMaxField + 1>>()) {}
+    : editor_(editor), storage_(storage), messages_(messages), end_(end), hooks_(hooks) {}
+
+Problems::FieldKeys& Problems::keysOf(int field) {
+  if (!keys_[field]) keys_[field] = std::make_unique<FieldKeys>();
+  return *keys_[field];
+}
 
 void Problems::endWith(const QString& message) {
   messages_.show(message);
@@ -240,7 +239,7 @@ bool Problems::readKeyCells(const QString& path, QList<CellContent>* cells, QStr
 
 bool Problems::readKeyFile(const QString& path, int alternative, int field) {
   keyLength(alternative, field) = 0;
-  for (CellContent& c : (*keys_)[field][alternative]) c = CellContent{};
+  for (CellContent& c : keysOf(field)[alternative]) c = CellContent{};
   QList<CellContent> cells;
   QString problem;
   if (!readKeyCells(path, &cells, &problem)) {

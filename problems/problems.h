@@ -51,7 +51,7 @@ class Problems {
 
   // ---- tables ----
   AnswerState& state(int field, int page = kProblemPage) { return states_[field][page]; }
-  CellContent& keyCell(int cell, int alternative, int field) { return (*keys_)[field][alternative][cell]; }
+  CellContent& keyCell(int cell, int alternative, int field) { return keysOf(field)[alternative][cell]; }
   int& keyLength(int alternative, int field) { return keyLengths_[field][alternative]; }
   std::array<std::array<int, kMaxPage + 1>, kMaxField + 1> SavedAnswerCount{};  // [field][page]
   std::array<std::array<int, kMaxPage + 1>, kMaxField + 1> HistoryStep{};       // [field][page]
@@ -118,7 +118,10 @@ class Problems {
   ProblemView* view_ = nullptr;
   QStringList fileProblems_;
   std::array<std::array<AnswerState, kMaxStatePage + 1>, kMaxField + 1> states_{};
-  std::unique_ptr<std::array<std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>, kMaxField + 1>>
-      keys_;
+  // A field's keys are made when first read or asked for: a run marks the
+  // fields of few pages, and none before the student has given his number.
+  using FieldKeys = std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>;
+  FieldKeys& keysOf(int field);
+  std::array<std::unique_ptr<FieldKeys>, kMaxField + 1> keys_;
   std::array<std::array<int, kMaxAlternative + 1>, kMaxField + 1> keyLengths_{};
 };

@@ -26,8 +26,9 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 // current time, the way a task bar asks.
 void activateOnX11(QWidget* w) {
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return;
-  xcb_connection_t* c = x11->connection();
+  // The offscreen platform answers for X11 without a connection.
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return;
   const xcb_window_t window = xcb_window_t(w->winId());
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   const xcb_atom_t wmCheck = atom(c, "_NET_SUPPORTING_WM_CHECK");

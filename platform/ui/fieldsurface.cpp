@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <cmath>
 
 #include "platform/ui/fonts.h"
@@ -9,7 +10,16 @@
 
 namespace {
 constexpr int kBorder = 1;  // the single-line border, in logical pixels
+
+// Points at 96 logical pixels per inch, as the field units assume.
+int fieldPixels(double pointSize) { return qMax(1, qRound(pointSize * 96.0 / 72.0)); }
+
+QFont fieldFont(const QString& family, bool bold, double pointSize) {
+  QFont f = ui::font(family, pointSize, bold);
+  f.setPixelSize(fieldPixels(pointSize));
+  return f;
 }
+}  // namespace
 
 FieldSurface::FieldSurface(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -125,16 +135,13 @@ void FieldSurface::paintDrawing(QPainter& p) const {
 }
 
 void FieldSurface::setFont(const QString& family, bool bold, double pointSize) {
-  // Points at 96 logical pixels per inch, as the field units assume.
-  const int pixels = qMax(1, qRound(pointSize * 96.0 / 72.0));
+  const int pixels = fieldPixels(pointSize);
   // A field sets the font before every character, nearly always the same
   // one: building a font and handing it to the painter is the costly part
   // of a redraw.
   if (family == fontFamily_ && bold == font_.bold() && pixels == font_.pixelSize()) return;
   fontFamily_ = family;
-  font_ = QFont(family);
-  font_.setBold(bold);
-  font_.setPixelSize(pixels);
+  font_ = fieldFont(family, bold, pointSize);
   fontKey_ = QStringLiteral("%1 %2 %3\x1f").arg(family).arg(bold).arg(pixels);
   painterFontSet_ = false;
 }
@@ -181,7 +188,27 @@ void FieldSurface::drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) 
   changed();
 }
 
+void FieldSurface::paintPending() {
+  if (repaintRequested_) repaint();
+}
+
+void FieldSurface::prepareFonts() {
+  // The sizes the answer editor draws in: characters, × and ÷, exponents.
+  QImage scratch(32, 32, QImage::Format_RGB32);
+  QPainter p(&scratch);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  for (double pointSize : {16.0, 14.0, 10.0}) {
+    p.setFont(fieldFont(ui::kMincho, true, pointSize));
+    p.drawText(0, 24, QStringLiteral("0123456789"));
+  }
+}
+
 void FieldSurface::paintEvent(QPaintEvent*) {
+  if (!fontsPrepared_) {
+    // Once the page is on the screen, not before it.
+    fontsPrepared_ = true;
+    QTimer::singleShot(0, this, &FieldSurface::prepareFonts);
+  }
   repaintRequested_ = false;
   ensureImage();
   flush();

@@ -46,6 +46,9 @@ class FieldSurface : public QWidget, public DrawSurface {
   // recording): text stays text and lines stay lines at any scale.  Clipped
   // to the inside of the border, as the screen shows it.
   void paintDrawing(QPainter& p) const;
+  // Paints what was drawn since the last paint at once, not on the event
+  // loop's next pass: a key's redraw reaches the screen sooner.
+  void paintPending();
 
  signals:
   void clicked();
@@ -73,6 +76,9 @@ class FieldSurface : public QWidget, public DrawSurface {
   QPainter& painter();
   void flush();
   void changed();  // asks for a repaint unless one is already asked for
+  // Loads the fonts and the digits' glyphs the field draws with, so that the
+  // first key typed does not wait for the font files.
+  void prepareFonts();
   QImage image_;
   std::unique_ptr<QPainter> painter_;
   std::vector<Stroke> strokes_;  // since the last clear, in drawing order
@@ -83,6 +89,7 @@ class FieldSurface : public QWidget, public DrawSurface {
   QHash<QString, QStaticText> prepared_;  // font key + text: shaped text
   bool painterFontSet_ = false;           // the painter holds font_
   bool repaintRequested_ = false;         // update() called, no paint since
+  bool fontsPrepared_ = false;
   QColor colour_ = Qt::black;
   bool border_ = true;
   bool drawingShown_ = true;

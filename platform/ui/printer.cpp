@@ -14,12 +14,16 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 
-Printer::Printer(MessageService& messages)
-    : messages_(messages), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+Printer::Printer(MessageService& messages) : messages_(messages) {}
 
 Printer::~Printer() = default;
 
-QPrinter& Printer::printer() { return *printer_; }
+// Made on first use: the print system's plugin (and the libraries it brings)
+// loads only for a print or a set-up, not at every start.
+QPrinter& Printer::printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
 
 bool Printer::hasPrinter() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
@@ -41,7 +45,7 @@ void copyChoices(const QPrinter& from, QPrinter& to) {
 void Printer::setUpPrinter(QWidget* parent) {
   // The dialog works on a copy: cancelling leaves every choice as it was.
   QPrinter candidate(QPrinter::HighResolution);
-  if (chosen_) copyChoices(*printer_, candidate);
+  if (chosen_) copyChoices(printer(), candidate);
   QPrintDialog dialog(&candidate, parent);
   dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
   // A set-up, not a print: no page range; what is printed is the command's.
@@ -50,20 +54,18 @@ void Printer::setUpPrinter(QWidget* parent) {
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
     if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
   if (dialog.exec() != QDialog::Accepted) return;
-  copyChoices(candidate, *printer_);
+  copyChoices(candidate, printer());
   chosenFile_ = candidate.outputFormat() == QPrinter::PdfFormat ? candidate.outputFileName() : QString();
   chosen_ = true;
 }
 
 void Printer::forgetSetUp() {
-  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer_.reset();
   chosen_ = false;
   chosenFile_.clear();
 }
 
-int Printer::copiesToPlay() const {
-  return printer_->supportsMultipleCopies() ? 1 : std::max(1, printer_->copyCount());
-}
+int Printer::copiesToPlay() { return printer().supportsMultipleCopies() ? 1 : std::max(1, printer().copyCount()); }
 
 bool Printer::startJob(const QString& what) {
   lastPdf_.clear();
@@ -72,13 +74,13 @@ bool Printer::startJob(const QString& what) {
   toChosenFile_ = !chosenFile_.isEmpty();
   if (toChosenFile_) {
     QFile::remove(chosenFile_);
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(chosenFile_);
+    printer().setOutputFormat(QPrinter::PdfFormat);
+    printer().setOutputFileName(chosenFile_);
     lastPdf_ = chosenFile_;
     return true;
   }
-  if (pdfFolder_.isEmpty() && printer_->outputFormat() == QPrinter::NativeFormat && hasPrinter()) {
-    printer_->setOutputFileName(QString());
+  if (pdfFolder_.isEmpty() && printer().outputFormat() == QPrinter::NativeFormat && hasPrinter()) {
+    printer().setOutputFileName(QString());
     return true;
   }
   // No printer: a PDF in the documents folder, never over an older one.
@@ -89,8 +91,8 @@ bool Printer::startJob(const QString& what) {
   QString path = folder + QStringLiteral("/印刷_%1_%2.pdf").arg(what, stamp);
   for (int n = 2; QFileInfo::exists(path); ++n)
     path = folder + QStringLiteral("/印刷_%1_%2_%3.pdf").arg(what, stamp).arg(n);
-  printer_->setOutputFormat(QPrinter::PdfFormat);
-  printer_->setOutputFileName(path);
+  printer().setOutputFormat(QPrinter::PdfFormat);
+  printer().setOutputFileName(path);
   lastPdf_ = path;
   return true;
 }
@@ -102,7 +104,7 @@ void Printer::finishJob(bool ok) {
   }
   if (!lastPdf_.isEmpty()) {
     const QString pdf = lastPdf_;
-    printer_->setOutputFormat(hasPrinter() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+    printer().setOutputFormat(hasPrinter() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
     if (ok)
       messages_.show(QStringLiteral("プリンターがないので、ＰＤＦファイルにしました。\n") + pdf);
     else
@@ -114,21 +116,21 @@ bool Printer::printPicture(const QPicture& picture, const QSize& size, const QSt
   bool ok = startJob(what);
   // The recording keeps the screen's units; fonts in it are sized for the
   // screen's resolution, so the page is played at that resolution.
-  const int resolution = printer_->resolution();
-  printer_->setResolution(picture.logicalDpiX());
+  const int resolution = printer().resolution();
+  printer().setResolution(picture.logicalDpiX());
   QPainter painter;
-  ok = ok && painter.begin(printer_.get());
+  ok = ok && painter.begin(&printer());
   if (ok) {
-    const QRectF area = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    const QRectF area = printer().pageLayout().paintRectPixels(printer().resolution());
     const double scale = std::min(area.width() / size.width(), area.height() / size.height());
     painter.scale(scale, scale);
     for (int copy = 0, copies = copiesToPlay(); copy < copies && ok; ++copy) {
-      if (copy > 0) ok = printer_->newPage();
+      if (copy > 0) ok = printer().newPage();
       painter.drawPicture(0, 0, picture);
     }
     ok = painter.end() && ok;
   }
-  printer_->setResolution(resolution);
+  printer().setResolution(resolution);
   finishJob(ok);
   if (!ok)
     messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart), MsgButtons::Ok, MsgIcon::Warning);
@@ -148,8 +150,8 @@ int Printer::printDocument(QTextEdit* view, const QString& what) {
   // off afterwards (a trial QPainter on the printer would send a blank job).
   bool ok = startJob(what);
   if (ok) {
-    doc->print(printer_.get());
-    ok = lastPdf_.isEmpty() ? printer_->printerState() != QPrinter::Error : QFileInfo(lastPdf_).size() > 0;
+    doc->print(&printer());
+    ok = lastPdf_.isEmpty() ? printer().printerState() != QPrinter::Error : QFileInfo(lastPdf_).size() > 0;
   }
   finishJob(ok);
   if (ok) return 0;
@@ -160,16 +162,16 @@ int Printer::printDocument(QTextEdit* view, const QString& what) {
 int Printer::printLines(const QStringList& lines, const QString& what) {
   bool ok = startJob(what);
   QPainter painter;
-  ok = ok && painter.begin(printer_.get());
+  ok = ok && painter.begin(&printer());
   if (ok) {
     const QFontMetrics fm(painter.font());
-    const QRectF area = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    const QRectF area = printer().pageLayout().paintRectPixels(printer().resolution());
     for (int copy = 0, copies = copiesToPlay(); copy < copies; ++copy) {
-      if (copy > 0) printer_->newPage();
+      if (copy > 0) printer().newPage();
       double y = fm.ascent();
       for (const QString& line : lines) {
         if (y + fm.descent() > area.height()) {
-          printer_->newPage();
+          printer().newPage();
           y = fm.ascent();
         }
         painter.drawText(QPointF(0, y), line);

@@ -51,7 +51,7 @@ class Printer {
   void finishJob(bool ok);
   MessageService& messages_;
   // How many times a print made with a painter plays its pages.
-  int copiesToPlay() const;
+  int copiesToPlay();
   std::unique_ptr<QPrinter> printer_;
   bool chosen_ = false;
   QString chosenFile_;  // the PDF file the set-up named, "" for none

@@ -410,6 +410,11 @@ FieldKey keyOf(int key) {
 }
 }  // namespace
 
+void ProblemPage::paintPendingFields() {
+  for (FieldSurface* f : fields_)
+    if (f) f->paintPending();
+}
+
 bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
   for (int k = 0; k < 4; ++k) {
     if (watched != areas_[k]) continue;
@@ -429,8 +434,12 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
       ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
       ed.fieldKeyDown(keyOf(k->key()), k->isAutoRepeat());
       if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return true;
-      if (ed.undoRedoKey(k->key())) return true;  // undo and redo act on the press
+      if (ed.undoRedoKey(k->key())) {  // undo and redo act on the press
+        paintPendingFields();
+        return true;
+      }
       if (!k->text().isEmpty() && keyOf(k->key()) == FieldKey::Other) ed.fieldKeyPress(k->text());
+      paintPendingFields();
       return true;
     }
     case QEvent::KeyRelease: {
@@ -438,6 +447,7 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
       if (k->isAutoRepeat()) return true;
       ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
       ed.fieldKeyUp(i, keyOf(k->key()));
+      paintPendingFields();
       return true;
     }
     case QEvent::FocusIn:

@@ -89,6 +89,8 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // A key's redraw of the fields, on the screen before the key handler returns.
+  void paintPendingFields();
   void mouseMoveEvent(QMouseEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
 
