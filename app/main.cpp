@@ -100,7 +100,11 @@ int runReport(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   if (argc > 1 && qstrcmp(argv[1], "--report") == 0) return runReport(argc, argv);
-  if (argc == 3 && qstrcmp(argv[1], "--print-text") == 0) return printText(argc, argv);
+  if (argc > 1 && qstrcmp(argv[1], "--print-text") == 0) {
+    if (argc == 3) return printText(argc, argv);
+    QTextStream(stderr) << "usage: ichiji --print-text FILE.rtf\n";
+    return 2;
+  }
   if (argc > 1 && qstrcmp(argv[1], "--check-content") == 0) return checkContent(argc, argv);
   QApplication app(argc, argv);
   app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

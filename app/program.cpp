@@ -97,7 +97,6 @@ void Program::openMainWindow() {
                               [this] { showAbout(); },
                               [this] { return runExit(); },
                               [this] { unloadWindows(); }};
-  NewLine = QStringLiteral("\r\n");
   main_ = new MainWindow(std::move(services));
   main_->load();
 }

@@ -41,7 +41,6 @@ class Program {
   AnswerEditor editor;
   Problems problems;
   ExplanationIndex index;
-  QString NewLine;
 
   // The start-up sequence with its windows.  False: nothing was opened.
   bool start(const std::function<bool()>& anotherCopyRunning);

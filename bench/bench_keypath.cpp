@@ -5,6 +5,9 @@
 //
 //   bench_keypath [--rounds N] [--program PATH] [--bare PATH]
 //
+// --bare bench_bare_xcb puts a window without a toolkit in the line edit's
+// place: the floor of what the display and the benchmark take.
+//
 // Each round types ten digits into each window and clears them again; which
 // window goes first alternates from round to round.
 #include "bench/xbench.h"
@@ -15,7 +18,7 @@ namespace {
 constexpr int kWidth = 2400, kHeight = 1200;
 
 struct Target {
-  const char* label;
+  std::string label;
   xcb_window_t window;
   std::vector<double> times, lastTimes;
 };
@@ -87,7 +90,9 @@ int main(int argc, char** argv) {
   x.move(edit, kWidth - 400, 0);
   x.pointerTo(kWidth - 1, kHeight - 1);
 
-  Target targets[] = {{"program's answer field", page, {}, {}}, {"bare QLineEdit", edit, {}, {}}};
+  // Named by its program, for a yardstick other than the line edit (--bare).
+  const std::string bareName = bare == KWO_BARE_LINEEDIT ? "bare QLineEdit" : bare.substr(bare.rfind('/') + 1);
+  Target targets[] = {{"program's answer field", page, {}, {}}, {bareName, edit, {}, {}}};
   xcb_keycode_t digits[10];
   for (int i = 0; i < 10; ++i) digits[i] = x.keycode('0' + i);
   const xcb_keycode_t backspace = x.keycode(0xff08);
@@ -113,13 +118,14 @@ int main(int argc, char** argv) {
 
   std::printf("Key press -> window contents changed (XTEST -> DAMAGE), %zu presses each\n", targets[0].times.size());
   for (const Target& t : targets)
-    std::printf("  %-24s median %.3f ms  (10%% %.3f, 90%% %.3f)\n", t.label, median(t.times), quantile(t.times, 0.1),
-                quantile(t.times, 0.9));
-  std::printf("  ratio program / QLineEdit: %.2f\n", median(targets[0].times) / median(targets[1].times));
+    std::printf("  %-24s median %.3f ms  (10%% %.3f, 90%% %.3f)\n", t.label.c_str(), median(t.times),
+                quantile(t.times, 0.1), quantile(t.times, 0.9));
+  std::printf("  ratio program / %s: %.2f\n", bareName.c_str(), median(targets[0].times) / median(targets[1].times));
   std::printf("Key press -> the window's last change before 10 ms without one\n");
   for (const Target& t : targets)
-    std::printf("  %-24s median %.3f ms  (10%% %.3f, 90%% %.3f)\n", t.label, median(t.lastTimes),
+    std::printf("  %-24s median %.3f ms  (10%% %.3f, 90%% %.3f)\n", t.label.c_str(), median(t.lastTimes),
                 quantile(t.lastTimes, 0.1), quantile(t.lastTimes, 0.9));
-  std::printf("  ratio program / QLineEdit: %.2f\n", median(targets[0].lastTimes) / median(targets[1].lastTimes));
+  std::printf("  ratio program / %s: %.2f\n", bareName.c_str(),
+              median(targets[0].lastTimes) / median(targets[1].lastTimes));
   return 0;
 }

@@ -55,9 +55,9 @@ void AnswerEditor::resetFieldToStart(int field) {
 }
 
 void AnswerEditor::setLayoutConstants() {
-  CharWidth = 26;
+  CharWidth = cellwidth::kCharacter;
   CharHeight = caretline::kHeight;
-  ExponentWidth = 16;
+  ExponentWidth = cellwidth::kExponent;
   ExponentHeight = caretline::kExponentHeight;
   const FieldPage& first = fieldOf(0, CurrentPage);
   CaretNowX = first.FieldStartX;

@@ -39,7 +39,8 @@ class AnswerEditor {
   std::array<std::array<int, kMaxSlot + 1>, kMaxField + 1> NumeratorStart{};
   std::array<std::array<int, kMaxSlot + 1>, kMaxField + 1> DenominatorStart{};
   std::array<std::array<int, kMaxSlot + 1>, kMaxField + 1> FractionLeftX{};
-  int CharWidth = 26, CharHeight = 50, ExponentWidth = 16, ExponentHeight = 32;
+  int CharWidth = cellwidth::kCharacter, CharHeight = caretline::kHeight;
+  int ExponentWidth = cellwidth::kExponent, ExponentHeight = caretline::kExponentHeight;
 
   QString KeyChar;
   bool ReplacePending = false;

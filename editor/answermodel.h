@@ -80,5 +80,11 @@ constexpr int kHeight = 50;          // beside a character
 constexpr int kExponentHeight = 32;  // beside an exponent
 }  // namespace caretline
 
+// The width of a cell, in field units.
+namespace cellwidth {
+constexpr int kCharacter = 26;
+constexpr int kExponent = 16;
+}  // namespace cellwidth
+
 // Input positions as the caret y tells them.
 enum class Position { Normal, Denominator, Numerator, Unknown };

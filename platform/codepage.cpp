@@ -44,6 +44,12 @@ class Converter {
         inLeft -= skip;
       }
     }
+    // Some converters hold back the last character in case a combining mark
+    // follows (code pages 1255 and 1258); the end of the input lets it go.
+    char* dst = buf.data();
+    size_t outLeft = buf.size();
+    iconv(cd_, nullptr, nullptr, &dst, &outLeft);
+    out.append(buf.data(), static_cast<qsizetype>(buf.size() - outLeft));
     return out;
   }
 
@@ -122,38 +128,12 @@ char16_t symbolChar(unsigned char c) {
   return c < 0x20 ? c : 0xFFFD;
 }
 
-// The Windows code pages a document may name, by their iconv names; any
-// other number is read as 1252.  Only these reach iconv.
+// The Windows code pages a document may name, by their iconv names: those
+// whose iconv name is not "CP" and the number here, the rest (437, 850, 936,
+// 1250 ...) as "CP<number>", which iconv knows or refuses (then the text is
+// read as 1252).
 QByteArray iconvName(int codePage) {
   switch (codePage) {
-    case 437:
-    case 737:
-    case 775:
-    case 850:
-    case 852:
-    case 855:
-    case 857:
-    case 858:
-    case 860:
-    case 861:
-    case 862:
-    case 863:
-    case 864:
-    case 865:
-    case 866:
-    case 869:
-    case 874:
-    case 936:
-    case 949:
-    case 950:
-    case 1250:
-    case 1251:
-    case 1253:
-    case 1254:
-    case 1255:
-    case 1256:
-    case 1257:
-    case 1258: return "CP" + QByteArray::number(codePage);
     case 1361: return "JOHAB";
     case 10000: return "MACINTOSH";
     case 10007: return "MAC-CYRILLIC";
@@ -161,11 +141,25 @@ QByteArray iconvName(int codePage) {
     case 20866: return "KOI8-R";
     case 21866: return "KOI8-U";
     case 20932: return "EUC-JP";
+    case 10029: return "MAC-CENTRALEUROPE";
+    case 20936: return "GB2312";
+    case 50220:
+    case 50221:
+    case 50222: return "ISO-2022-JP";
+    case 51932: return "EUC-JP";
+    case 51936: return "EUC-CN";
+    case 51949: return "EUC-KR";
+    case 54936: return "GB18030";
     case 65001: return "UTF-8";
     default:
       if (codePage >= 28591 && codePage <= 28606 && codePage != 28600 && codePage != 28601 && codePage != 28602)
         return "ISO-8859-" + QByteArray::number(codePage - 28590);
-      return {};
+      // Unicode's own code pages (1200, 1201, 12000, 12001, 65000) are never
+      // the bytes of \' escapes.
+      if (codePage <= 0 || codePage == 1200 || codePage == 1201 || codePage == 12000 || codePage == 12001 ||
+          codePage == 65000)
+        return {};
+      return "CP" + QByteArray::number(codePage);
   }
 }
 
@@ -176,6 +170,8 @@ cp932::Converter* converter(int codePage) {
   if (name.isEmpty()) return nullptr;
   auto it = converters.find(codePage);
   if (it == converters.end()) {
+    // A document naming many numbers opens no more than a handful.
+    if (converters.size() >= 64) return nullptr;
     auto conv = std::make_unique<cp932::Converter>("UTF-16LE", name.constData());
     if (!conv->valid()) conv.reset();
     it = converters.emplace(codePage, std::move(conv)).first;

@@ -2,7 +2,7 @@
 #include <QString>
 
 // The small services the program's logic asks of the desktop.  Each has a
-// real implementation (platform/qtservices.h) and a scripted one for tests.
+// real implementation (platform/ui/qtservices.h) and a scripted one for tests.
 
 // YesNoDefaultNo: a question whose Yes destroys something; Enter answers No.
 enum class MsgButtons { Ok, YesNo, YesNoDefaultNo, RetryCancel };

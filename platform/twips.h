@@ -5,3 +5,4 @@
 constexpr int kTwipsPerPixel = 15;
 
 constexpr double twipsToPixels(double twips) { return twips / kTwipsPerPixel; }
+constexpr int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }

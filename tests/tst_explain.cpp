@@ -330,7 +330,9 @@ void TestExplain::rtfTableAndPictures() {
 // A Windows metafile drawing one line from the top left to the bottom
 // right of a 1000 x 1000 window, without the placeable header (as RTF
 // holds it).
-QByteArray diagonalMetafile() {
+// A thick black diagonal.  With a palette first the pen is the second
+// object, as a metafile counts them: a record left out must still count.
+QByteArray diagonalMetafile(bool paletteFirst = false) {
   QByteArray records;
   auto word = [](QByteArray& b, int v) {
     b += char(v & 0xFF);
@@ -343,14 +345,15 @@ QByteArray diagonalMetafile() {
     word(records, function);
     for (int p : params) word(records, p);
   };
-  record(0x0103, {8});               // SETMAPMODE anisotropic
-  record(0x020B, {0, 0});            // SETWINDOWORG y, x
-  record(0x020C, {1000, 1000});      // SETWINDOWEXT y, x
-  record(0x02FA, {0, 40, 0, 0, 0});  // CREATEPENINDIRECT solid, 40 wide, black
-  record(0x012D, {0});               // SELECTOBJECT 0
-  record(0x0214, {0, 0});            // MOVETO y, x
-  record(0x0213, {1000, 1000});      // LINETO y, x
-  record(0x0000, {});                // EOF
+  record(0x0103, {8});                                       // SETMAPMODE anisotropic
+  record(0x020B, {0, 0});                                    // SETWINDOWORG y, x
+  record(0x020C, {1000, 1000});                              // SETWINDOWEXT y, x
+  if (paletteFirst) record(0x00F7, {0x0300, 1, 0x00FF, 0});  // CREATEPALETTE, one entry (red)
+  record(0x02FA, {0, 40, 0, 0, 0});                          // CREATEPENINDIRECT solid, 40 wide, black
+  record(0x012D, {paletteFirst ? 1 : 0});                    // SELECTOBJECT
+  record(0x0214, {0, 0});                                    // MOVETO y, x
+  record(0x0213, {1000, 1000});                              // LINETO y, x
+  record(0x0000, {});                                        // EOF
   QByteArray header;
   const int total = (18 + records.size()) / 2;
   word(header, 1);       // in memory
@@ -358,8 +361,8 @@ QByteArray diagonalMetafile() {
   word(header, 0x0300);  // version
   word(header, total & 0xFFFF);
   word(header, total >> 16);
-  word(header, 1);  // objects
-  word(header, 8);  // largest record, words
+  word(header, paletteFirst ? 2 : 1);  // objects
+  word(header, 8);                     // largest record, words
   word(header, 0);
   word(header, 0);  // no members
   return header + records;
@@ -379,6 +382,32 @@ void TestExplain::rtfDocumentText_data() {
       << u"При"_qs;
   QTest::newRow("Greek font") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 Arial;}}\\f0 \\'e1\\'e2\\'e3}")
                               << u"αβγ"_qs;
+  // One run in a font of each remaining character set; the last letter of a
+  // run is where a converter that waits for combining marks loses one.
+  const struct {
+    const char* name;
+    int charset;
+    const char* bytes;
+    const char16_t* text;
+  } charsets[] = {{"Mac Roman", 77, "caf\\'8e", u"café"},
+                  {"Korean", 129, "\\'c7\\'d1", u"한"},
+                  {"simplified Chinese", 134, "\\'d6\\'d0", u"中"},
+                  {"traditional Chinese", 136, "\\'a4\\'a4", u"中"},
+                  {"Turkish", 162, "\\'f0\\'fd", u"ğı"},
+                  {"Vietnamese", 163, "Vi\\'eat Nam", u"Viêt Nam"},
+                  {"Hebrew", 177, "\\'e0\\'e1\\'e2", u"אבג"},
+                  {"Arabic", 178, "\\'c7\\'e1", u"ال"},
+                  {"Baltic", 186, "\\'e0\\'e8", u"ąč"},
+                  {"Thai", 222, "\\'a1", u"ก"},
+                  {"Central European", 238, "\\'9a\\'e8", u"šč"}};
+  for (const auto& c : charsets)
+    QTest::newRow(c.name) << "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset" + QByteArray::number(c.charset) +
+                                 " Arial;}}\\f0 " + c.bytes + "}"
+                          << QString::fromUtf16(c.text);
+  QTest::newRow("document code page GB18030")
+      << QByteArray("{\\rtf1\\ansi\\ansicpg54936{\\fonttbl{\\f0\\fnil Arial;}}\\f0 \\'d6\\'d0}") << u"中"_qs;
+  QTest::newRow("document code page 1125")
+      << QByteArray("{\\rtf1\\ansi\\ansicpg1125{\\fonttbl{\\f0\\fnil Arial;}}\\f0 \\'f2}") << u"Ґ"_qs;
   QTest::newRow("code page of the font") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg1250 Arial;}}\\f0 \\'9a\\'e8}")
                                          << u"šč"_qs;
   QTest::newRow("document code page 1250")
@@ -550,21 +579,24 @@ void TestExplain::rtfMetafileDrawn() {
   QTextDocument doc;
   RtfOptions options;
   options.pictureDensity = 2.0;
-  readRtf(kHead + "{\\pict\\wmetafile8\\picw2540\\pich2540\\picwgoal1500\\pichgoal1500 " + diagonalMetafile().toHex() +
-              "}}",
-          &doc, options);
   QTextCursor c(&doc);
-  c.setPosition(1);
-  QVERIFY(c.charFormat().isImageFormat());
-  const QTextImageFormat f = c.charFormat().toImageFormat();
-  QCOMPARE(f.width(), 100.0);
-  const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
-  QCOMPARE(image.size(), QSize(200, 200));  // at twice the density
-  auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 100; };
-  QVERIFY(dark(100, 100));
-  QVERIFY(dark(40, 40));
-  QVERIFY(!dark(180, 20));
-  QVERIFY(!dark(20, 180));
+  for (const bool paletteFirst : {false, true}) {
+    const char* what = paletteFirst ? "after a palette" : "pen first";
+    readRtf(kHead + "{\\pict\\wmetafile8\\picw2540\\pich2540\\picwgoal1500\\pichgoal1500 " +
+                diagonalMetafile(paletteFirst).toHex() + "}}",
+            &doc, options);
+    c = QTextCursor(&doc);
+    c.setPosition(1);
+    QVERIFY2(c.charFormat().isImageFormat(), what);
+    const QTextImageFormat f = c.charFormat().toImageFormat();
+    QCOMPARE(f.width(), 100.0);
+    const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+    QCOMPARE(image.size(), QSize(200, 200));  // at twice the density
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 100; };
+    QVERIFY2(dark(100, 100) && dark(40, 40), what);
+    QVERIFY2(dark(102, 98) && dark(98, 102), what);  // the pen's width, 8 pixels here
+    QVERIFY2(!dark(180, 20) && !dark(20, 180), what);
+  }
   // A metafile it cannot read keeps the empty frame of its size.
   readRtf(kHead + "{\\pict\\wmetafile8\\picwgoal150\\pichgoal150 0102}}", &doc);
   c = QTextCursor(&doc);
@@ -591,6 +623,15 @@ void TestExplain::printTextCommand() {
     const QString error = QString::fromUtf8(p.readAllStandardError());
     QCOMPARE(error.count(u'\n'), 1);
     QVERIFY(error.contains(bad));
+  }
+  // Without a file, or with two, it says how it is used and opens no window.
+  for (const QStringList& args :
+       {QStringList{QStringLiteral("--print-text")}, QStringList{QStringLiteral("--print-text"), file, file}}) {
+    p.start(QStringLiteral(ICHIJI_BIN), args);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith(u"usage: ichiji --print-text"_qs));
   }
 }
 

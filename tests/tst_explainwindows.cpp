@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTextBlock>
 
@@ -621,7 +620,6 @@ void TestExplainWindows::printerSetUpHoldsForLaterPrints() {
   WindowFixture fx;
   QTemporaryDir tmp;
   fx.program->printer.setPdfFolder(tmp.filePath(QStringLiteral("folder")));
-  auto forget = qScopeGuard([&] { fx.program->printer.forgetSetUp(); });
   const QString named = tmp.filePath(QStringLiteral("named.pdf"));
   QString accept;
   // In the set-up: print to a named file, landscape, two copies; then OK.

@@ -29,7 +29,7 @@ LinkViewer* ExplanationViewers::topViewer() const {
 void ExplanationViewers::place(ViewerWindow* w, int leftTwips, int topTwips, int widthTwips,
                                int heightFromScreenTwips) {
   const QRect screen = explainui::primaryScreenRect();
-  w->placeFrame(QRect(ui::px(leftTwips < 0 ? screen.width() * kTwipsPerPixel + leftTwips : leftTwips), ui::px(topTwips),
+  w->placeFrame(QRect(ui::px(leftTwips < 0 ? pixelsToTwips(screen.width()) + leftTwips : leftTwips), ui::px(topTwips),
                       ui::px(widthTwips), screen.height() - ui::px(heightFromScreenTwips)));
 }
 

@@ -28,6 +28,9 @@ QPrinter& Printer::printer() {
 bool Printer::hasPrinter() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 namespace {
+// Said when a print could not start or did not finish.
+QString failedMessage() { return QStringLiteral("印刷失敗です。Err no=%1").arg(Printer::kCannotStart); }
+
 // Every choice of the set-up dialog, from one printer to another.
 void copyChoices(const QPrinter& from, QPrinter& to) {
   to.setPrinterName(from.printerName());
@@ -57,12 +60,6 @@ void Printer::setUpPrinter(QWidget* parent) {
   copyChoices(candidate, printer());
   chosenFile_ = candidate.outputFormat() == QPrinter::PdfFormat ? candidate.outputFileName() : QString();
   chosen_ = true;
-}
-
-void Printer::forgetSetUp() {
-  printer_.reset();
-  chosen_ = false;
-  chosenFile_.clear();
 }
 
 int Printer::copiesToPlay() { return printer().supportsMultipleCopies() ? 1 : std::max(1, printer().copyCount()); }
@@ -132,8 +129,7 @@ bool Printer::printPicture(const QPicture& picture, const QSize& size, const QSt
   }
   printer().setResolution(resolution);
   finishJob(ok);
-  if (!ok)
-    messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart), MsgButtons::Ok, MsgIcon::Warning);
+  if (!ok) messages_.show(failedMessage(), MsgButtons::Ok, MsgIcon::Warning);
   return ok;
 }
 
@@ -155,7 +151,7 @@ int Printer::printDocument(QTextEdit* view, const QString& what) {
   }
   finishJob(ok);
   if (ok) return 0;
-  messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart));
+  messages_.show(failedMessage());
   return kCannotStart;
 }
 
@@ -182,6 +178,6 @@ int Printer::printLines(const QStringList& lines, const QString& what) {
   }
   finishJob(ok);
   if (ok) return 0;
-  messages_.show(QStringLiteral("印刷失敗です。Err no=%1").arg(kCannotStart));
+  messages_.show(failedMessage());
   return kCannotStart;
 }

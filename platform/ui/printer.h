@@ -26,8 +26,6 @@ class Printer {
   // The set-up dialog: printer or a named PDF file, paper, orientation,
   // copies, duplex.  Its choices hold for every later print of the run.
   void setUpPrinter(QWidget* parent);
-  // Back to the choices of a new run (no set-up made).
-  void forgetSetUp();
   // A recorded page (drawing calls, so text stays text) of the given size
   // in the recording's units, scaled to fit the paper; false when it failed
   // (the failure is said).

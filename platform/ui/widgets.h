@@ -11,9 +11,8 @@ class QPushButton;
 
 namespace ui {
 
-using ::kTwipsPerPixel;
 // Twips in whole logical pixels (halves up).
-inline int px(int twips) { return (twips * 2 + kTwipsPerPixel) / (2 * kTwipsPerPixel); }
+inline int px(int twips) { return qRound(twipsToPixels(twips)); }
 inline QRect rect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
 inline QColor colour(quint32 rgb) { return QColor::fromRgb(rgb); }
 

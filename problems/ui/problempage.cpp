@@ -261,7 +261,7 @@ void ProblemPage::SetUpPage() {
 }
 
 void ProblemPage::PrepareFields() {
-  setFixedWidth(ui::px(640 * ui::kTwipsPerPixel - 410));
+  setFixedWidth(ui::px(pixelsToTwips(640) - 410));
   QList<QSize> sizes;
   for (int i = 0; i < kFields; ++i) sizes << fieldSizeTwips(i);
   s_.editor.PrepareFields(sizes);
