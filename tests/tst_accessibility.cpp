@@ -9,6 +9,10 @@
 #include <QtTest>
 
 #include "app/program.h"
+#include "explain/ui/explanationviewer.h"
+#include "explain/ui/explanationviewers.h"
+#include "explain/ui/linkviewer.h"
+#include "explain/ui/richtextview.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "platform/ui/fonts.h"
@@ -73,6 +77,7 @@ class TestAccessibility : public QObject {
   void litPositionIsDescribed();
   void f1OpensTheCurrentQuestionsExplanation_data();
   void f1OpensTheCurrentQuestionsExplanation();
+  void explanationByKeyboardAndScreenReader();
   void f10OpensTheMenuBar();
   void messagesAreRead();
 };
@@ -241,6 +246,46 @@ void TestAccessibility::f1OpensTheCurrentQuestionsExplanation() {
   QCOMPARE(item->text(), QStringLiteral("この問題の説明"));
   QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F1));
   QVERIFY(fx.main()->findChild<QMenu*>(QStringLiteral("kensaku1"))->actions().contains(item));
+}
+
+// Question (1)'s explanation without the mouse, as a screen reader finds
+// it: F1 opens it, Tab marks the first link word and Enter follows it, Esc
+// goes back one window at a time.
+void TestAccessibility::explanationByKeyboardAndScreenReader() {
+  WindowFixture fx;
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.main()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(fx.main()));
+  fx.page()->Picture1_Click(0);
+  QTRY_VERIFY(fx.page()->field(0)->hasFocus());
+  auto press = [](Qt::Key key) {
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key);
+  };
+  auto readable = [](QWidget* window) {
+    QAccessibleInterface* w = QAccessible::queryAccessibleInterface(window);
+    QCOMPARE(w->role(), QAccessible::Window);
+    QCOMPARE(w->text(QAccessible::Name).trimmed(), QStringLiteral("説明"));
+    const QStringList unnamed = unnamedControls(window);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+  };
+  ExplanationViewers& v = fx.program->viewers();
+  press(Qt::Key_F1);
+  QTRY_VERIFY(v.mainViewer() && v.mainViewer()->isActiveWindow());
+  readable(v.mainViewer());
+  press(Qt::Key_Tab);
+  QWidget* view = v.mainViewer()->view();
+  QTRY_COMPARE(QApplication::focusWidget(), view);
+  QVERIFY(v.mainViewer()->view()->textCursor().hasSelection());  // the first link word, marked
+  press(Qt::Key_Return);
+  QTRY_VERIFY(v.baseViewer() && v.baseViewer()->isActiveWindow());
+  readable(v.baseViewer());
+  press(Qt::Key_Escape);
+  QTRY_VERIFY(!v.baseViewer());
+  QTRY_VERIFY(v.mainViewer()->isActiveWindow());
+  press(Qt::Key_Escape);
+  QTRY_VERIFY(!v.mainViewer());
 }
 
 void TestAccessibility::f10OpensTheMenuBar() {

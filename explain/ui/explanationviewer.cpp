@@ -4,6 +4,7 @@
 
 #include "explain/ui/explanationviewers.h"
 #include "platform/drawsurface.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/widgets.h"
 
 ExplanationViewer::ExplanationViewer(ExplanationViewers& viewers, ExplainServices& services)
@@ -24,6 +25,7 @@ ExplanationViewer::ExplanationViewer(ExplanationViewers& viewers, ExplainService
   swatch_->setPalette(sp);
   swatch_->setToolTip(QStringLiteral("パソコン動作自動設定の窓です。"));
   swatch_->viewport()->installEventFilter(this);
+  ui::hideFromAssistiveTechnology(swatch_);  // a colour sample, nothing to read or use
   connect(print_, &QPushButton::clicked, this, [this] {
     ui::setBackground(print_, rgb::kLightYellow);
     ui::setBackground(back_, rgb::kGrey);

@@ -41,6 +41,7 @@ ViewerWindow::ViewerWindow(ExplanationViewers& viewers, ExplainServices& service
   ui::setBackground(strip_, kStripColour);
   view_ = new RichTextView(this);
   view_->setObjectName(QStringLiteral("RichTextBox1"));
+  view_->setAccessibleName(QStringLiteral("説明の本文"));
   view_->setGeometry(ui::rect(view.x(), view.y(), view.width(), view.height()));
   connect(view_, &RichTextView::pointerMoved, this,
           [this, isMain](QPoint p) { viewers_.pointerMoved(view_, p, isMain); });

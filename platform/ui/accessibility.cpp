@@ -43,10 +43,13 @@ bool hasHiddenChild(const QWidget* w) {
 }
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {
-  // Only plain containers, asked for by their own class.
-  if (className == QLatin1String("QWidget") && object->metaObject() == &QWidget::staticMetaObject &&
-      hasHiddenChild(static_cast<QWidget*>(object)))
-    return new FilteringContainer(static_cast<QWidget*>(object));
+  if (className != QLatin1String("QWidget")) return nullptr;
+  auto* w = static_cast<QWidget*>(object);
+  // A window made from a plain widget (the explanation viewers) is a window
+  // named by its title, not an anonymous panel.
+  if (w->isWindow()) return new QAccessibleWidget(w, QAccessible::Window);
+  // Plain containers, asked for by their own class.
+  if (object->metaObject() == &QWidget::staticMetaObject && hasHiddenChild(w)) return new FilteringContainer(w);
   return nullptr;
 }
 
