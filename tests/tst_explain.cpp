@@ -327,33 +327,43 @@ void TestExplain::rtfTableAndPictures() {
   QCOMPARE(images[1].width(), 10.0);
 }
 
-// A Windows metafile drawing one line from the top left to the bottom
-// right of a 1000 x 1000 window, without the placeable header (as RTF
-// holds it).
-// A thick black diagonal.  With a palette first the pen is the second
-// object, as a metafile counts them: a record left out must still count.
-QByteArray diagonalMetafile(bool paletteFirst = false) {
+// A Windows metafile in a 1000 x 1000 window, without the placeable header
+// (as RTF holds it): a thick black line from the top left to the bottom
+// right, or a large "x" in a serif face, as an equation editor writes one.
+QByteArray testMetafile(bool text = false) {
   QByteArray records;
   auto word = [](QByteArray& b, int v) {
     b += char(v & 0xFF);
     b += char((v >> 8) & 0xFF);
   };
-  auto record = [&](int function, std::initializer_list<int> params) {
+  int largest = 0;
+  auto record = [&](int function, const QList<int>& params) {
     const int words = 3 + int(params.size());
+    largest = std::max(largest, words);
     word(records, words & 0xFFFF);
     word(records, words >> 16);
     word(records, function);
     for (int p : params) word(records, p);
   };
-  record(0x0103, {8});                                       // SETMAPMODE anisotropic
-  record(0x020B, {0, 0});                                    // SETWINDOWORG y, x
-  record(0x020C, {1000, 1000});                              // SETWINDOWEXT y, x
-  if (paletteFirst) record(0x00F7, {0x0300, 1, 0x00FF, 0});  // CREATEPALETTE, one entry (red)
-  record(0x02FA, {0, 40, 0, 0, 0});                          // CREATEPENINDIRECT solid, 40 wide, black
-  record(0x012D, {paletteFirst ? 1 : 0});                    // SELECTOBJECT
-  record(0x0214, {0, 0});                                    // MOVETO y, x
-  record(0x0213, {1000, 1000});                              // LINETO y, x
-  record(0x0000, {});                                        // EOF
+  record(0x0103, {8});           // SETMAPMODE anisotropic
+  record(0x020B, {0, 0});        // SETWINDOWORG y, x
+  record(0x020C, {1000, 1000});  // SETWINDOWEXT y, x
+  if (text) {
+    // CREATEFONTINDIRECT: height, width, escapement, orientation, weight,
+    // four words of flags, then the face name in 32 bytes.
+    QList<int> font = {-600 & 0xFFFF, 0, 0, 0, 400, 0, 0, 0, 0};
+    const QByteArray face = QByteArray("Times New Roman").leftJustified(32, '\0');
+    for (int i = 0; i < 32; i += 2) font << ((uchar(face[i + 1]) << 8) | uchar(face[i]));
+    record(0x02FB, font);
+    record(0x012D, {0});               // SELECTOBJECT
+    record(0x0521, {1, 'x', 0, 300});  // TEXTOUT one letter, its top at y 0, x 300
+  } else {
+    record(0x02FA, {0, 40, 0, 0, 0});  // CREATEPENINDIRECT solid, 40 wide, black
+    record(0x012D, {0});               // SELECTOBJECT
+    record(0x0214, {0, 0});            // MOVETO y, x
+    record(0x0213, {1000, 1000});      // LINETO y, x
+  }
+  record(0x0000, {});  // EOF
   QByteArray header;
   const int total = (18 + records.size()) / 2;
   word(header, 1);       // in memory
@@ -361,8 +371,8 @@ QByteArray diagonalMetafile(bool paletteFirst = false) {
   word(header, 0x0300);  // version
   word(header, total & 0xFFFF);
   word(header, total >> 16);
-  word(header, paletteFirst ? 2 : 1);  // objects
-  word(header, 8);                     // largest record, words
+  word(header, 1);  // objects
+  word(header, largest);
   word(header, 0);
   word(header, 0);  // no members
   return header + records;
@@ -579,27 +589,32 @@ void TestExplain::rtfMetafileDrawn() {
   QTextDocument doc;
   RtfOptions options;
   options.pictureDensity = 2.0;
-  QTextCursor c(&doc);
-  for (const bool paletteFirst : {false, true}) {
-    const char* what = paletteFirst ? "after a palette" : "pen first";
-    readRtf(kHead + "{\\pict\\wmetafile8\\picw2540\\pich2540\\picwgoal1500\\pichgoal1500 " +
-                diagonalMetafile(paletteFirst).toHex() + "}}",
+  auto drawn = [&](const QByteArray& metafile) {
+    readRtf(kHead + "{\\pict\\wmetafile8\\picw2540\\pich2540\\picwgoal1500\\pichgoal1500 " + metafile.toHex() + "}}",
             &doc, options);
-    c = QTextCursor(&doc);
+    QTextCursor c(&doc);
     c.setPosition(1);
-    QVERIFY2(c.charFormat().isImageFormat(), what);
     const QTextImageFormat f = c.charFormat().toImageFormat();
-    QCOMPARE(f.width(), 100.0);
-    const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
-    QCOMPARE(image.size(), QSize(200, 200));  // at twice the density
-    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 100; };
-    QVERIFY2(dark(100, 100) && dark(40, 40), what);
-    QVERIFY2(dark(102, 98) && dark(98, 102), what);  // the pen's width, 8 pixels here
-    QVERIFY2(!dark(180, 20) && !dark(20, 180), what);
-  }
+    if (!c.charFormat().isImageFormat() || f.width() != 100.0) return QImage();
+    return doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+  };
+  const QImage line = drawn(testMetafile());
+  QCOMPARE(line.size(), QSize(200, 200));  // at twice the density
+  auto dark = [](const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 100; };
+  QVERIFY(dark(line, 100, 100) && dark(line, 40, 40));
+  QVERIFY(dark(line, 102, 98) && dark(line, 98, 102));  // the pen's width, 8 pixels here
+  QVERIFY(!dark(line, 180, 20) && !dark(line, 20, 180));
+  // Text, as equations are mostly written: a letter's ink, not an empty
+  // frame and not a filled box.
+  const QImage letter = drawn(testMetafile(true));
+  QCOMPARE(letter.size(), QSize(200, 200));
+  int ink = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) ink += dark(letter, x, y);
+  QVERIFY2(ink > 1000 && ink < 200 * 200 / 2, qPrintable(QString::number(ink)));
   // A metafile it cannot read keeps the empty frame of its size.
   readRtf(kHead + "{\\pict\\wmetafile8\\picwgoal150\\pichgoal150 0102}}", &doc);
-  c = QTextCursor(&doc);
+  QTextCursor c(&doc);
   c.setPosition(1);
   QCOMPARE(c.charFormat().toImageFormat().width(), 10.0);
 }

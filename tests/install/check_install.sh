@@ -37,7 +37,7 @@ for f in "${files[@]}"; do
   grep -q " \./usr/$f\$" <<<"$listing" || fail "$f not in the Debian package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-mincho; do
+for d in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-mincho fonts-urw-base35; do
   grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = 1.1.176 ] || fail "package version"
