@@ -25,6 +25,7 @@
 #include "platform/ui/programicon.h"
 #include "platform/ui/qtservices.h"
 #include "report/reportcommand.h"
+#include "startup/messages.h"
 
 namespace {
 // ichiji --print-text FILE.rtf: the text the explanation reader builds
@@ -88,7 +89,7 @@ int runReport(int argc, char* argv[]) {
   }
   QTextStream out(stdout), err(stderr);
   if (!cp932::available()) {
-    err << "日本語の文字コード（CP932）が使えません。\n";
+    err << startupmsg::kNoCodePage << "\n";
     return 1;
   }
   LinuxDriveScanner drives;
@@ -119,7 +120,7 @@ int main(int argc, char* argv[]) {
 
   QtMessageService messages;
   if (!cp932::available()) {
-    static_cast<MessageService&>(messages).show(QStringLiteral("日本語の文字コード（CP932）が使えません。"));
+    static_cast<MessageService&>(messages).show(startupmsg::kNoCodePage);
     return 1;
   }
   QtProgramEnd end;

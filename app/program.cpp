@@ -89,7 +89,7 @@ void Program::openMainWindow() {
   };
   MainWindowServices services{editor,
                               problems,
-                              storage,
+                              storage.ProgramFolder,
                               hooks(),
                               printer,
                               makePage,

@@ -6,6 +6,8 @@
 namespace startupmsg {
 
 // ---- start-up ----
+inline const QString kNoCodePage = QStringLiteral("日本語の文字コード（CP932）が使えません。");
+inline const QString kNoStudentNumber = QStringLiteral("生徒番号を入れてください！");
 inline const QString kCannotSaveAnswers =
     QStringLiteral("解答を保存する場所がないため、今回の解答は保存されません。\n答え合わせはできます。");
 inline const QString kContentDiscQuestion = QStringLiteral("正しい　CD-ROM が入っていますか・？");

@@ -467,8 +467,7 @@ void MainWindow::setButtonColour(const QString& name, quint32 rgb) {
 }
 
 void MainWindow::setExponentPicture(bool exponent) {
-  const QString file =
-      s_.storage.ProgramFolder + (exponent ? QStringLiteral("/sisuu2.bmp") : QStringLiteral("/sisuu.bmp"));
+  const QString file = s_.programFolder + (exponent ? QStringLiteral("/sisuu2.bmp") : QStringLiteral("/sisuu.bmp"));
   // With its double-size picture beside it, sharp on dense screens.
   const QIcon icon = ui::pictureIcon(file);
   QPushButton* b = button(QStringLiteral("Command42"));

@@ -10,7 +10,6 @@
 #include "platform/ui/printer.h"
 #include "problems/keypad.h"
 #include "problems/problems.h"
-#include "storage/storage.h"
 
 class QScrollArea;
 
@@ -27,12 +26,12 @@ class PageSlot {
 };
 
 // What the main window works with: the editor and problems its buttons
-// call, the roles (the program folder's pictures), the desktop's hooks and
-// the printer, and what the program does for the rest.
+// call, the program folder (its pictures), the desktop's hooks and the
+// printer, and what the program does for the rest.
 struct MainWindowServices {
   AnswerEditor& editor;
   Problems& problems;
-  Storage& storage;
+  QString programFolder;
   DesktopHooks& hooks;
   Printer& printer;
   // Builds the page inside the window (its parent), driving the keypad.

@@ -7,6 +7,7 @@
 #include "platform/drawsurface.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/widgets.h"
+#include "startup/messages.h"
 
 StudentNumberDialog::StudentNumberDialog(QString& number, MessageService& messages, ProgramEnd& end, QWidget* parent)
     : QDialog(parent), number_(number), messages_(messages), end_(end) {
@@ -61,7 +62,7 @@ bool StudentNumberDialog::acceptable() {
 void StudentNumberDialog::pressOk() {
   number_ = numberBox_->text();
   if (number_.isEmpty()) {
-    messages_.show(QStringLiteral("生徒番号を入れてください！"), MsgButtons::Ok, MsgIcon::Warning);
+    messages_.show(startupmsg::kNoStudentNumber, MsgButtons::Ok, MsgIcon::Warning);
     numberBox_->setFocus();
     return;
   }
