@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -42,6 +43,8 @@ ViewerWindow::ViewerWindow(ExplanationViewers& viewers, ExplainServices& service
   view_ = new RichTextView(this);
   view_->setObjectName(QStringLiteral("RichTextBox1"));
   view_->setAccessibleName(QStringLiteral("説明の本文"));
+  view_->verticalScrollBar()->setAccessibleName(QStringLiteral("説明の縦スクロール"));
+  view_->horizontalScrollBar()->setAccessibleName(QStringLiteral("説明の横スクロール"));
   view_->setGeometry(ui::rect(view.x(), view.y(), view.width(), view.height()));
   connect(view_, &RichTextView::pointerMoved, this,
           [this, isMain](QPoint p) { viewers_.pointerMoved(view_, p, isMain); });

@@ -375,16 +375,30 @@ grep -qF "$READING" "$work/heard" || fail "field 0 did not announce \"$READING\"
 "$atspi_python" "$checker" field "（１） 直線ＣＰの式 ｙ＝" "$READING" >>"$work/atspi.log" 2>&1 ||
   fail "field 0 does not say \"$READING\""
 shot "12-screen-reader-step"
-# F1 opens the explanation of the current field's question, without the mouse.
+# Without the mouse: F1 opens the explanation of the current field's
+# question, Tab marks its first link word and Enter follows it, Esc goes
+# back one window at a time.  The viewers, too, name every control.
 focus "$main"
 xdotool key F1
 viewer=$(wait_window "$EXPLAIN" 50) || fail "F1 did not open the explanation of question (1)"
 sleep 0.5
 shot "13-f1-explanation"
-eval "$(xdotool getwindowgeometry --shell "$viewer")"
-xdotool mousemove $((X + 484)) $((Y + 22)) click 1       # "もどる"
-for _ in $(seq 50); do find_window "$EXPLAIN" >/dev/null || break; sleep 0.1; done
-find_window "$EXPLAIN" >/dev/null && fail "the explanation viewer did not close"
+"$atspi_python" "$checker" walk >>"$work/atspi.log" 2>&1 || fail "the screen reader's view of the explanation viewer"
+xdotool key Tab
+sleep 0.3
+xdotool key Return
+for _ in $(seq 50); do [ "$(count_windows)" -ge 2 ] && break; sleep 0.1; done
+[ "$(count_windows)" -ge 2 ] || fail "Tab and Enter did not follow a link"
+sleep 0.5
+shot "14-link-by-keyboard"
+"$atspi_python" "$checker" walk >>"$work/atspi.log" 2>&1 || fail "the screen reader's view of the link viewer"
+xdotool key Escape
+for _ in $(seq 50); do [ "$(count_windows)" -eq 1 ] && break; sleep 0.1; done
+[ "$(count_windows)" -eq 1 ] || fail "Esc did not close the link viewer"
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 50); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.1; done
+[ "$(count_windows)" -eq 0 ] || fail "Esc did not close the explanation viewer"
 focus "$main"
 quit "$main"
 kill "$bus" 2>/dev/null || true
