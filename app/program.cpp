@@ -79,11 +79,12 @@ bool Program::start(const std::function<bool()>& anotherCopyRunning) {
 
 void Program::openMainWindow() {
   if (main_) return;
+  if (!quickPut_) quickPut_ = makeQuickPut();
   auto makePage = [this](QWidget* parent, Keypad* keypad) -> PageSlot* {
-    page_ = new ProblemPage(
-        PageServices{editor, problems, hooks(), storage.ProgramFolder, [this] { closeSplash(); },
-                     [this](int area) { showQuestionExplanation(area); }, [this] { returnFocusToPage(); }},
-        keypad, parent);
+    page_ = new ProblemPage(PageServices{editor, problems, hooks(), storage.ProgramFolder, [this] { closeSplash(); },
+                                         [this](int area) { showQuestionExplanation(area); },
+                                         [this] { returnFocusToPage(); }, quickPut_.get()},
+                            keypad, parent);
     pageSlot_ = std::make_unique<PageInWindow>(page_);
     return pageSlot_.get();
   };

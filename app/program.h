@@ -12,6 +12,7 @@
 #include "mainwindow/ui/mainwindow.h"
 #include "platform/services.h"
 #include "platform/ui/printer.h"
+#include "platform/ui/quickput.h"
 #include "problems/problems.h"
 #include "problems/ui/problempage.h"
 #include "startup/ui/splashwindow.h"
@@ -83,6 +84,7 @@ class Program {
   QPointer<MainWindow> main_;
   QPointer<ProblemPage> page_;
   std::unique_ptr<PageSlot> pageSlot_;
+  std::unique_ptr<QuickPut> quickPut_;  // the answer fields' (none off X11)
   QPointer<SplashWindow> splash_;
   QPointer<AboutDialog> about_;
   std::unique_ptr<ExplanationViewers> viewers_;

@@ -3,13 +3,42 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ui/fonts.h"
+#include "platform/ui/quickput.h"
 #include "platform/ui/widgets.h"
 
 namespace {
 constexpr int kBorder = 1;  // the single-line border, in logical pixels
+
+// The smallest rectangle within `within` holding every pixel in which two
+// images of one size and format differ (empty when none does).
+QRect differingPixels(const QImage& a, const QImage& b, const QRect& within) {
+  int top = -1, bottom = -1, left = within.right() + 1, right = within.left() - 1;
+  for (int y = within.top(); y <= within.bottom(); ++y) {
+    const auto* pa = reinterpret_cast<const quint32*>(a.constScanLine(y));
+    const auto* pb = reinterpret_cast<const quint32*>(b.constScanLine(y));
+    if (std::memcmp(pa + within.left(), pb + within.left(), size_t(within.width()) * 4) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int l = within.left(), r = within.right();
+    while (pa[l] == pb[l]) ++l;
+    while (pa[r] == pb[r]) --r;
+    left = std::min(left, l);
+    right = std::max(right, r);
+  }
+  return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Copies the rectangle `part` of `from` into the same place of `to`, an
+// image of the same size and format.
+void copyPixels(QImage& to, const QImage& from, const QRect& part) {
+  for (int y = part.top(); y <= part.bottom(); ++y)
+    std::memcpy(to.scanLine(y) + part.left() * 4, from.constScanLine(y) + part.left() * 4, size_t(part.width()) * 4);
+}
 
 // Points at 96 logical pixels per inch, as the field units assume.
 int fieldPixels(double pointSize) { return qMax(1, qRound(pointSize * 96.0 / 72.0)); }
@@ -58,6 +87,7 @@ QPainter& FieldSurface::painter() {
 
 // A redraw makes a hundred calls; one repaint request serves them all.
 void FieldSurface::changed() {
+  showPending_ = true;
   if (repaintRequested_) return;
   repaintRequested_ = true;
   update();
@@ -92,8 +122,7 @@ QPointF FieldSurface::toPixels(double x, double y) const {
 void FieldSurface::clear() {
   strokes_.clear();
   ensureImage();
-  flush();
-  image_.fill(Qt::white);
+  painter().fillRect(QRectF(QPointF(0, 0), image_.deviceIndependentSize()), Qt::white);
   changed();
 }
 
@@ -153,15 +182,17 @@ void FieldSurface::printText(int x, int y, const QString& text) {
   // A field prints the same few characters in the same few fonts over and
   // over: each is shaped once and kept, ready to draw with its top-left
   // corner at the place.
-  const QString key = fontKey_ + text;
-  auto it = prepared_.constFind(key);
+  key_.resize(0);  // keeps its room: no allocation per call
+  key_ += fontKey_;
+  key_ += text;
+  auto it = prepared_.constFind(key_);
   if (it == prepared_.constEnd()) {
     if (prepared_.size() >= 512) prepared_.clear();
     QStaticText st(text);
     st.setTextFormat(Qt::PlainText);
     st.setPerformanceHint(QStaticText::AggressiveCaching);
     st.prepare(QTransform(), font_);
-    it = prepared_.insert(key, st);
+    it = prepared_.insert(key_, st);
   }
   Stroke stroke{toPixels(x, y), {}, colour_, font_, *it};
   QPainter& p = painter();  // a new painter holds no font yet
@@ -189,7 +220,24 @@ void FieldSurface::drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) 
 }
 
 void FieldSurface::paintPending() {
-  if (repaintRequested_) repaint();
+  if (!showPending_) return;
+  showPending_ = false;
+  if (quickPut_ && drawingShown_) {
+    // The painter stays: what it drew is in the image already.
+    ensureImage();
+    // The inside only (the border is on the screen already), and of that
+    // only what differs from what the screen shows.
+    const int border = qRound(kBorder * image_.devicePixelRatio());
+    const QRect inside = image_.rect().adjusted(border, border, -border, -border);
+    const bool known = shown_.size() == image_.size() && shown_.format() == image_.format();
+    const QRect part = known ? differingPixels(image_, shown_, inside) : inside;
+    if (part.isEmpty()) return;
+    if (quickPut_->put(this, image_, part)) {
+      copyPixels(shown_, image_, part);
+      return;
+    }
+  }
+  repaint();
 }
 
 void FieldSurface::prepareFonts() {
@@ -201,6 +249,7 @@ void FieldSurface::prepareFonts() {
     p.setFont(fieldFont(ui::kMincho, true, pointSize));
     p.drawText(0, 24, QStringLiteral("0123456789"));
   }
+  if (quickPut_) quickPut_->prepare(this);
 }
 
 void FieldSurface::paintEvent(QPaintEvent*) {
@@ -210,13 +259,21 @@ void FieldSurface::paintEvent(QPaintEvent*) {
     QTimer::singleShot(0, this, &FieldSurface::prepareFonts);
   }
   repaintRequested_ = false;
-  ensureImage();
-  flush();
+  showPending_ = false;
+  ensureImage();  // the field's painter may stay: drawing the image only reads it
   QPainter p(this);
-  if (drawingShown_)
+  if (drawingShown_) {
     p.drawImage(QPoint(0, 0), image_);
-  else
+    if (quickPut_) {
+      if (shown_.size() == image_.size() && shown_.format() == image_.format())
+        copyPixels(shown_, image_, differingPixels(image_, shown_, image_.rect()));
+      else
+        shown_ = image_.copy();
+    }
+  } else {
     p.fillRect(rect(), Qt::white);
+    shown_ = QImage();
+  }
   if (border_) {
     p.setPen(QPen(Qt::black, 1.0));  // one logical pixel: as thick as the frames around it at any scale
     p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));

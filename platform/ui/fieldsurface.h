@@ -9,6 +9,8 @@
 
 #include "platform/drawsurface.h"
 
+class QuickPut;
+
 // An answer field: a white box with a single-line border whose drawing is
 // kept in an image and repainted from it, so what was drawn survives being
 // covered.  Drawing calls take field units, mapped to pixels by the user
@@ -46,9 +48,14 @@ class FieldSurface : public QWidget, public DrawSurface {
   // recording): text stays text and lines stay lines at any scale.  Clipped
   // to the inside of the border, as the screen shows it.
   void paintDrawing(QPainter& p) const;
-  // Paints what was drawn since the last paint at once, not on the event
-  // loop's next pass: a key's redraw reaches the screen sooner.
+  // Shows what was drawn since the last paint at once, not on the event
+  // loop's next pass: a key's redraw reaches the screen sooner.  With a
+  // quick put the inside of the field goes straight into the window and the
+  // ordinary repaint follows on the event loop; without one (or when it
+  // cannot be used) the field repaints at once.
   void paintPending();
+  // The display's quick put (none: fields repaint); it outlives the field.
+  void setQuickPut(QuickPut* put) { quickPut_ = put; }
 
  signals:
   void clicked();
@@ -80,6 +87,9 @@ class FieldSurface : public QWidget, public DrawSurface {
   // first key typed does not wait for the font files.
   void prepareFonts();
   QImage image_;
+  // The image as the screen shows it since the last paint or quick put
+  // (null when unknown): a quick put sends only the pixels that differ.
+  QImage shown_;
   std::unique_ptr<QPainter> painter_;
   std::vector<Stroke> strokes_;  // since the last clear, in drawing order
   double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
@@ -87,8 +97,11 @@ class FieldSurface : public QWidget, public DrawSurface {
   QString fontFamily_;                    // the family font_ was asked for
   QString fontKey_;                       // names font_ in prepared_
   QHash<QString, QStaticText> prepared_;  // font key + text: shaped text
+  QString key_;                           // the look-up key, reused
   bool painterFontSet_ = false;           // the painter holds font_
   bool repaintRequested_ = false;         // update() called, no paint since
+  bool showPending_ = false;              // drawn since last shown on the screen
+  QuickPut* quickPut_ = nullptr;
   bool fontsPrepared_ = false;
   QColor colour_ = Qt::black;
   bool border_ = true;

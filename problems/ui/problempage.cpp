@@ -149,6 +149,7 @@ ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
     f->setGeometry(ui::rect(fp.left, fp.top, fp.width, kFieldHeight));
     f->setMouseTracking(true);
     f->installEventFilter(this);
+    f->setQuickPut(s_.quickPut);
     connect(f, &FieldSurface::clicked, this, [this, i] { Picture1_Click(i); });
     fields_[i] = f;
 
@@ -410,6 +411,25 @@ FieldKey keyOf(int key) {
 }
 }  // namespace
 
+bool ProblemPage::typedCharacter(const QKeyEvent& k) {
+  return !k.text().isEmpty() && k.text().at(0).isPrint() && keyOf(k.key()) == FieldKey::Other &&
+         !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+void ProblemPage::pressKey(const QKeyEvent& k) {
+  AnswerEditor& ed = s_.editor;
+  // The page sees the key first: it notes the modifiers.
+  ed.pageKeyModifiers(k.modifiers() & Qt::ControlModifier, k.modifiers() & Qt::ShiftModifier);
+  ed.fieldKeyDown(keyOf(k.key()), k.isAutoRepeat());
+  if (k.key() == Qt::Key_Tab || k.key() == Qt::Key_Backtab) return;
+  if (ed.undoRedoKey(k.key())) {  // undo and redo act on the press
+    paintPendingFields();
+    return;
+  }
+  if (!k.text().isEmpty() && keyOf(k.key()) == FieldKey::Other) ed.fieldKeyPress(k.text());
+  paintPendingFields();
+}
+
 void ProblemPage::paintPendingFields() {
   for (FieldSurface* f : fields_)
     if (f) f->paintPending();
@@ -428,18 +448,25 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
   if (i < 0) return QWidget::eventFilter(watched, e);
   AnswerEditor& ed = s_.editor;
   switch (e->type()) {
+    case QEvent::ShortcutOverride: {
+      // A character typed into a field is the field's, never a window
+      // shortcut (those take F keys, Ctrl or Alt).  The field claims it and
+      // takes it now, at its first delivery, so that it reaches the screen
+      // without waiting for the press that follows; that press is then
+      // already done.
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (!typedCharacter(*k)) break;
+      e->accept();
+      early_ = EarlyKey{k->key(), k->text(), k->timestamp()};
+      pressKey(*k);
+      return true;
+    }
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(e);
-      // The page sees the key first: it notes the modifiers.
-      ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
-      ed.fieldKeyDown(keyOf(k->key()), k->isAutoRepeat());
-      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return true;
-      if (ed.undoRedoKey(k->key())) {  // undo and redo act on the press
-        paintPendingFields();
-        return true;
-      }
-      if (!k->text().isEmpty() && keyOf(k->key()) == FieldKey::Other) ed.fieldKeyPress(k->text());
-      paintPendingFields();
+      const bool done =
+          early_ && early_->key == k->key() && early_->text == k->text() && early_->timestamp == k->timestamp();
+      early_.reset();
+      if (!done) pressKey(*k);
       return true;
     }
     case QEvent::KeyRelease: {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "problems/problems.h"
 
 class Printer;
+class QuickPut;
 
 // What the page works with: the editor and the problems it forwards to,
 // the desktop's hooks, the program folder (its pointer file), and what the
@@ -26,6 +28,8 @@ struct PageServices {
   std::function<void()> loaded;
   std::function<void(int area)> explain;
   std::function<void()> returnFocus;
+  // Puts a key's redraw straight into the window (none: fields repaint).
+  QuickPut* quickPut = nullptr;
 };
 
 // The problem page (page 5): four questions with three figures, eight
@@ -102,6 +106,17 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   // Tells a screen reader what the field now says, when it says something new.
   void announceAnswer(int field);
   int fieldIndex(QObject* o) const;
+  // A character with no Ctrl, Alt or Meta, which no window shortcut takes.
+  static bool typedCharacter(const QKeyEvent& k);
+  // What a key press in a field does.
+  void pressKey(const QKeyEvent& k);
+  // The key a field took when it claimed it ahead of its press.
+  struct EarlyKey {
+    int key;
+    QString text;
+    quint64 timestamp;
+  };
+  std::optional<EarlyKey> early_;
 
   PageServices s_;
   Keypad* keypad_ = nullptr;
