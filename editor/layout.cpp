@@ -177,4 +177,7 @@ void AnswerEditor::DrawField() {
   view_->answerDrawn(f);
   RestartCaret();
   focus();
+  // The redraw with its caret is complete: on the screen before the rest
+  // of the edit (its undo step) is done.
+  if (s) s->drawingDone();
 }

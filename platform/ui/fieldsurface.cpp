@@ -220,24 +220,26 @@ void FieldSurface::drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) 
 }
 
 void FieldSurface::paintPending() {
-  if (!showPending_) return;
+  if (showPending_ && !showNow()) repaint();
+}
+
+bool FieldSurface::showNow() {
+  if (!showPending_ || !quickPut_ || !drawingShown_) return false;
+  // The painter stays: what it drew is in the image already.
+  ensureImage();
+  // The inside only (the border is on the screen already), and of that
+  // only what differs from what the screen shows.
+  const int border = qRound(kBorder * image_.devicePixelRatio());
+  const QRect inside = image_.rect().adjusted(border, border, -border, -border);
+  const bool known = shown_.size() == image_.size() && shown_.format() == image_.format();
+  const QRect part = known ? differingPixels(image_, shown_, inside) : inside;
+  if (!part.isEmpty() && !quickPut_->put(this, image_, part)) return false;
+  if (known)
+    copyPixels(shown_, image_, part);
+  else
+    shown_ = image_.copy();
   showPending_ = false;
-  if (quickPut_ && drawingShown_) {
-    // The painter stays: what it drew is in the image already.
-    ensureImage();
-    // The inside only (the border is on the screen already), and of that
-    // only what differs from what the screen shows.
-    const int border = qRound(kBorder * image_.devicePixelRatio());
-    const QRect inside = image_.rect().adjusted(border, border, -border, -border);
-    const bool known = shown_.size() == image_.size() && shown_.format() == image_.format();
-    const QRect part = known ? differingPixels(image_, shown_, inside) : inside;
-    if (part.isEmpty()) return;
-    if (quickPut_->put(this, image_, part)) {
-      copyPixels(shown_, image_, part);
-      return;
-    }
-  }
-  repaint();
+  return true;
 }
 
 void FieldSurface::prepareFonts() {

@@ -36,6 +36,8 @@ class FieldSurface : public QWidget, public DrawSurface {
   void printText(int x, int y, const QString& text) override;
   void drawLine(int x1, int y1, int x2, int y2) override;
   void drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) override;
+  // With a quick put, the redraw goes on the screen now (see paintPending).
+  void drawingDone() override { showNow(); }
 
   // What has been drawn, at the screen's density (used by printing).
   const QImage& image() {
@@ -83,6 +85,9 @@ class FieldSurface : public QWidget, public DrawSurface {
   QPainter& painter();
   void flush();
   void changed();  // asks for a repaint unless one is already asked for
+  // Puts what was drawn since it was last shown straight into the window;
+  // false when there is no quick put or it cannot be used now.
+  bool showNow();
   // Loads the fonts and the digits' glyphs the field draws with, so that the
   // first key typed does not wait for the font files.
   void prepareFonts();

@@ -450,25 +450,14 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
   switch (e->type()) {
     case QEvent::ShortcutOverride: {
       // A character typed into a field is the field's, never a window
-      // shortcut (those take F keys, Ctrl or Alt).  The field claims it and
-      // takes it now, at its first delivery, so that it reaches the screen
-      // without waiting for the press that follows; that press is then
-      // already done.
+      // shortcut (those take F keys, Ctrl or Alt): saying so spares the
+      // look-up among the window's shortcuts on every character.
       auto* k = static_cast<QKeyEvent*>(e);
       if (!typedCharacter(*k)) break;
       e->accept();
-      early_ = EarlyKey{k->key(), k->text(), k->timestamp()};
-      pressKey(*k);
       return true;
     }
-    case QEvent::KeyPress: {
-      auto* k = static_cast<QKeyEvent*>(e);
-      const bool done =
-          early_ && early_->key == k->key() && early_->text == k->text() && early_->timestamp == k->timestamp();
-      early_.reset();
-      if (!done) pressKey(*k);
-      return true;
-    }
+    case QEvent::KeyPress: pressKey(*static_cast<QKeyEvent*>(e)); return true;
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(e);
       if (k->isAutoRepeat()) return true;

@@ -110,13 +110,6 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   static bool typedCharacter(const QKeyEvent& k);
   // What a key press in a field does.
   void pressKey(const QKeyEvent& k);
-  // The key a field took when it claimed it ahead of its press.
-  struct EarlyKey {
-    int key;
-    QString text;
-    quint64 timestamp;
-  };
-  std::optional<EarlyKey> early_;
 
   PageServices s_;
   Keypad* keypad_ = nullptr;
