@@ -1,5 +1,4 @@
 #pragma once
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include "problems/problems.h"
 
 class Printer;
+class QKeyEvent;
 class QuickPut;
 
 // What the page works with: the editor and the problems it forwards to,
