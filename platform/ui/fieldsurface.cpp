@@ -234,12 +234,16 @@ bool FieldSurface::showNow() {
   const bool known = shown_.size() == image_.size() && shown_.format() == image_.format();
   const QRect part = known ? differingPixels(image_, shown_, inside) : inside;
   if (!part.isEmpty() && !quickPut_->put(this, image_, part)) return false;
-  if (known)
+  noteShown(part);
+  showPending_ = false;
+  return true;
+}
+
+void FieldSurface::noteShown(const QRect& part) {
+  if (shown_.size() == image_.size() && shown_.format() == image_.format())
     copyPixels(shown_, image_, part);
   else
     shown_ = image_.copy();
-  showPending_ = false;
-  return true;
 }
 
 void FieldSurface::prepareFonts() {
@@ -266,12 +270,7 @@ void FieldSurface::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (drawingShown_) {
     p.drawImage(QPoint(0, 0), image_);
-    if (quickPut_) {
-      if (shown_.size() == image_.size() && shown_.format() == image_.format())
-        copyPixels(shown_, image_, differingPixels(image_, shown_, image_.rect()));
-      else
-        shown_ = image_.copy();
-    }
+    if (quickPut_) noteShown(image_.rect());
   } else {
     p.fillRect(rect(), Qt::white);
     shown_ = QImage();

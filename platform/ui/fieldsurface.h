@@ -88,6 +88,8 @@ class FieldSurface : public QWidget, public DrawSurface {
   // Puts what was drawn since it was last shown straight into the window;
   // false when there is no quick put or it cannot be used now.
   bool showNow();
+  // shown_ takes the image's pixels in `part`: they are on the screen now.
+  void noteShown(const QRect& part);
   // Loads the fonts and the digits' glyphs the field draws with, so that the
   // first key typed does not wait for the font files.
   void prepareFonts();

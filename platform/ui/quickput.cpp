@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,25 +17,22 @@
 
 bool coveredOrClipped(const QWidget* widget, const QRect& part) {
   QRect r = part;
-  for (const QObject* o : widget->children()) {
-    auto* child = qobject_cast<const QWidget*>(o);
-    if (child && !child->isWindow() && child->isVisible() && child->geometry().intersects(r)) return true;
-  }
+  // A visible widget inside the window whose place meets r draws over it.
+  const auto over = [&r](const QObject* o) {
+    auto* w = qobject_cast<const QWidget*>(o);
+    return w && !w->isWindow() && w->isVisible() && w->geometry().intersects(r);
+  };
+  for (const QObject* child : widget->children())
+    if (over(child)) return true;
   for (const QWidget* w = widget; !w->isWindow(); w = w->parentWidget()) {
     const QWidget* parent = w->parentWidget();
     if (!parent) return true;
     r.translate(w->pos());
     if (!parent->rect().contains(r)) return true;
     // Siblings after this one in the parent's list are drawn over it.
-    bool above = false;
-    for (const QObject* o : parent->children()) {
-      if (o == w) {
-        above = true;
-        continue;
-      }
-      auto* sibling = above ? qobject_cast<const QWidget*>(o) : nullptr;
-      if (sibling && !sibling->isWindow() && sibling->isVisible() && sibling->geometry().intersects(r)) return true;
-    }
+    const QObjectList& siblings = parent->children();
+    for (auto it = std::find(siblings.begin(), siblings.end(), w); it != siblings.end(); ++it)
+      if (*it != w && over(*it)) return true;
   }
   return false;
 }
