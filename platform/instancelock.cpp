@@ -1,8 +1,12 @@
 #include "platform/instancelock.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 InstanceLock::InstanceLock(const QString& folder) {
@@ -12,15 +16,27 @@ InstanceLock::InstanceLock(const QString& folder) {
   path_ = dir + QStringLiteral("/ichiji-kansuu-%1.lock").arg(::getuid());
 }
 
+InstanceLock::~InstanceLock() {
+  // Closing lets go of the lock.  The file stays: removing it could let a
+  // later start lock a new file while another copy still holds the old one.
+  if (fd_ >= 0) ::close(fd_);
+}
+
 bool InstanceLock::tryLock() {
-  lock_ = std::make_unique<QLockFile>(path_);
-  lock_->setStaleLockTime(0);  // only the process check decides staleness
-  if (lock_->tryLock(0)) return true;
-  if (lock_->error() == QLockFile::LockFailedError) {
-    // removeStaleLockFile succeeds only when the recorded process is gone.
-    if (lock_->removeStaleLockFile() && lock_->tryLock(0)) return true;
+  if (fd_ >= 0) return true;
+  // Not inherited by anything the program starts, which would otherwise
+  // hold the lock after the program ended.
+  const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  int locked;
+  do locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    ::close(fd);
+    return false;
   }
-  return false;
+  fd_ = fd;
+  return true;
 }
 
 QString InstanceLock::handoverPath() const {

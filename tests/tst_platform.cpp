@@ -1,4 +1,8 @@
 // Code page 932, the free-format list reader, safe writes and the volume scan.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -182,16 +186,38 @@ void TestPlatform::oneCopyPerUser() {
     InstanceLock second(dir.path());
     QVERIFY(!second.tryLock());  // a second copy sees the first
   }
-  InstanceLock again(dir.path());
-  QVERIFY(again.tryLock());  // released when the first ended
-  // A copy that crashed leaves its lock behind, naming a process that is gone.
-  QTemporaryDir crashed;
-  InstanceLock probe(crashed.path());
-  QFile stale(probe.path());
-  QVERIFY(stale.open(QIODevice::WriteOnly));
-  stale.write("999999\nichiji\nlocalhost\n");
-  stale.close();
-  QVERIFY(probe.tryLock());
+  {
+    InstanceLock again(dir.path());
+    QVERIFY(again.tryLock());  // released when the first ended
+  }
+  // A copy that is killed holding the lock lets go of it with its process,
+  // and the file it leaves behind does not stop the next start.
+  int ready[2], parentAlive[2];
+  QCOMPARE(::pipe(ready), 0);
+  QCOMPARE(::pipe(parentAlive), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(parentAlive[1]);
+    InstanceLock held(dir.path());
+    const char c = held.tryLock() ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+    char end;
+    if (::read(parentAlive[0], &end, 1) < 0) ::_exit(1);  // returns when the test ends, should a check fail first
+    ::_exit(0);
+  }
+  ::close(parentAlive[0]);
+  char c = 0;
+  QCOMPARE(::read(ready[0], &c, 1), 1);
+  QCOMPARE(c, 'y');
+  InstanceLock whileHeld(dir.path());
+  QVERIFY(!whileHeld.tryLock());
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ::close(parentAlive[1]);
+  QVERIFY(QFileInfo::exists(whileHeld.path()));
+  QVERIFY(whileHeld.tryLock());
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

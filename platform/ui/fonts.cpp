@@ -17,17 +17,23 @@ namespace {
 // The family to ask for.  A Windows name that is not installed is replaced
 // here by its installed stand-in: asked for by a name it cannot find, the
 // font machinery first searches the system's fallbacks for that name, a few
-// milliseconds per family when the first windows open.
+// milliseconds per family when the first windows open.  The installed
+// families are compared as listed: asking the font database whether it has
+// a family runs the system's whole substitution for that name each time.
 QString installedFamily(const QString& family) {
-  static QHash<QString, QString> standIns;
-  if (const auto it = standIns.constFind(family); it != standIns.cend()) return *it;
-  if (QFontDatabase::hasFamily(family)) return family;
-  for (const QString& s : QFont::substitutes(family))
-    if (QFontDatabase::hasFamily(s)) {
-      standIns.insert(family, s);
-      return s;
-    }
-  return family;
+  static QHash<QString, QString> chosen;
+  if (const auto it = chosen.constFind(family); it != chosen.cend()) return *it;
+  const QStringList installed = QFontDatabase::families();
+  const auto isInstalled = [&installed](const QString& f) { return installed.contains(f, Qt::CaseInsensitive); };
+  QString pick = family;
+  if (!isInstalled(family))
+    for (const QString& s : QFont::substitutes(family))
+      if (isInstalled(s)) {
+        pick = s;
+        break;
+      }
+  chosen.insert(family, pick);
+  return pick;
 }
 }  // namespace
 

@@ -28,8 +28,9 @@ QIcon pictureIcon(const QString& path) {
 }
 
 namespace {
-// Paints the drawing at the size and density asked for, every time: no
-// picture is scaled up.
+// Paints the drawing at the size and density asked for: no picture is
+// scaled up.  Each size is drawn once and kept, since the window system asks
+// for the same sizes again for every window that shows the icon.
 class DrawnIconEngine : public QIconEngine {
  public:
   DrawnIconEngine(QSize size, std::function<void(QPainter&)> draw) : size_(size), draw_(std::move(draw)) {}
@@ -51,7 +52,11 @@ class DrawnIconEngine : public QIconEngine {
   QPixmap scaledPixmap(const QSize& wanted, QIcon::Mode mode, QIcon::State state, qreal scale) override {
     // wanted is in device pixels already (the logical size times scale).
     const QSize logical = actualSize(wanted / scale, mode, state);
-    QPixmap pm(logical * scale);
+    const QSize device = logical * scale;
+    const Drawn key{device, scale, mode, state};
+    for (const auto& [k, kept] : drawn_)
+      if (k == key) return kept;
+    QPixmap pm(device);
     pm.fill(Qt::transparent);
     {
       QPainter p(&pm);
@@ -61,13 +66,22 @@ class DrawnIconEngine : public QIconEngine {
       QStyleOption option;
       pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
     }
+    drawn_.append({key, pm});
     return pm;
   }
   QIconEngine* clone() const override { return new DrawnIconEngine(size_, draw_); }
 
  private:
+  struct Drawn {
+    QSize device;
+    qreal scale;
+    QIcon::Mode mode;
+    QIcon::State state;
+    bool operator==(const Drawn&) const = default;
+  };
   QSize size_;
   std::function<void(QPainter&)> draw_;
+  QList<std::pair<Drawn, QPixmap>> drawn_;
 };
 }  // namespace
 
