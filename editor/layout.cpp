@@ -155,6 +155,7 @@ void AnswerEditor::DrawField() {
   const int f = currentField();
   DrawSurface* s = view_->surface(f);
   if (s) {
+    s->drawingStarts();
     s->clear();
     const FieldPage& fp = field();
     for (int i = 0; i < fp.CharCount; ++i) {

@@ -15,8 +15,10 @@ class DrawSurface {
   virtual void drawLine(int x1, int y1, int x2, int y2) = 0;
   // Draws a line in the given colour without changing the current colour.
   virtual void drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) = 0;
-  // A whole redraw is done: a surface that can may put it on the screen now
-  // rather than on the event loop's next pass.
+  // A whole redraw starts (a clear and what is drawn after it) and is done:
+  // a surface that can may put it on the screen as soon as it is done,
+  // before anything else, rather than on the event loop's next pass.
+  virtual void drawingStarts() {}
   virtual void drawingDone() {}
 };
 

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <memory>
 
 #include "app/program.h"
 #include "editor/messages.h"
@@ -23,6 +25,7 @@
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "platform/ui/cursorfile.h"
+#include "platform/ui/fieldsurface.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/qtservices.h"
 #include "platform/ui/widgets.h"
@@ -54,6 +57,8 @@ class TestWindows : public QObject {
   void undoThenWrite();
   void drawingLandsOnTheField();
   void fieldRepaintsAfterEachDraw();
+  void redrawLeavesNothingOfTheLastOne_data();
+  void redrawLeavesNothingOfTheLastOne();
   void versionWindow();
   void enterAnswersTheDefaultButton_data();
   void enterAnswersTheDefaultButton();
@@ -361,6 +366,128 @@ void TestWindows::drawingLandsOnTheField() {
   QVERIFY(count(18, 36, blue) < 3);
   QVERIFY(count(36, 62, blue) > 10);
   QVERIFY(count(75, 120, blue) + count(75, 120, black) < 3);  // past the caret at 70
+}
+
+namespace {
+// Drawing calls as the answer editor makes them: characters in their
+// cells (symbols in blue, 8 units left), fraction bars, the caret drawn in
+// blue and hidden in white.
+void put(DrawSurface& s, int x, int y, const char* text, double size = 16, quint32 colour = rgb::kBlack) {
+  s.setFont(ui::kMincho, true, size);
+  s.setColor(colour);
+  s.printText(x, y, QString::fromUtf8(text));
+}
+void caret(DrawSurface& s, int x, int y, quint32 colour) { s.drawLineColored(x, y, x, y + 24, colour); }
+
+struct Redraw {
+  const char* name;
+  std::function<void(DrawSurface&)> before, after;
+};
+const Redraw kRedraws[] = {
+    {"one character more",
+     [](DrawSurface& s) {
+       put(s, 4, -12, "1");
+       put(s, 15, -12, "2");
+       caret(s, 26, -14, rgb::kBlue);
+     },
+     [](DrawSurface& s) {
+       put(s, 4, -12, "1");
+       put(s, 15, -12, "2");
+       put(s, 26, -12, "3");
+       caret(s, 37, -14, rgb::kBlue);
+     }},
+    {"one character fewer",
+     [](DrawSurface& s) {
+       put(s, 4, -12, "y");
+       put(s, 15, -12, "=");
+       put(s, 26, -12, "j");
+       caret(s, 37, -14, rgb::kBlue);
+     },
+     [](DrawSurface& s) {
+       put(s, 4, -12, "y");
+       put(s, 15, -12, "=");
+       caret(s, 26, -14, rgb::kBlue);
+     }},
+    {"a fraction and an exponent undone",
+     [](DrawSurface& s) {
+       put(s, 10, -27, "1", 14);
+       s.drawLine(8, -2, 30, -2);
+       s.drawLine(8, -1, 30, -1);
+       put(s, 10, 1, "2", 14);
+       put(s, 32, -20, "2", 10);
+       caret(s, 40, -22, rgb::kBlue);
+     },
+     [](DrawSurface& s) {
+       put(s, 4, -12, "1");
+       caret(s, 15, -14, rgb::kBlue);
+     }},
+    {"the caret hidden, shown and moved",
+     [](DrawSurface& s) {
+       put(s, 4, -12, "4");
+       caret(s, 15, -14, rgb::kBlue);
+       caret(s, 15, -14, rgb::kWhite);
+       caret(s, 15, -14, rgb::kBlue);
+     },
+     [](DrawSurface& s) {
+       put(s, 4, -12, "4");
+       caret(s, 4, -14, rgb::kBlue);
+     }},
+    {"symbols in blue replaced",
+     [](DrawSurface& s) {
+       put(s, 4, -12, "3");
+       put(s, 15 - 8, -12, "×", 16, rgb::kBlue);
+       put(s, 37 - 8, -12, "π", 16, rgb::kBlue);
+       put(s, 59 - 8, -12, "∠", 16, rgb::kBlue);
+     },
+     [](DrawSurface& s) {
+       put(s, 4, -12, "3");
+       put(s, 15 - 8, -12, "÷", 16, rgb::kBlue);
+     }},
+    {"every character in every size cleared",
+     [](DrawSurface& s) {
+       // Each character the keypad and keyboard give, in the sizes of the
+       // line, a fraction and an exponent, close together.
+       const QString all = QString::fromUtf8("abcdefgmnpqxyz0123456789.{}≦≧:∠±π,()<>=+-×÷");
+       int x = 0;
+       for (double size : {16.0, 14.0, 10.0})
+         for (QChar c : all) {
+           put(s, x % 150, -27 + (x / 150) * 9, QString(c).toUtf8().constData(), size,
+               c.unicode() > 122 ? rgb::kBlue : rgb::kBlack);
+           x += 7;
+         }
+     },
+     [](DrawSurface&) {}},
+};
+}  // namespace
+
+void TestWindows::redrawLeavesNothingOfTheLastOne_data() {
+  QTest::addColumn<int>("row");
+  for (int i = 0; i < int(std::size(kRedraws)); ++i) QTest::newRow(kRedraws[i].name) << i;
+}
+
+// A redraw clears only where the last drawing was: what it leaves is
+// exactly what a field that never held the last drawing shows.
+void TestWindows::redrawLeavesNothingOfTheLastOne() {
+  QFETCH(int, row);
+  const Redraw& r = kRedraws[row];
+  auto makeField = [] {
+    auto f = std::make_unique<FieldSurface>();
+    f->resize(160, 57);
+    f->setUserScale(0, -30, 158, 55);
+    return f;
+  };
+  auto redrawn = makeField(), fresh = makeField();
+  redrawn->clear();
+  r.before(*redrawn);
+  const QImage first = redrawn->image().copy();
+  redrawn->drawingStarts();
+  redrawn->clear();
+  r.after(*redrawn);
+  redrawn->drawingDone();
+  fresh->clear();
+  r.after(*fresh);
+  QCOMPARE(redrawn->image(), fresh->image());
+  QVERIFY(first != fresh->image());
 }
 
 // A redraw asks for one repaint; the next redraw, after that repaint, asks again.

@@ -116,6 +116,7 @@ void TestX11::fieldRedrawPutStraightIntoTheWindow() {
   QVERIFY(QTest::qWaitForWindowExposed(&window));
 
   auto draw = [&](const QString& text) {
+    field->drawingStarts();
     field->clear();
     field->setFont(QStringLiteral("ＭＳ 明朝"), true, 16);
     field->printText(4, 10, text);

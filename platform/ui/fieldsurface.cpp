@@ -89,8 +89,25 @@ QPainter& FieldSurface::painter() {
 void FieldSurface::changed() {
   showPending_ = true;
   if (repaintRequested_) return;
+  if (redrawing_) {
+    updateOwed_ = true;  // asked for once the redraw is on the screen
+    return;
+  }
   repaintRequested_ = true;
   update();
+}
+
+void FieldSurface::drawingDone() {
+  redrawing_ = false;
+  showNow();
+  discarded_.clear();
+  if (updateOwed_) {
+    updateOwed_ = false;
+    if (!repaintRequested_) {
+      repaintRequested_ = true;
+      update();
+    }
+  }
 }
 
 void FieldSurface::flush() { painter_.reset(); }
@@ -106,6 +123,7 @@ void FieldSurface::ensureImage() {
   fresh.setDevicePixelRatio(dpr);
   fresh.fill(Qt::white);
   image_ = std::move(fresh);
+  inked_ = touched_ = QRectF(QPointF(0, 0), image_.deviceIndependentSize());
   if (!strokes_.empty()) {
     QPainter p(&image_);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -120,10 +138,37 @@ QPointF FieldSurface::toPixels(double x, double y) const {
 }
 
 void FieldSurface::clear() {
+  // During a redraw the old calls are let go of after it is on the screen.
+  if (redrawing_ && discarded_.empty()) discarded_.swap(strokes_);
   strokes_.clear();
   ensureImage();
-  painter().fillRect(QRectF(QPointF(0, 0), image_.deviceIndependentSize()), Qt::white);
+  // Only where something was drawn: the rest is white already, and a
+  // redraw on every key touches a fraction of the image.
+  if (!inked_.isEmpty()) {
+    whiten(inked_);
+    touched_ |= inked_;
+    inked_ = QRectF();
+  }
   changed();
+}
+
+void FieldSurface::whiten(const QRectF& r) {
+  // The painter draws into the image's own pixels: a shared image would be
+  // copied by the writing below and leave the painter on the old pixels.
+  if (!image_.isDetached()) flush();
+  const qreal dpr = image_.devicePixelRatio();
+  const QRect device = QRectF(r.topLeft() * dpr, r.bottomRight() * dpr).toAlignedRect() & image_.rect();
+  if (device.isEmpty()) return;
+  // White is all bits set in a 32-bit RGB image.
+  uchar* bits = image_.bits();
+  const qsizetype line = image_.bytesPerLine();
+  for (int y = device.top(); y <= device.bottom(); ++y)
+    std::memset(bits + y * line + device.left() * 4, 0xFF, size_t(device.width()) * 4);
+}
+
+void FieldSurface::inked(const QRectF& r) {
+  inked_ |= r;
+  touched_ |= r;
 }
 
 void FieldSurface::keep(Stroke s) {
@@ -197,6 +242,10 @@ void FieldSurface::printText(int x, int y, const QString& text) {
   Stroke stroke{toPixels(x, y), {}, colour_, font_, *it};
   QPainter& p = painter();  // a new painter holds no font yet
   paintStroke(p, stroke, painterFontSet_);
+  // A glyph may reach a little outside its text's box (its side bearings,
+  // the bold stroke, the smoothing of its edges).
+  const qreal reach = 2 + font_.pixelSize() / 4.0;
+  inked(QRectF(stroke.from, it->size()).adjusted(-reach, -reach, reach, reach));
   painterFontSet_ = true;
   keep(std::move(stroke));
   changed();
@@ -215,6 +264,7 @@ void FieldSurface::drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) 
                 {},
                 {}};
   paintStroke(painter(), stroke, true);
+  inked(QRectF(stroke.from, stroke.to).normalized().adjusted(-2, -2, 2, 2));
   keep(std::move(stroke));
   changed();
 }
@@ -232,7 +282,12 @@ bool FieldSurface::showNow() {
   const int border = qRound(kBorder * image_.devicePixelRatio());
   const QRect inside = image_.rect().adjusted(border, border, -border, -border);
   const bool known = shown_.size() == image_.size() && shown_.format() == image_.format();
-  const QRect part = known ? differingPixels(image_, shown_, inside) : inside;
+  // Pixels differ from the screen's only where something was drawn or
+  // cleared since it was last shown.
+  const qreal dpr = image_.devicePixelRatio();
+  const QRect mayDiffer =
+      QRectF(touched_.topLeft() * dpr, touched_.bottomRight() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1) & inside;
+  const QRect part = known ? differingPixels(image_, shown_, mayDiffer) : inside;
   if (!part.isEmpty() && !quickPut_->put(this, image_, part)) return false;
   noteShown(part);
   showPending_ = false;
@@ -244,6 +299,7 @@ void FieldSurface::noteShown(const QRect& part) {
     copyPixels(shown_, image_, part);
   else
     shown_ = image_.copy();
+  touched_ = QRectF();  // the screen shows the image entirely now
 }
 
 void FieldSurface::prepareFonts() {

@@ -36,8 +36,10 @@ class FieldSurface : public QWidget, public DrawSurface {
   void printText(int x, int y, const QString& text) override;
   void drawLine(int x1, int y1, int x2, int y2) override;
   void drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) override;
-  // With a quick put, the redraw goes on the screen now (see paintPending).
-  void drawingDone() override { showNow(); }
+  // With a quick put, the redraw goes on the screen as soon as it is done
+  // (see paintPending); the ordinary repaint is asked for after it.
+  void drawingStarts() override { redrawing_ = true; }
+  void drawingDone() override;
 
   // What has been drawn, at the screen's density (used by printing).
   const QImage& image() {
@@ -90,6 +92,10 @@ class FieldSurface : public QWidget, public DrawSurface {
   bool showNow();
   // shown_ takes the image's pixels in `part`: they are on the screen now.
   void noteShown(const QRect& part);
+  // Notes that the painter drew within r (logical pixels).
+  void inked(const QRectF& r);
+  // Makes r (logical pixels) of the image white.
+  void whiten(const QRectF& r);
   // Loads the fonts and the digits' glyphs the field draws with, so that the
   // first key typed does not wait for the font files.
   void prepareFonts();
@@ -97,8 +103,12 @@ class FieldSurface : public QWidget, public DrawSurface {
   // The image as the screen shows it since the last paint or quick put
   // (null when unknown): a quick put sends only the pixels that differ.
   QImage shown_;
+  // In logical pixels: where the image is not white (drawn on since it was
+  // last cleared), and where it may differ from shown_.
+  QRectF inked_, touched_;
   std::unique_ptr<QPainter> painter_;
-  std::vector<Stroke> strokes_;  // since the last clear, in drawing order
+  std::vector<Stroke> strokes_;    // since the last clear, in drawing order
+  std::vector<Stroke> discarded_;  // cleared during a redraw, let go after it
   double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
   QFont font_;
   QString fontFamily_;                    // the family font_ was asked for
@@ -108,6 +118,8 @@ class FieldSurface : public QWidget, public DrawSurface {
   bool painterFontSet_ = false;           // the painter holds font_
   bool repaintRequested_ = false;         // update() called, no paint since
   bool showPending_ = false;              // drawn since last shown on the screen
+  bool redrawing_ = false;                // between drawingStarts and drawingDone
+  bool updateOwed_ = false;               // a repaint to ask for when the redraw is done
   QuickPut* quickPut_ = nullptr;
   bool fontsPrepared_ = false;
   QColor colour_ = Qt::black;
