@@ -408,6 +408,20 @@ const Redraw kRedraws[] = {
        put(s, 15, -12, "=");
        caret(s, 26, -14, rgb::kBlue);
      }},
+    {"a character put in the middle",
+     [](DrawSurface& s) {
+       put(s, 4, -12, "1");
+       put(s, 15, -12, "2");
+       put(s, 26, -12, "3");
+       caret(s, 15, -14, rgb::kBlue);
+     },
+     [](DrawSurface& s) {
+       put(s, 4, -12, "1");
+       put(s, 15, -12, "5");
+       put(s, 26, -12, "2");
+       put(s, 37, -12, "3");
+       caret(s, 26, -14, rgb::kBlue);
+     }},
     {"a fraction and an exponent undone",
      [](DrawSurface& s) {
        put(s, 10, -27, "1", 14);
