@@ -56,7 +56,9 @@ std::vector<double> column(const std::vector<Sample>& v, F f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = std::stoi(option(argc, argv, "--rounds", "15"));
+  // Forty starts each: the medians then come out the same to within a few
+  // hundredths from one run to the next.
+  const int rounds = std::stoi(option(argc, argv, "--rounds", "40"));
   if (!onPath("Xvfb")) {
     std::puts("SKIP: no Xvfb");
     return 77;
