@@ -59,6 +59,8 @@ class TestWindows : public QObject {
   void fieldRepaintsAfterEachDraw();
   void redrawLeavesNothingOfTheLastOne_data();
   void redrawLeavesNothingOfTheLastOne();
+  void caretErasedLeavesWhatWasUnderIt_data();
+  void caretErasedLeavesWhatWasUnderIt();
   void versionWindow();
   void enterAnswersTheDefaultButton_data();
   void enterAnswersTheDefaultButton();
@@ -502,6 +504,46 @@ void TestWindows::redrawLeavesNothingOfTheLastOne() {
   r.after(*fresh);
   QCOMPARE(redrawn->image(), fresh->image());
   QVERIFY(first != fresh->image());
+}
+
+void TestWindows::caretErasedLeavesWhatWasUnderIt_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("caretX");
+  // The caret stands at the start of a cell; a sign is drawn 8 units into
+  // the cell before, so the caret stands inside it.
+  QTest::newRow("inside a sign") << QStringLiteral("2×") << 15;
+  QTest::newRow("between digits") << QStringLiteral("12") << 15;
+  QTest::newRow("after the answer") << QStringLiteral("y=") << 26;
+  QTest::newRow("in an empty field") << QString() << 4;
+}
+
+// The caret blinks and moves by being drawn in blue and erased in white:
+// erased, it leaves exactly what the field showed without it.
+void TestWindows::caretErasedLeavesWhatWasUnderIt() {
+  QFETCH(QString, text);
+  QFETCH(int, caretX);
+  auto drawText = [&text](DrawSurface& s) {
+    for (int i = 0; i < text.size(); ++i) {
+      const bool sign = text.at(i).unicode() > 122;
+      put(s, 4 + 11 * i - (sign ? 8 : 0), -12, QString(text.at(i)).toUtf8().constData(), 16,
+          sign ? rgb::kBlue : rgb::kBlack);
+    }
+  };
+  FieldSurface blinked, plain;
+  for (FieldSurface* f : {&blinked, &plain}) {
+    f->resize(160, 57);
+    f->setUserScale(0, -30, 158, 55);
+    f->clear();
+    drawText(*f);
+  }
+  // Erased where it never was (a redraw's first caret step), then blinking.
+  caret(blinked, caretX + 11, -14, rgb::kWhite);
+  for (int blink = 0; blink < 3; ++blink) {
+    caret(blinked, caretX, -14, rgb::kBlue);
+    QVERIFY(blinked.image() != plain.image());
+    caret(blinked, caretX, -14, rgb::kWhite);
+  }
+  QCOMPARE(blinked.image(), plain.image());
 }
 
 // A redraw asks for one repaint; the next redraw, after that repaint, asks again.

@@ -172,9 +172,9 @@ void FieldSurface::inked(const QRectF& r) {
 }
 
 void FieldSurface::keep(Stroke s) {
-  // The caret blinks by drawing one line again and again, in blue and in
-  // white: a line drawn over the same line hides it entirely, so it takes
-  // its place and the list stays as long as the drawing is.
+  // A line drawn over the same line (the caret drawn again where it
+  // stands) hides it entirely, so it takes its place and the list stays as
+  // long as the drawing is.
   if (s.text.text().isEmpty() && !strokes_.empty()) {
     Stroke& last = strokes_.back();
     if (last.text.text().isEmpty() && last.from == s.from && last.to == s.to) {
@@ -242,10 +242,7 @@ void FieldSurface::printText(int x, int y, const QString& text) {
   Stroke stroke{toPixels(x, y), {}, colour_, font_, *it};
   QPainter& p = painter();  // a new painter holds no font yet
   paintStroke(p, stroke, painterFontSet_);
-  // A glyph may reach a little outside its text's box (its side bearings,
-  // the bold stroke, the smoothing of its edges).
-  const qreal reach = 2 + font_.pixelSize() / 4.0;
-  inked(QRectF(stroke.from, it->size()).adjusted(-reach, -reach, reach, reach));
+  inked(inkOf(stroke));
   painterFontSet_ = true;
   keep(std::move(stroke));
   changed();
@@ -263,9 +260,49 @@ void FieldSurface::drawLineColored(int x1, int y1, int x2, int y2, quint32 rgb) 
                 ui::colour(rgb),
                 {},
                 {}};
+  if ((rgb & 0xFFFFFF) == rgb::kWhite) {
+    erase(stroke);
+    return;
+  }
   paintStroke(painter(), stroke, true);
-  inked(QRectF(stroke.from, stroke.to).normalized().adjusted(-2, -2, 2, 2));
+  inked(inkOf(stroke));
   keep(std::move(stroke));
+  changed();
+}
+
+QRectF FieldSurface::inkOf(const Stroke& s) {
+  if (s.text.text().isEmpty()) return QRectF(s.from, s.to).normalized().adjusted(-2, -2, 2, 2);
+  // A glyph may reach a little outside its text's box (its side bearings,
+  // the bold stroke, the smoothing of its edges).
+  const qreal reach = 2 + s.font.pixelSize() / 4.0;
+  return QRectF(s.from, s.text.size()).adjusted(-reach, -reach, reach, reach);
+}
+
+void FieldSurface::erase(const Stroke& line) {
+  // A white line on the white field erases the caret: the lines drawn at
+  // its place go, and what the other calls drew there comes back whole (a
+  // line of white would cut through a character the caret stood in, such
+  // as a sign drawn into the cell before it).
+  std::erase_if(strokes_,
+                [&line](const Stroke& s) { return s.text.text().isEmpty() && s.from == line.from && s.to == line.to; });
+  ensureImage();
+  const qreal dpr = image_.devicePixelRatio();
+  const bool wholePixels = std::abs(dpr - qRound(dpr)) < 1e-6;
+  // At a fractional scale the place's edges are not whole device pixels:
+  // everything drawn is drawn again instead.
+  const QRect area = (wholePixels ? inkOf(line) : inked_).toAlignedRect() &
+                     QRect(QPoint(0, 0), image_.deviceIndependentSize().toSize());
+  if (!area.isEmpty()) {
+    whiten(area);
+    touched_ |= area;
+    QPainter& p = painter();
+    p.save();
+    p.setClipRect(area);
+    for (const Stroke& s : strokes_)
+      if (inkOf(s).intersects(area)) paintStroke(p, s, false);
+    p.restore();
+    painterFontSet_ = false;
+  }
   changed();
 }
 

@@ -80,6 +80,10 @@ class FieldSurface : public QWidget, public DrawSurface {
   };
   // fontReady: the painter already holds the stroke's font.
   static void paintStroke(QPainter& p, const Stroke& s, bool fontReady);
+  // Where a stroke may leave pixels, in logical pixels.
+  static QRectF inkOf(const Stroke& s);
+  // Takes a line away with what it covered restored (a white line).
+  void erase(const Stroke& line);
   void keep(Stroke s);
   void ensureImage();
   // One painter serves a run of drawing calls; it ends before the image is
