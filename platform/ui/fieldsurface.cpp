@@ -283,8 +283,11 @@ void FieldSurface::erase(const Stroke& line) {
   // its place go, and what the other calls drew there comes back whole (a
   // line of white would cut through a character the caret stood in, such
   // as a sign drawn into the cell before it).
-  std::erase_if(strokes_,
-                [&line](const Stroke& s) { return s.text.text().isEmpty() && s.from == line.from && s.to == line.to; });
+  const auto erased = std::erase_if(
+      strokes_, [&line](const Stroke& s) { return s.text.text().isEmpty() && s.from == line.from && s.to == line.to; });
+  // The image shows exactly what the kept calls draw: with no line there
+  // (a caret erased after the field was drawn anew), nothing changes.
+  if (erased == 0) return;
   ensureImage();
   const qreal dpr = image_.devicePixelRatio();
   const bool wholePixels = std::abs(dpr - qRound(dpr)) < 1e-6;
