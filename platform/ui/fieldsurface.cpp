@@ -93,6 +93,11 @@ void FieldSurface::changed() {
     updateOwed_ = true;  // asked for once the redraw is on the screen
     return;
   }
+  requestRepaint();
+}
+
+void FieldSurface::requestRepaint() {
+  if (repaintRequested_) return;
   repaintRequested_ = true;
   update();
 }
@@ -100,13 +105,9 @@ void FieldSurface::changed() {
 void FieldSurface::drawingDone() {
   redrawing_ = false;
   showNow();
-  discarded_.clear();
   if (updateOwed_) {
     updateOwed_ = false;
-    if (!repaintRequested_) {
-      repaintRequested_ = true;
-      update();
-    }
+    requestRepaint();
   }
 }
 
@@ -138,27 +139,27 @@ QPointF FieldSurface::toPixels(double x, double y) const {
 }
 
 void FieldSurface::clear() {
-  // During a redraw the old calls are let go of after it is on the screen.
-  if (redrawing_ && discarded_.empty()) discarded_.swap(strokes_);
   strokes_.clear();
   ensureImage();
   // Only where something was drawn: the rest is white already, and a
   // redraw on every key touches a fraction of the image.
-  if (!inked_.isEmpty()) {
-    whiten(inked_);
-    touched_ |= inked_;
-    inked_ = QRectF();
-  }
+  whiten(inked_);
+  inked_ = QRectF();
   changed();
 }
 
+QRect FieldSurface::deviceRect(const QRectF& logical) const {
+  const qreal dpr = image_.devicePixelRatio();
+  return QRectF(logical.topLeft() * dpr, logical.bottomRight() * dpr).toAlignedRect();
+}
+
 void FieldSurface::whiten(const QRectF& r) {
+  const QRect device = deviceRect(r) & image_.rect();
+  if (device.isEmpty()) return;
+  touched_ |= r;
   // The painter draws into the image's own pixels: a shared image would be
   // copied by the writing below and leave the painter on the old pixels.
   if (!image_.isDetached()) flush();
-  const qreal dpr = image_.devicePixelRatio();
-  const QRect device = QRectF(r.topLeft() * dpr, r.bottomRight() * dpr).toAlignedRect() & image_.rect();
-  if (device.isEmpty()) return;
   // White is all bits set in a 32-bit RGB image.
   uchar* bits = image_.bits();
   const qsizetype line = image_.bytesPerLine();
@@ -297,7 +298,6 @@ void FieldSurface::erase(const Stroke& line) {
                      QRect(QPoint(0, 0), image_.deviceIndependentSize().toSize());
   if (!area.isEmpty()) {
     whiten(area);
-    touched_ |= area;
     QPainter& p = painter();
     p.save();
     p.setClipRect(area);
@@ -324,9 +324,7 @@ bool FieldSurface::showNow() {
   const bool known = shown_.size() == image_.size() && shown_.format() == image_.format();
   // Pixels differ from the screen's only where something was drawn or
   // cleared since it was last shown.
-  const qreal dpr = image_.devicePixelRatio();
-  const QRect mayDiffer =
-      QRectF(touched_.topLeft() * dpr, touched_.bottomRight() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1) & inside;
+  const QRect mayDiffer = deviceRect(touched_).adjusted(-1, -1, 1, 1) & inside;
   const QRect part = known ? differingPixels(image_, shown_, mayDiffer) : inside;
   if (!part.isEmpty() && !quickPut_->put(this, image_, part)) return false;
   noteShown(part);

@@ -91,6 +91,7 @@ class FieldSurface : public QWidget, public DrawSurface {
   QPainter& painter();
   void flush();
   void changed();  // asks for a repaint unless one is already asked for
+  void requestRepaint();
   // Puts what was drawn since it was last shown straight into the window;
   // false when there is no quick put or it cannot be used now.
   bool showNow();
@@ -100,6 +101,8 @@ class FieldSurface : public QWidget, public DrawSurface {
   void inked(const QRectF& r);
   // Makes r (logical pixels) of the image white.
   void whiten(const QRectF& r);
+  // The image's pixels that a rectangle in logical pixels covers.
+  QRect deviceRect(const QRectF& logical) const;
   // Loads the fonts and the digits' glyphs the field draws with, so that the
   // first key typed does not wait for the font files.
   void prepareFonts();
@@ -111,8 +114,7 @@ class FieldSurface : public QWidget, public DrawSurface {
   // last cleared), and where it may differ from shown_.
   QRectF inked_, touched_;
   std::unique_ptr<QPainter> painter_;
-  std::vector<Stroke> strokes_;    // since the last clear, in drawing order
-  std::vector<Stroke> discarded_;  // cleared during a redraw, let go after it
+  std::vector<Stroke> strokes_;  // since the last clear, in drawing order
   double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
   QFont font_;
   QString fontFamily_;                    // the family font_ was asked for
