@@ -98,9 +98,10 @@ using Bindings = QMap<QString, Rational>;
 
 Evaluation evaluate(const Expression& e, const Bindings& bindings);
 
-// True when the two answers are the same mathematics: values equal as
-// functions of their letters (compared exactly at several rational points,
-// every choice of each "±" taken), coordinate lists component by component,
-// relations side by side with the same signs (or mirrored: a<b as b>a).
-// False when they differ or when no point can decide (overflow everywhere).
+// True when the two answers are the same mathematics, decided exactly on
+// their normal forms (editor/algebra.h): values equal as rational functions
+// of their letters (every choice of each "±" taken), coordinate lists
+// component by component, relations side by side with the same signs (or
+// mirrored: a<b as b>a).  False when they differ or when an answer has no
+// normal form (a division by zero, an exponent beyond the bounds).
 bool equalAsFunctions(const Expression& a, const Expression& b);

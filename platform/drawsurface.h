@@ -31,4 +31,5 @@ constexpr quint32 kGrey = 0xC0C0C0;
 constexpr quint32 kLightYellow = 0xFFFFC0;
 constexpr quint32 kLightOrange = 0xFFC080;
 constexpr quint32 kDarkTeal = 0x004040;
+constexpr quint32 kNavy = 0x000080;
 }  // namespace rgb

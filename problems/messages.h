@@ -51,6 +51,13 @@ inline const QString kNotOneCharacter = QStringLiteral("一つの文字ではあ
 inline QString unknownKind(const QString& word) {
   return QStringLiteral("位置「%1」がわかりません").arg(word.left(20));
 }
+inline QString unknownRule(const QString& word) {
+  return QStringLiteral(
+             "採点のしかた「%1」がわかりません（exact、value、form "
+             "のどれかです）。この欄は答えのファイルと一字ずつ比べます")
+      .arg(word.left(20));
+}
+inline const QString kNoMark = QStringLiteral("採点の結果（結果の語と、知らせた文）ではありません");
 inline const QString kUnreadableExponentFlag = QStringLiteral("指数の印が読めません");
 inline const QString kUnreadableNumber = QStringLiteral("数が読めません");
 inline QString keyCountOutOfRange(int count, int most) {
@@ -73,3 +80,41 @@ inline QString numberTooLarge(const QString& path, int line, long long number) {
 inline QString cannotMakeFolder(const QString& folder) { return folder + QStringLiteral(": フォルダーを作れません"); }
 
 }  // namespace problemsmsg
+
+// What marking tells the student beside the field, and how the class report
+// names each outcome.
+namespace markingmsg {
+inline const QString kRight = QStringLiteral("正解です。");
+inline QString otherForm(const QString& form) {
+  return QStringLiteral("値は正しいですが、%1の形で答えましょう。").arg(form);
+}
+inline const QString kFormOfLine = QStringLiteral("ｙ＝ａｘ＋ｂ");
+inline const QString kFormOfFraction = QStringLiteral("分数（または小数）");
+inline const QString kFormOfWholeNumber = QStringLiteral("整数");
+inline const QString kFormOfExpression = QStringLiteral("整理した式");
+inline const QString kSlopeUpsideDown = QStringLiteral("傾きの分母と分子が逆です。");
+inline const QString kSlopeSign = QStringLiteral("傾きの符号が違います。");
+inline const QString kInterceptWrong = QStringLiteral("切片が違います。");
+inline const QString kSlopeWrong = QStringLiteral("傾きが違います。");
+inline const QString kSwapped = QStringLiteral("傾きと切片が入れかわっています。");
+inline const QString kNotANumber = QStringLiteral("数で答えましょう。");
+inline const QString kWrong = QStringLiteral("まだ正しくありません。");
+inline QString unreadable(const QString& reason) { return QStringLiteral("式として読めません：") + reason; }
+inline const QString kUndefined = QStringLiteral("0 でわる計算があるので、値が決まりません。");
+inline const QString kTooLarge = QStringLiteral("数や指数が大きすぎて、確かめられません。");
+inline const QString kExponentNotWhole = QStringLiteral("指数が整数でないので、確かめられません。");
+
+// The outcomes as the class report names them.
+inline const QString kNameRight = QStringLiteral("正解");
+inline const QString kNameOtherForm = QStringLiteral("値は正しいが形が違う");
+inline const QString kNameSlopeUpsideDown = QStringLiteral("傾きの分母と分子が逆");
+inline const QString kNameSlopeSign = QStringLiteral("傾きの符号が違う");
+inline const QString kNameInterceptWrong = QStringLiteral("切片が違う");
+inline const QString kNameSlopeWrong = QStringLiteral("傾きが違う");
+inline const QString kNameSwapped = QStringLiteral("傾きと切片が入れかわり");
+inline const QString kNameNotANumber = QStringLiteral("数で答えていない");
+inline const QString kNameWrong = QStringLiteral("その他の誤り");
+inline const QString kNameEmpty = QStringLiteral("空欄");
+inline const QString kNameUnreadable = QStringLiteral("式として読めない");
+inline const QString kNameNotDecided = QStringLiteral("確かめられない");
+}  // namespace markingmsg

@@ -24,8 +24,8 @@ Problems::Problems(AnswerEditor& editor, Storage& storage, MessageService& messa
                    DesktopHooks* hooks)
     : editor_(editor), storage_(storage), messages_(messages), end_(end), hooks_(hooks) {}
 
-Problems::FieldKeys& Problems::keysOf(int field) {
-  if (!keys_[field]) keys_[field] = std::make_unique<FieldKeys>();
+Problems::KeyTable& Problems::keysOf(int field) {
+  if (!keys_[field]) keys_[field] = std::make_unique<KeyTable>();
   return *keys_[field];
 }
 
@@ -264,6 +264,7 @@ void Problems::LoadAnswerKeys() {
   events();
   if (view_) view_->prepareFields();
   ReadAnswerStates();
+  readRules();
   for (int f = 0; f <= lastField(); ++f) {
     const int count = state(f, page()).KeyCount;
     for (int k = 1; k <= std::min(count, kMaxAlternative); ++k) {
@@ -305,23 +306,54 @@ FileResult Problems::WriteAnswerStates() {
   return r;
 }
 
-bool Problems::IsAnswerCorrect(int f) {
-  const FieldPage& fp = editor_.fieldOf(f, page());
+FieldKeys Problems::fieldKeys(int f) {
+  FieldKeys out;
+  out.rule = rules_[f];
   const int count = std::min(state(f, page()).KeyCount, kMaxAlternative);
   for (int k = 1; k <= count; ++k) {
-    // A key that could not be read (length 0) matches nothing.
-    if (keyLength(k, f) < 1) continue;
-    const int n = std::max(fp.CharCount, keyLength(k, f));
-    bool all = true;
-    for (int j = 0; j < n && all; ++j) {
-      const AnswerCell& a = fp.cells[std::min(j, kMaxCell)];
-      const CellContent& key = keyCell(std::min(j, kMaxCell), k, f);
-      QString answerChar = j < fp.CharCount ? a.Char : QString();
-      all = answerChar == key.Char && a.Kind == key.Kind && a.IsExponent == key.IsExponent;
-    }
-    if (all) return true;
+    // A key that could not be read (length 0) is empty and matches nothing.
+    Cells key;
+    for (int j = 0; j < std::min(keyLength(k, f), kMaxCell + 1); ++j) key << keyCell(j, k, f);
+    out.keys << key;
   }
-  return false;
+  return out;
+}
+
+Marking Problems::markField(int f) { return markAnswer(fieldKeys(f), editor_.answer(f)); }
+
+bool Problems::IsAnswerCorrect(int f) { return markField(f).right(); }
+
+QString Problems::ruleFileName(int page) { return QStringLiteral("DR242_%1.dat").arg(page); }
+
+std::optional<MarkRule> Problems::parseRuleLine(const QString& line, QString* why) {
+  QStringList v;
+  if (!lineValues(line, 1, &v, why)) return std::nullopt;
+  const std::optional<MarkRule> rule = ruleOfWord(v[0].trimmed());
+  if (!rule) *why = problemsmsg::unknownRule(v[0]);
+  return rule;
+}
+
+void Problems::readRules() {
+  rules_.fill(MarkRule::Exact);
+  const QString name = ruleFileName(page());
+  QString path = locate(storage_.ProgramFolder, QStringLiteral("data"), name);
+  if (path.isEmpty()) path = locate(storage_.ContentRoot, QStringLiteral("data"), name);
+  // Content written before marking rules existed has no rule file: every
+  // field marks cell for cell, as it always did.
+  if (path.isEmpty()) return;
+  QString text;
+  if (FileResult r = readTextFile(path, &text); !r) {
+    fileProblems_ << r.error;
+    return;
+  }
+  const QStringList lines = splitLines(text);
+  for (int f = 0; f < std::min<qsizetype>(lines.size(), lastField() + 1); ++f) {
+    QString why;
+    if (const std::optional<MarkRule> rule = parseRuleLine(lines[f], &why))
+      rules_[f] = *rule;
+    else
+      fileProblems_ << problemsmsg::badLine(path, f + 1, why);
+  }
 }
 
 bool Problems::allMarksShown() const {
@@ -340,6 +372,7 @@ void Problems::CommitAnswer() {
     return;
   }
   QStringList failures;
+  const Marking marking = markField(f);
   int& count = SavedAnswerCount[f][page()];
   if (storage_.canSave()) {
     if (count >= kMaxSavedAnswer) {
@@ -355,13 +388,20 @@ void Problems::CommitAnswer() {
       FileResult saved =
           writeTextFile(fileops::join(storage_.WorkRecordsFolder(), savedAnswerName(page(), f, count)), lines);
       if (!saved) failures << saved.error;
+      // What the student was told goes with the answer, for the class report.
+      if (saved) {
+        FileResult mark = writeTextFile(fileops::join(storage_.WorkRecordsFolder(), savedMarkName(page(), f, count)),
+                                        {markLine(marking)});
+        if (!mark) failures << mark.error;
+      }
       FileResult counters = WriteCounters(true);
       if (!counters) failures << counters.error;
     }
   }
 
-  const bool correct = IsAnswerCorrect(f);
+  const bool correct = marking.right();
   view_->setMark(f, correct);
+  view_->showFeedback(f, marking);
   if (correct) state(f, page()).Solved = true;
   state(f, page()).Tried = true;
   FileResult states = WriteAnswerStates();

@@ -8,6 +8,7 @@
 #include "editor/answereditor.h"
 #include "platform/services.h"
 #include "platform/textfile.h"
+#include "problems/marking.h"
 #include "storage/storage.h"
 
 // One field's answer state, as the answer-state file holds it.
@@ -28,6 +29,8 @@ class ProblemView {
   virtual bool fieldVisible(int field) const = 0;
   virtual void focusField(int field) = 0;
   virtual void setMark(int field, bool shown) = 0;  // the red "○"
+  // What marking says of the field's answer, beside the field until it changes.
+  virtual void showFeedback(int /*field*/, const Marking& /*marking*/) {}
   virtual bool markShown(int field) const = 0;
   virtual void prepareFields() = 0;  // the page's field set-up
   virtual void clearFieldDrawing(int field) = 0;
@@ -67,12 +70,27 @@ class Problems {
   FileResult WriteAnswerStates();
 
   // ---- marking and committing ----
+  // The marking rules of a page: one line per field, "exact", "value" or
+  // "form"; a field without a sound line marks exact.
+  static QString ruleFileName(int page);
+  static std::optional<MarkRule> parseRuleLine(const QString& line, QString* why);
+  MarkRule rule(int field) const { return rules_[field]; }
+  // The field's rule and keys as marking takes them.
+  FieldKeys fieldKeys(int field);
+  // The field's current answer marked against its keys.
+  Marking markField(int field);
   bool IsAnswerCorrect(int field);
   void CommitAnswer();
   bool allMarksShown() const;
 
   // ---- records ----
   static QString savedAnswerName(int page, int field, int number);
+  // Beside each saved answer, what marking said of it when it was written.
+  static QString savedMarkName(int page, int field, int number);
+  static QString markLine(const Marking& m);
+  // The marking a saved-mark file holds; nullopt with the reason when it
+  // holds none.
+  static std::optional<Marking> readSavedMark(const QString& path, QString* problem);
   QString findSavedAnswer(int field, int number) const;  // "" when in neither folder
   // Reads a saved answer: the cells of its sound lines up to the first one
   // that is not a cell.  False when nothing could be read; problem tells
@@ -107,6 +125,7 @@ class Problems {
   void busy(bool on);
   void events();
   bool readKeyFile(const QString& path, int alternative, int field);
+  void readRules();
   bool readAnswerStateFile(const QString& path, QStringList* problems);
   int newestSavedAnswerFound(int field) const;
 
@@ -120,8 +139,9 @@ class Problems {
   std::array<std::array<AnswerState, kMaxStatePage + 1>, kMaxField + 1> states_{};
   // A field's keys are made when first read or asked for: a run marks the
   // fields of few pages, and none before the student has given his number.
-  using FieldKeys = std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>;
-  FieldKeys& keysOf(int field);
-  std::array<std::unique_ptr<FieldKeys>, kMaxField + 1> keys_;
+  using KeyTable = std::array<std::array<CellContent, kMaxCell + 1>, kMaxAlternative + 1>;
+  KeyTable& keysOf(int field);
+  std::array<std::unique_ptr<KeyTable>, kMaxField + 1> keys_;
   std::array<std::array<int, kMaxAlternative + 1>, kMaxField + 1> keyLengths_{};
+  std::array<MarkRule, kMaxField + 1> rules_{};
 };

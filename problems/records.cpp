@@ -14,6 +14,32 @@ QString Problems::savedAnswerName(int page, int field, int number) {
   return QStringLiteral("Yk242_%1_%2_%3.dat").arg(page).arg(field).arg(number);
 }
 
+QString Problems::savedMarkName(int page, int field, int number) {
+  return QStringLiteral("Ym242_%1_%2_%3.dat").arg(page).arg(field).arg(number);
+}
+
+QString Problems::markLine(const Marking& m) {
+  return FreeListReader::quoted(outcomeWord(m.outcome)) + u',' + FreeListReader::quoted(m.feedback);
+}
+
+std::optional<Marking> Problems::readSavedMark(const QString& path, QString* problem) {
+  QString text;
+  if (FileResult r = readTextFile(path, &text); !r) {
+    *problem = r.error;
+    return std::nullopt;
+  }
+  const QStringList lines = splitLines(text);
+  FreeListReader r(lines.value(0));
+  QStringList values;
+  while (!r.atEnd() && values.size() < 3) values << r.next();
+  const std::optional<Outcome> outcome = values.size() == 2 ? outcomeOfWord(values[0]) : std::nullopt;
+  if (!outcome) {
+    *problem = problemsmsg::badLine(path, 1, problemsmsg::kNoMark);
+    return std::nullopt;
+  }
+  return Marking{*outcome, values[1]};
+}
+
 QString Problems::findSavedAnswer(int field, int number) const {
   const QString name = savedAnswerName(editor_.CurrentPage, field, number);
   // Whatever has the name is read (and a folder or device in its place is
@@ -141,8 +167,12 @@ void Problems::RestoreAnswers() {
     editor_.CurrentField[page()] = f;
     editor_.LayoutField();
     editor_.DrawField();
-    const bool correct = IsAnswerCorrect(f);
-    if (view_) view_->setMark(f, correct);
+    const Marking marking = markField(f);
+    const bool correct = marking.right();
+    if (view_) {
+      view_->setMark(f, correct);
+      view_->showFeedback(f, marking);
+    }
     if (!correct && firstOpen < 0) firstOpen = f;
   }
   if (firstOpen < 0 || firstOpen > lastField()) firstOpen = 0;
@@ -174,7 +204,9 @@ void Problems::ShowAnswerHistory() {
     if (found) {
       editor_.LayoutField();
       editor_.DrawField();
-      view_->setMark(f, IsAnswerCorrect(f));
+      const Marking marking = markField(f);
+      view_->setMark(f, marking.right());
+      view_->showFeedback(f, marking);
     }
     editor_.CaretEnabled = true;
     if (view_->fieldVisible(f)) view_->focusField(f);

@@ -39,6 +39,9 @@ def answer_keys():
             write_lines(os.path.join(data, f"DA242_5_{field}{suffix}.dat"), lines)
         print(f"field {field}: " + "; ".join(text_of(key) for key in alternatives))
     write_lines(os.path.join(data, "DK242_5.dat"), states)
+    # Every field is marked by mathematics: equal to its first key and
+    # written in that key's form (a key's listed forms are right as well).
+    write_lines(os.path.join(data, "DR242_5.dat"), ["form"] * 8)
 
 
 def bmp(path, width, height, pixel):

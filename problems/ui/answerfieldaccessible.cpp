@@ -17,7 +17,7 @@ class AnswerFieldAccessible : public QAccessibleWidget, public QAccessibleTextIn
     switch (t) {
       case QAccessible::Name: return page_->fieldName(i);
       case QAccessible::Value: return page_->fieldReading(i);
-      case QAccessible::Description: return page_->markShown(i) ? QStringLiteral("正解") : QString();
+      case QAccessible::Description: return page_->fieldDescription(i);
       default: return QAccessibleWidget::text(t);
     }
   }

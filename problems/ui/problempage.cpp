@@ -94,7 +94,42 @@ void ProblemPage::explainCurrentQuestion() {
   if (field >= 0 && field < kFields && s_.explain) s_.explain(kQuestionOfField[field]);
 }
 
-void ProblemPage::answerDrawn(int field) { announceAnswer(field); }
+void ProblemPage::answerDrawn(int field) {
+  if (field >= 0 && field < kFields && feedbackAnswer_[field] && *feedbackAnswer_[field] != s_.editor.answer(field))
+    clearFeedback(field);
+  announceAnswer(field);
+}
+
+QString ProblemPage::fieldDescription(int i) const {
+  if (i < 0 || i >= kFields) return {};
+  if (feedbackAnswer_[i]) return feedback_[i]->text();
+  return markShown(i) ? QStringLiteral("正解") : QString();
+}
+
+void ProblemPage::descriptionChanged(int field) {
+  QAccessibleEvent changed(fields_[field], QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
+void ProblemPage::showFeedback(int field, const Marking& marking) {
+  if (field < 0 || field >= kFields) return;
+  QLabel* label = feedback_[field];
+  label->setText(marking.feedback);
+  ui::setTextColour(label, marking.right() ? rgb::kRed : rgb::kNavy);
+  label->adjustSize();
+  label->raise();
+  label->show();
+  feedbackAnswer_[field] = s_.editor.answer(field);
+  descriptionChanged(field);
+}
+
+void ProblemPage::clearFeedback(int field) {
+  if (!feedbackAnswer_[field]) return;
+  feedbackAnswer_[field].reset();
+  feedback_[field]->clear();
+  feedback_[field]->hide();
+  descriptionChanged(field);
+}
 
 void ProblemPage::announceAnswer(int field) {
   if (field < 0 || field >= kFields) return;
@@ -172,6 +207,16 @@ ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
     mark->setAccessibleName(QStringLiteral("正解"));
     mark->hide();
     marks_[i] = mark;
+
+    // Marking's words stand just under the field, over whatever is there.
+    auto* said = new QLabel(this);
+    said->setObjectName(QStringLiteral("Feedback_%1").arg(i));
+    said->setFont(ui::font(ui::kPGothic, 9.75, true));
+    said->setAutoFillBackground(true);
+    said->setAttribute(Qt::WA_TransparentForMouseEvents);
+    said->move(ui::px(fp.left), ui::px(fp.top + kFieldHeight));
+    said->hide();
+    feedback_[i] = said;
   }
 
   title_ = new QLabel(this);
@@ -346,13 +391,13 @@ void ProblemPage::setMark(int field, bool shown) {
   if (field < 0 || field >= kFields || marks_[field]->isHidden() != shown) return;
   marks_[field]->setVisible(shown);
   // The mark is part of the field's description ("正解").
-  QAccessibleEvent changed(fields_[field], QAccessible::DescriptionChanged);
-  QAccessible::updateAccessibility(&changed);
+  descriptionChanged(field);
 }
 bool ProblemPage::markShown(int field) const { return field >= 0 && field < kFields && !marks_[field]->isHidden(); }
 void ProblemPage::clearFieldDrawing(int field) {
   if (field < 0 || field >= kFields) return;
   fields_[field]->clear();
+  clearFeedback(field);
   announceAnswer(field);
 }
 void ProblemPage::showAllCorrect() {

@@ -63,6 +63,11 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   // its answer as it is read aloud.
   static QString fieldName(int i);
   QString fieldReading(int i) const;
+  // The field's description for a screen reader: what marking said of its
+  // answer ("正解です。", "傾きの符号が違います。"), or "正解" while its mark
+  // stands without words.
+  QString fieldDescription(int i) const;
+  QLabel* feedback(int i) const { return feedback_[i]; }
   // Opens the explanation of the question the current field belongs to,
   // as a click on that question does.
   void explainCurrentQuestion();
@@ -84,6 +89,7 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
 
   // ProblemView
   void setMark(int field, bool shown) override;
+  void showFeedback(int field, const Marking& marking) override;
   bool markShown(int field) const override;
   void prepareFields() override { PrepareFields(); }
   void clearFieldDrawing(int field) override;
@@ -105,6 +111,8 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   void setAreaBorder(int lit);
   // Tells a screen reader what the field now says, when it says something new.
   void announceAnswer(int field);
+  void clearFeedback(int field);
+  void descriptionChanged(int field);
   int fieldIndex(QObject* o) const;
   // A character with no Ctrl, Alt or Meta, which no window shortcut takes.
   static bool typedCharacter(const QKeyEvent& k);
@@ -116,6 +124,10 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   FieldSurface* fields_[kFields] = {};
   QLabel* overlays_[kFields] = {};
   QLabel* marks_[kFields] = {};
+  // What marking said, under each field, and the answer it was said of: it
+  // goes when the answer changes.
+  QLabel* feedback_[kFields] = {};
+  std::array<std::optional<QList<CellContent>>, kFields> feedbackAnswer_;
   QLabel* areas_[4] = {};
   QLabel* title_ = nullptr;
   QTimer allCorrectTimer_;
