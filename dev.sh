@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 what=${1:-run}
 
 packages=(build-essential cmake ninja-build qt6-base-dev libxcb1-dev qt6-translations-l10n
-          fonts-ipafont-mincho fonts-ipafont-gothic pkg-config libwmf-dev fonts-urw-base35)
+          fonts-ipafont-mincho fonts-ipafont-gothic pkg-config libwmf-dev fonts-urw-base35 libgmp-dev)
 if [ "$what" = test ]; then
   packages+=(xvfb xdotool x11-utils imagemagick poppler-utils libbenchmark-dev unrtf
              clang clang-format libclang-rt-14-dev pkg-config python3 desktop-file-utils appstream

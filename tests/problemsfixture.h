@@ -17,11 +17,13 @@ class FakePage : public FakeEditorView, public ProblemView {
   QString historyCaption;
   QList<quint32> historyColours;
   QList<int> cleared;
+  QList<std::pair<int, Marking>> feedback;  // every field's marking, as shown
 
   bool pageVisible() const override { return visible; }
   bool fieldVisible(int) const override { return visible; }
   void focusField(int f) override { focused = f; }
   void setMark(int f, bool shown) override { marks[f] = shown; }
+  void showFeedback(int f, const Marking& m) override { feedback.append({f, m}); }
   bool markShown(int f) const override { return marks[f]; }
   void hideMark(int f) override {
     marks[f] = false;

@@ -203,6 +203,14 @@ void TestProblems::commitWritesFiles() {
   const QString records = fx.storage.WorkRecordsFolder();
   QCOMPARE(fx.bytes(records + QStringLiteral("/Yk242_5_0_1.dat")),
            QByteArray("\x83\x5C,bunbo,False\r\n3,bunsi,False\r\n"));
+  // What the student was told is kept beside the answer.
+  QString problem;
+  const std::optional<Marking> mark = Problems::readSavedMark(records + QStringLiteral("/Ym242_5_0_1.dat"), &problem);
+  QVERIFY2(mark, qPrintable(problem));
+  QCOMPARE(mark->outcome, Outcome::Unreadable);
+  QCOMPARE(mark->feedback, QStringLiteral("式として読めません：「ソ」は式には使えません。"));
+  QCOMPARE(fx.page.feedback.size(), 1);
+  QCOMPARE(fx.page.feedback[0].second.feedback, mark->feedback);
   const QByteArray counters = fx.bytes(records + QStringLiteral("/YKNo_242.dat"));
   QCOMPARE(counters.count("\r\n"), 13);
   QVERIFY(counters.startsWith("1 0 0\r\n2 0 0\r\n3 0 0\r\n4 0 0\r\n5 0 1\r\n5 1 0\r\n"));
@@ -450,6 +458,13 @@ void TestProblems::damagedFiles_data() {
   QTest::newRow("key line cut short") << "program/CDROM/data/DA242_5_6.dat" << QByteArray("6,futuu\r\n")
                                       << QList<int>{5};
   QTest::newRow("key file a FIFO") << "program/CDROM/data/DA242_5_8.dat" << QByteArray("fifo") << QList<int>{7};
+  // A damaged marking rule: the field marks cell for cell, as content
+  // without rules does, and the line is named.
+  QTest::newRow("rule word unknown") << "program/CDROM/data/DR242_5.dat" << QByteArray("form\r\nsloppy\r\n")
+                                     << QList<int>{};
+  QTest::newRow("rule line with two words")
+      << "program/CDROM/data/DR242_5.dat" << QByteArray("form,value\r\n") << QList<int>{};
+  QTest::newRow("rule file a FIFO") << "program/CDROM/data/DR242_5.dat" << QByteArray("fifo") << QList<int>{};
 }
 
 void TestProblems::damagedFiles() {
