@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "editor/algebra.h"
 #include "editor/expression.h"
 #include "platform/fileops.h"
 #include "problems/problems.h"
@@ -126,6 +127,38 @@ int ClassReport::triedBy(int field) const {
   return static_cast<int>(std::count_if(students.begin(), students.end(),
                                         [field](const StudentRecord& s) { return s.fields[field].tried; }));
 }
+std::array<int, kOutcomes> ClassReport::outcomes(int field) const {
+  std::array<int, kOutcomes> out{};
+  for (const StudentRecord& s : students)
+    for (int o = 0; o < kOutcomes; ++o) out[o] += s.fields[field].outcomes[o];
+  return out;
+}
+
+QList<ClassReport::WrongAnswer> ClassReport::frequentWrong(int field, int most) const {
+  struct Group {
+    WrongAnswer answer;
+    const FieldRecord::Wrong* first;
+  };
+  QList<Group> groups;
+  for (const StudentRecord& s : students)
+    for (const FieldRecord::Wrong& w : s.fields[field].wrong) {
+      auto same = [&](const Group& g) {
+        if (!w.written || !g.first->written) return !w.written && !g.first->written && w.text == g.first->text;
+        return compareAnswers(*g.first->written, *w.written).verdict == Verdict::Equal;
+      };
+      auto it = std::find_if(groups.begin(), groups.end(), same);
+      if (it == groups.end())
+        groups.append({{w.text, 1, w.outcome}, &w});
+      else
+        it->answer.count += 1;
+    }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const Group& a, const Group& b) { return a.answer.count > b.answer.count; });
+  QList<WrongAnswer> out;
+  for (const Group& g : groups.mid(0, most)) out << g.answer;
+  return out;
+}
+
 bool ClassReport::clean() const {
   if (!unreadable.isEmpty() || !keysProblem.isEmpty()) return false;
   return std::none_of(students.begin(), students.end(), [](const StudentRecord& s) { return !s.problems.isEmpty(); });
@@ -156,14 +189,11 @@ AnswerKeys::AnswerKeys(const QString& programFolder, DriveScanner* drives) : d_(
   }
   problem_ = d_->messages.texts.join(u'\n');
   d_->messages.texts.clear();
+  // Saved answers are marked by the program's marking function on these.
+  for (int f = 0; f < kFields; ++f) fields_[f] = d_->problems.fieldKeys(f);
 }
 
 AnswerKeys::~AnswerKeys() = default;
-
-bool AnswerKeys::isCorrect(int field, const QList<CellContent>& cells) {
-  d_->editor.loadAnswer(field, cells);
-  return d_->problems.IsAnswerCorrect(field);
-}
 
 std::array<int, kFields> AnswerKeys::counters(const QString& studentFolder, QStringList* problems) {
   Problems& p = d_->problems;
@@ -220,6 +250,19 @@ QStringList studentFolders(const QString& folder, QString* problem) {
   return out;
 }
 
+namespace {
+// How a saved answer was marked: what the student was told when he wrote it
+// (kept beside the answer), else the answer marked now, for answers written
+// before marks were kept.
+Marking outcomeOf(const AnswerKeys& keys, int field, const QList<CellContent>& cells, const QFileInfo& markFile) {
+  if (markFile.isFile()) {
+    QString problem;
+    if (std::optional<Marking> m = Problems::readSavedMark(markFile.filePath(), &problem)) return *m;
+  }
+  return keys.mark(field, cells);
+}
+}  // namespace
+
 StudentRecord readStudent(const QString& folder, AnswerKeys& keys) {
   StudentRecord s;
   s.folder = folder;
@@ -230,27 +273,40 @@ StudentRecord readStudent(const QString& folder, AnswerKeys& keys) {
 
   const QFileInfoList files =
       QDir(kaitou).entryInfoList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden | QDir::System);
-  std::array<QFileInfo, kFields> newestFile;
   for (const QFileInfo& file : files) {
     int f = 0, n = 0;
     if (!savedAnswerNumber(file.fileName(), &f, &n) || n > newest[f]) continue;
-    s.fields[f].saved += 1;
-    if (n == newest[f]) newestFile[f] = file;
-  }
-  for (int f = 0; f < kFields; ++f) {
     FieldRecord& r = s.fields[f];
-    r.tried = r.saved > 0;
-    if (newestFile[f].filePath().isEmpty()) continue;
-    r.newest = newest[f];
-    r.lastSaved = newestFile[f].lastModified();
+    r.saved += 1;
+    r.tried = true;
     QList<CellContent> cells;
     QString problem;
-    const bool read = Problems::readSavedAnswer(newestFile[f].filePath(), &cells, &problem);
+    const bool read = Problems::readSavedAnswer(file.filePath(), &cells, &problem);
     if (!problem.isEmpty()) s.problems << problem;
-    // A damaged answer is neither shown nor counted as solved.
-    if (!read || !problem.isEmpty()) continue;
-    r.lastAnswer = answerText(cells);
-    r.solved = keys.isCorrect(f, cells);
+    // A damaged answer is neither shown nor counted, as solved or otherwise.
+    if (!read || !problem.isEmpty()) {
+      if (n == newest[f]) {
+        r.newest = n;
+        r.lastSaved = file.lastModified();
+      }
+      continue;
+    }
+    const Marking marking =
+        outcomeOf(keys, f, cells, QFileInfo(file.dir(), Problems::savedMarkName(kProblemPage, f, n)));
+    r.outcomes[static_cast<int>(marking.outcome)] += 1;
+    if (!marking.right() && marking.outcome != Outcome::Empty) {
+      const ReadResult written = readAnswer(cells);
+      r.wrong << FieldRecord::Wrong{answerText(cells), written.expression, marking.outcome};
+    }
+    if (n == newest[f]) {
+      r.newest = n;
+      r.lastSaved = file.lastModified();
+      r.lastAnswer = answerText(cells);
+      r.lastOutcome = marking.outcome;
+      // Solved is what the program shows him now: his newest answer marked
+      // by today's keys and rule.
+      r.solved = keys.isCorrect(f, cells);
+    }
   }
   return s;
 }
@@ -313,16 +369,45 @@ QByteArray summaryRows(const ClassReport& r) {
 
 QByteArray csv(const ClassReport& r, bool summary) {
   QByteArray out = kBom;
-  out += row({QStringLiteral("生徒番号"), QStringLiteral("問題・解答欄"), QStringLiteral("取り組み"),
-              QStringLiteral("正解"), QStringLiteral("解答の数"), QStringLiteral("最後の解答"),
-              QStringLiteral("最後の解答の日時")});
+  QStringList head{QStringLiteral("生徒番号"),         QStringLiteral("問題・解答欄"),
+                   QStringLiteral("取り組み"),         QStringLiteral("正解"),
+                   QStringLiteral("解答の数"),         QStringLiteral("最後の解答"),
+                   QStringLiteral("最後の解答の日時"), QStringLiteral("最後の解答の結果")};
+  for (int o = 0; o < kOutcomes; ++o) head << outcomeName(Outcome(o));
+  out += row(head);
   for (const StudentRecord& s : r.students)
     for (int f = 0; f < kFields; ++f) {
       const FieldRecord& x = s.fields[f];
-      out += row({s.number, fieldName(f), flag(x.tried), flag(x.solved), QString::number(x.saved), x.lastAnswer,
-                  stamp(x.lastSaved)});
+      QStringList values{s.number,
+                         fieldName(f),
+                         flag(x.tried),
+                         flag(x.solved),
+                         QString::number(x.saved),
+                         x.lastAnswer,
+                         stamp(x.lastSaved),
+                         x.lastOutcome ? outcomeName(*x.lastOutcome) : QString()};
+      for (int n : x.outcomes) values << QString::number(n);
+      out += row(values);
     }
   if (summary) out += "\r\n" + summaryRows(r);
+  out += "\r\n" + outcomeRows(r);
+  return out;
+}
+
+QByteArray outcomeRows(const ClassReport& r) {
+  QStringList head{QStringLiteral("問題・解答欄")};
+  for (int o = 0; o < kOutcomes; ++o) head << outcomeName(Outcome(o));
+  QByteArray out = row(head);
+  for (int f = 0; f < kFields; ++f) {
+    QStringList values{fieldName(f)};
+    for (int n : r.outcomes(f)) values << QString::number(n);
+    out += row(values);
+  }
+  out += "\r\n" + row({QStringLiteral("問題・解答欄"), QStringLiteral("よくある誤答"), QStringLiteral("書いた回数"),
+                       QStringLiteral("誤りの種類")});
+  for (int f = 0; f < kFields; ++f)
+    for (const ClassReport::WrongAnswer& w : r.frequentWrong(f, kFrequentWrong))
+      out += row({fieldName(f), w.text, QString::number(w.count), outcomeName(w.outcome)});
   return out;
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "editor/answereditor.h"
+#include "editor/expression.h"
+#include "problems/marking.h"
 
 class DriveScanner;
 class Problems;
@@ -14,6 +16,8 @@ class Problems;
 namespace report {
 
 constexpr int kFields = kProblemFields;
+// The wrong answers listed for each field, most frequent first.
+constexpr int kFrequentWrong = 5;
 
 // The question of a field, and the field as the page names it.
 QString questionOf(int field);      // "（４）"
@@ -22,12 +26,22 @@ QString fieldShortName(int field);  // "直線（ｂ）"
 
 // One answer field of one student, as his saved records show it.
 struct FieldRecord {
-  int saved = 0;        // saved answers that belong to the field's count
-  int newest = 0;       // the number of the answer the program restores (0: none)
-  bool tried = false;   // at least one saved answer
-  bool solved = false;  // the newest saved answer is marked correct against the keys
-  QString lastAnswer;   // that answer in plain text ("" when none or unreadable)
-  QDateTime lastSaved;  // its file's modification time (invalid when none)
+  int saved = 0;                          // saved answers that belong to the field's count
+  int newest = 0;                         // the number of the answer the program restores (0: none)
+  bool tried = false;                     // at least one saved answer
+  bool solved = false;                    // the newest saved answer is marked correct against the keys
+  QString lastAnswer;                     // that answer in plain text ("" when none or unreadable)
+  QDateTime lastSaved;                    // its file's modification time (invalid when none)
+  std::optional<Outcome> lastOutcome;     // how that answer was marked
+  std::array<int, kOutcomes> outcomes{};  // the saved answers of the field by outcome
+  // Every answer of the field that was not right, for the class's list of
+  // frequent wrong answers.
+  struct Wrong {
+    QString text;                       // as plain text
+    std::optional<Expression> written;  // none when the cells are no expression
+    Outcome outcome = Outcome::Wrong;
+  };
+  QList<Wrong> wrong;
 };
 
 struct StudentRecord {
@@ -47,6 +61,16 @@ struct ClassReport {
   QStringList unreadable;         // folders that could not be read, each with the reason
   QString keysProblem;            // "" when the answer keys were read whole
   int solvedBy(int field) const;  // students who solved the field
+  // The class's saved answers of the field by outcome.
+  std::array<int, kOutcomes> outcomes(int field) const;
+  // Wrong answers of the field, equal answers counted as one (−3/2x+4 and
+  // 4−3/2x), most frequent first, at most `most` of them.
+  struct WrongAnswer {
+    QString text;  // as the first student wrote it
+    int count = 0;
+    Outcome outcome = Outcome::Wrong;
+  };
+  QList<WrongAnswer> frequentWrong(int field, int most) const;
   int triedBy(int field) const;
   bool clean() const;  // nothing unreadable, no damaged file, keys whole
 };
@@ -61,7 +85,10 @@ class AnswerKeys {
   ~AnswerKeys();
   bool loaded() const { return problem_.isEmpty(); }
   const QString& problem() const { return problem_; }
-  bool isCorrect(int field, const QList<CellContent>& cells);
+  // The field's rule and keys, as the program marks with them.
+  const FieldKeys& field(int f) const { return fields_[f]; }
+  Marking mark(int field, const QList<CellContent>& cells) const { return markAnswer(fields_[field], cells); }
+  bool isCorrect(int field, const QList<CellContent>& cells) const { return mark(field, cells).right(); }
   // The newest saved-answer number of each field, read from the student's
   // counters file as the program reads it at start-up (a damaged file: the
   // newest saved answer on disk); the damage is added to problems.
@@ -71,6 +98,7 @@ class AnswerKeys {
   struct Impl;
   std::unique_ptr<Impl> d_;
   QString problem_;
+  std::array<FieldKeys, kFields> fields_;
 };
 
 // Student folders: "d" followed by the number, holding a "kaitou" or
@@ -86,6 +114,9 @@ StudentRecord readStudent(const QString& folder, AnswerKeys& keys);
 // needed: one row per student and field; with summary, a second section
 // (after an empty line) with one row per student.
 QByteArray csv(const ClassReport& r, bool summary);
+// One row per field: the class's saved answers by outcome; then each
+// field's most frequent wrong answers.
+QByteArray outcomeRows(const ClassReport& r);
 // One row per student: fields solved of 8, fields tried, answers written.
 QByteArray summaryCsv(const ClassReport& r, bool withBom);
 // The report for a terminal.

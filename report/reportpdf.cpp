@@ -133,6 +133,62 @@ void totalRow(Pages& pg, const Columns& c, const ClassReport& r, bool solved) {
   pg.y += kRow;
 }
 
+// The class's answers of each field by outcome: a row per field, a column
+// per outcome; then each field's most frequent wrong answers.
+void outcomeTable(Pages& pg, const ClassReport& r) {
+  QPainter& p = pg.p();
+  const double nameWidth = mm(42), head = mm(12), row = mm(6);
+  const double w = (pg.width() - nameWidth) / kOutcomes;
+  auto box = [&](int column, double y, double h, const QString& text, Qt::Alignment align = Qt::AlignCenter) {
+    const QRectF b(column == 0 ? 0 : nameWidth + (column - 1) * w, y, column == 0 ? nameWidth : w, h);
+    p.drawRect(b);
+    p.drawText(b.adjusted(mm(0.8), 0, -mm(0.8), 0), align | Qt::AlignVCenter | Qt::TextWordWrap, text);
+  };
+  if (pg.y + mm(7) + head + kFields * row > pg.bottom()) pg.next();
+  p.setPen(QPen(Qt::black, mm(0.2)));
+  p.setFont(gothic(9.5, true));
+  p.drawText(QRectF(0, pg.y, pg.width(), mm(6)), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("欄ごとの結果（書き込んだ解答の数）"));
+  pg.y += mm(7);
+  p.setFont(gothic(7, true));
+  p.setBrush(QColor(225, 225, 225));
+  box(0, pg.y, head, QStringLiteral("問題・解答欄"));
+  for (int o = 0; o < kOutcomes; ++o) box(o + 1, pg.y, head, outcomeName(Outcome(o)));
+  p.setBrush(Qt::NoBrush);
+  pg.y += head;
+  p.setFont(gothic(8.5));
+  for (int f = 0; f < kFields; ++f) {
+    box(0, pg.y, row, fieldName(f), Qt::AlignLeft);
+    const std::array<int, kOutcomes> counts = r.outcomes(f);
+    for (int o = 0; o < kOutcomes; ++o) box(o + 1, pg.y, row, counts[o] ? QString::number(counts[o]) : QString());
+    pg.y += row;
+  }
+
+  pg.y += mm(4);
+  p.setFont(gothic(9.5, true));
+  if (pg.y + mm(14) > pg.bottom()) pg.next();
+  p.drawText(QRectF(0, pg.y, pg.width(), mm(6)), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("よくある誤答（等しい式はまとめて数えています）"));
+  pg.y += mm(7);
+  for (int f = 0; f < kFields; ++f) {
+    const QList<ClassReport::WrongAnswer> wrong = r.frequentWrong(f, kFrequentWrong);
+    if (wrong.isEmpty()) continue;
+    for (int k = 0; k < wrong.size(); ++k) {
+      if (pg.y + row > pg.bottom()) pg.next();
+      p.setFont(gothic(8.5));
+      const ClassReport::WrongAnswer& a = wrong[k];
+      p.drawText(QRectF(0, pg.y, nameWidth, row), Qt::AlignLeft | Qt::AlignVCenter, k == 0 ? fieldName(f) : QString());
+      p.drawText(QRectF(nameWidth, pg.y, mm(70), row), Qt::AlignLeft | Qt::AlignVCenter, a.text);
+      p.drawText(QRectF(nameWidth + mm(70), pg.y, mm(20), row), Qt::AlignRight | Qt::AlignVCenter,
+                 QStringLiteral("%1 回").arg(a.count));
+      p.drawText(QRectF(nameWidth + mm(95), pg.y, mm(80), row), Qt::AlignLeft | Qt::AlignVCenter,
+                 outcomeName(a.outcome));
+      pg.y += row;
+    }
+  }
+  pg.y += mm(3);
+}
+
 QStringList notes(const ClassReport& r) {
   QStringList out;
   if (!r.keysProblem.isEmpty()) out << QStringLiteral("答えのファイル: ") + r.keysProblem;
@@ -177,6 +233,7 @@ int draw(QPdfWriter& writer, const ClassReport& r, int total) {
       QStringLiteral("○ 最後に書き込んだ解答が正解、数字 書き込んだ解答の数、－ まだ書き込んでいない欄");
   p.drawText(QRectF(0, pg.y, pg.width(), mm(5)), Qt::AlignLeft | Qt::AlignVCenter, legend);
   pg.y += mm(6);
+  outcomeTable(pg, r);
 
   const QStringList lines = notes(r);
   if (!lines.isEmpty()) {

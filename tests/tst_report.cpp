@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "platform/textfile.h"
+#include "problems/problems.h"
 #include "report/classreport.h"
 #include "report/reportcommand.h"
 #include "report/reportpdf.h"
@@ -107,7 +108,7 @@ struct ClassFixture {
                      {6, "5 6 1"},
                      {7, "5 7 1"}});
 
-    save("7", 0, 1, answer("-{3/2}x+4"));
+    save("7", 0, 1, answer("4-{3/2}x"));  // the same mistake as 101's second answer, in another form
     save("7", 1, 1, answer("0"));
     save("7", 1, 2, answer("2"));
     save("7", 2, 1, {});           // an empty answer written
@@ -148,6 +149,7 @@ class TestReport : public QObject {
   void csvRowByRow();
   void summaries();
   void damagedFilesReportedAndSkipped();
+  void outcomesAndFrequentWrongAnswers();
   void csvValuesQuoted_data();
   void csvValuesQuoted();
   void commandLine_data();
@@ -165,37 +167,81 @@ void TestReport::csvRowByRow() {
   QVERIFY(!bytes.mid(3).replace("\r\n", "").contains('\n'));
   const QString t = QStringLiteral("2026/06/01 10:%1:%2");
   auto at = [&](int field, int n) { return t.arg(field, 2, 10, QChar(u'0')).arg(n, 2, 10, QChar(u'0')); };
+  // After the date: how the newest answer was marked, then the field's
+  // answers by outcome (right, other form, upside down, sign, intercept,
+  // slope, exchanged, not a number, other, empty, unreadable, undecided).
+  auto marks = [](const char* last, std::initializer_list<int> counts) {
+    QString out = u',' + QString::fromUtf8(last);
+    for (int n : counts) out += u',' + QString::number(n);
+    return out;
+  };
+  const QString none = marks("", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const QString right1 = marks("正解", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   const QStringList expected = {
-      QStringLiteral("生徒番号,問題・解答欄,取り組み,正解,解答の数,最後の解答,最後の解答の日時"),
-      QStringLiteral("7,（１）直線ＣＰの式,1,0,1,−3/2x+4,") + at(0, 1),
-      QStringLiteral("7,（２）ｍ,1,0,2,2,") + at(1, 2),
-      QStringLiteral("7,（３）ｂの範囲（左）,1,0,1,,") + at(2, 1),
-      QStringLiteral("7,（３）ｂの範囲（右）,0,0,0,,"),
-      QStringLiteral("7,（４）直線（ａ）,1,1,1,x+1,") + at(4, 1),
-      QStringLiteral("7,（４）直線（ｂ）,0,0,0,,"),
-      QStringLiteral("7,（４）交点Ｐのｘ座標,1,0,1,\"x^2,\",") + at(6, 1),
-      QStringLiteral("7,（４）交点Ｐのｙ座標,0,0,0,,"),
-      QStringLiteral("12,（１）直線ＣＰの式,1,1,2,−3/2x+3,") + at(0, 2),
-      QStringLiteral("12,（２）ｍ,0,0,0,,"),
-      QStringLiteral("12,（３）ｂの範囲（左）,0,0,0,,"),
-      QStringLiteral("12,（３）ｂの範囲（右）,0,0,0,,"),
-      QStringLiteral("12,（４）直線（ａ）,0,0,0,,"),
-      QStringLiteral("12,（４）直線（ｂ）,1,0,1,,") + at(5, 1),
-      QStringLiteral("12,（４）交点Ｐのｘ座標,1,1,1,3/2,") + at(6, 1),
-      QStringLiteral("12,（４）交点Ｐのｙ座標,0,0,0,,"),
-      QStringLiteral("101,（１）直線ＣＰの式,1,1,3,−3/2x+3,") + at(0, 3),
-      QStringLiteral("101,（２）ｍ,1,1,1,0,") + at(1, 1),
-      QStringLiteral("101,（３）ｂの範囲（左）,1,1,1,1,") + at(2, 1),
-      QStringLiteral("101,（３）ｂの範囲（右）,1,1,1,7,") + at(3, 1),
-      QStringLiteral("101,（４）直線（ａ）,1,1,1,x+1,") + at(4, 1),
-      QStringLiteral("101,（４）直線（ｂ）,1,1,1,−5/3x+5,") + at(5, 1),
-      QStringLiteral("101,（４）交点Ｐのｘ座標,1,1,1,3/2,") + at(6, 1),
-      QStringLiteral("101,（４）交点Ｐのｙ座標,1,1,1,5/2,") + at(7, 1),
+      QStringLiteral("生徒番号,問題・解答欄,取り組み,正解,解答の数,最後の解答,最後の解答の日時,最後の解答の結果,"
+                     "正解,値は正しいが形が違う,傾きの分母と分子が逆,傾きの符号が違う,切片が違う,傾きが違う,"
+                     "傾きと切片が入れかわり,数で答えていない,その他の誤り,空欄,式として読めない,確かめられない"),
+      QStringLiteral("7,（１）直線ＣＰの式,1,0,1,4−3/2x,") + at(0, 1) +
+          marks("切片が違う", {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}),
+      QStringLiteral("7,（２）ｍ,1,0,2,2,") + at(1, 2) + marks("その他の誤り", {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}),
+      QStringLiteral("7,（３）ｂの範囲（左）,1,0,1,,") + at(2, 1) + marks("空欄", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}),
+      QStringLiteral("7,（３）ｂの範囲（右）,0,0,0,,") + none,
+      QStringLiteral("7,（４）直線（ａ）,1,1,1,x+1,") + at(4, 1) + right1,
+      QStringLiteral("7,（４）直線（ｂ）,0,0,0,,") + none,
+      QStringLiteral("7,（４）交点Ｐのｘ座標,1,0,1,\"x^2,\",") + at(6, 1) +
+          marks("式として読めない", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}),
+      QStringLiteral("7,（４）交点Ｐのｙ座標,0,0,0,,") + none,
+      QStringLiteral("12,（１）直線ＣＰの式,1,1,2,−3/2x+3,") + at(0, 2) +
+          marks("正解", {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}),
+      QStringLiteral("12,（２）ｍ,0,0,0,,") + none,
+      QStringLiteral("12,（３）ｂの範囲（左）,0,0,0,,") + none,
+      QStringLiteral("12,（３）ｂの範囲（右）,0,0,0,,") + none,
+      QStringLiteral("12,（４）直線（ａ）,0,0,0,,") + none,
+      QStringLiteral("12,（４）直線（ｂ）,1,0,1,,") + at(5, 1) + none,
+      QStringLiteral("12,（４）交点Ｐのｘ座標,1,1,1,3/2,") + at(6, 1) + right1,
+      QStringLiteral("12,（４）交点Ｐのｙ座標,0,0,0,,") + none,
+      QStringLiteral("101,（１）直線ＣＰの式,1,1,3,−3/2x+3,") + at(0, 3) +
+          marks("正解", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}),
+      QStringLiteral("101,（２）ｍ,1,1,1,0,") + at(1, 1) + right1,
+      QStringLiteral("101,（３）ｂの範囲（左）,1,1,1,1,") + at(2, 1) + right1,
+      QStringLiteral("101,（３）ｂの範囲（右）,1,1,1,7,") + at(3, 1) + right1,
+      QStringLiteral("101,（４）直線（ａ）,1,1,1,x+1,") + at(4, 1) + right1,
+      QStringLiteral("101,（４）直線（ｂ）,1,1,1,−5/3x+5,") + at(5, 1) + right1,
+      QStringLiteral("101,（４）交点Ｐのｘ座標,1,1,1,3/2,") + at(6, 1) + right1,
+      QStringLiteral("101,（４）交点Ｐのｙ座標,1,1,1,5/2,") + at(7, 1) + right1,
       QString(),
   };
-  const QStringList lines = csvLines(bytes);
+  const QStringList lines = csvLines(bytes).mid(0, expected.size());
   for (int i = 0; i < std::min(lines.size(), expected.size()); ++i) QCOMPARE(lines[i], expected[i]);
   QCOMPARE(lines.size(), expected.size());
+}
+
+void TestReport::outcomesAndFrequentWrongAnswers() {
+  ClassFixture fx;
+  report::AnswerKeys keys(env_.programFolder, nullptr);
+  const report::ClassReport r = report::readClass(fx.root(), keys);
+  // 4−3/2x and −3/2x+4 are one wrong answer written twice; x+1 (d12) and x
+  // (d101) are two others.
+  const QList<report::ClassReport::WrongAnswer> wrong = r.frequentWrong(0, report::kFrequentWrong);
+  QCOMPARE(wrong.size(), 3);
+  QCOMPARE(wrong[0].text, QStringLiteral("4−3/2x"));
+  QCOMPARE(wrong[0].count, 2);
+  QCOMPARE(wrong[0].outcome, Outcome::InterceptWrong);
+  QCOMPARE(r.outcomes(0)[int(Outcome::Right)], 2);
+  QCOMPARE(r.outcomes(0)[int(Outcome::Wrong)], 2);
+  // The CSV's last sections: the outcomes per field, then the wrong answers.
+  const QStringList lines = csvLines(report::csv(r, false));
+  const qsizetype wrongHead = lines.indexOf(QStringLiteral("問題・解答欄,よくある誤答,書いた回数,誤りの種類"));
+  QVERIFY(wrongHead > 0);
+  QCOMPARE(lines[wrongHead + 1], QStringLiteral("（１）直線ＣＰの式,4−3/2x,2,切片が違う"));
+  QVERIFY(lines.contains(QStringLiteral("（１）直線ＣＰの式,2,0,0,0,2,0,0,0,2,0,0,0")));
+
+  // What the student was told when he wrote the answer counts, not what the
+  // keys say today: a kept mark wins over marking again.
+  QVERIFY(writeTextFile(fx.student(QStringLiteral("7")) + QStringLiteral("/kaitou/Ym242_5_0_1.dat"),
+                        {Problems::markLine({Outcome::SlopeSign, QStringLiteral("傾きの符号が違います。")})}));
+  const report::ClassReport again = report::readClass(fx.root(), keys);
+  QCOMPARE(again.students[0].fields[0].lastOutcome, std::optional<Outcome>(Outcome::SlopeSign));
 }
 
 void TestReport::summaries() {
@@ -203,7 +249,8 @@ void TestReport::summaries() {
   report::AnswerKeys keys(env_.programFolder, nullptr);
   const report::ClassReport r = report::readClass(fx.root(), keys);
   QStringList lines = csvLines(report::csv(r, true));
-  const QStringList tail = lines.mid(lines.indexOf(QString()) + 1);
+  QStringList tail = lines.mid(lines.indexOf(QString()) + 1);
+  tail = tail.mid(0, tail.indexOf(QString()) + 1);
   QCOMPARE(tail, QStringList({QStringLiteral("生徒番号,正解した欄（8 欄中）,取り組んだ欄,書き込んだ解答の数"),
                               QStringLiteral("7,1,5,6"), QStringLiteral("12,2,3,4"), QStringLiteral("101,8,8,10"),
                               QString()}));
@@ -361,7 +408,9 @@ void TestReport::realProgramWithoutDisplay() {
   QVERIFY(p.waitForFinished(30000));
   QCOMPARE(p.exitCode(), 0);
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
-  QVERIFY2(text.contains(QStringLiteral("学習の記録")) && text.contains(QStringLiteral("1 / 1")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("学習の記録")) && text.contains(QStringLiteral("1 / 2")) &&
+               text.contains(QStringLiteral("よくある誤答")) && text.contains(QStringLiteral("切片が違う")),
+           qPrintable(text));
   for (const char* number : {"7", "12", "101"})
     QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s").arg(QLatin1String(number))).match(text).hasMatch(),
              qPrintable(text));
