@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "editor/algebra.h"
 #include "editor/expression.h"
 #include "explain/explanationindex.h"
 #include "explain/linkword.h"
@@ -20,6 +21,7 @@
 #include "platform/freelist.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/textfile.h"
+#include "problems/marking.h"
 #include "problems/problems.h"
 #include "storage/storage.h"
 
@@ -350,6 +352,7 @@ class Checker {
       if (used->sound) break;
     }
     const QString stateFile = used->path;
+    const std::array<MarkRule, kProblemFields> rules = readRules();
 
     QSet<QString> read;
     for (int f = 0; f < kProblemFields; ++f) {
@@ -387,10 +390,21 @@ class Checker {
         if (!first) {
           first = expr.expression;
           firstName = name;
-        } else if (!equalAsFunctions(*first, *expr.expression)) {
+        } else if (const Comparison c = compareAnswers(*first, *expr.expression); c.verdict == Verdict::Undecided) {
+          add(path, {},
+              say(QStringLiteral("「%1」が最初の答え %2 の「%3」と等しいか決められません（%4）"),
+                  QStringLiteral("cannot decide whether \"%1\" equals the first key %2, \"%3\" (%4)"))
+                  .arg(plainText(*expr.expression), firstName, plainText(*first), doubtWords(c.doubt)));
+        } else if (c.verdict == Verdict::Unequal) {
           add(path, {},
               say(QStringLiteral("「%1」は最初の答え %2 の「%3」と等しくありません"),
                   QStringLiteral("\"%1\" is not equal to the first key %2, \"%3\""))
+                  .arg(plainText(*expr.expression), firstName, plainText(*first)));
+        } else if (rules[f] == MarkRule::Form && !writtenInForm(*expr.expression, *first)) {
+          // Still right by its cells, but it teaches a form the field refuses.
+          add(path, {},
+              say(QStringLiteral("「%1」は最初の答え %2 の「%3」の形ではありません（採点のしかた form）"),
+                  QStringLiteral("\"%1\" is not written in the form of the first key %2, \"%3\" (marking rule form)"))
                   .arg(plainText(*expr.expression), firstName, plainText(*first)));
         }
       }
@@ -420,6 +434,49 @@ class Checker {
                          .arg(kProblemFields));
       }
     }
+  }
+
+  QString doubtWords(Doubt d) const {
+    switch (d) {
+      case Doubt::Undefined: return say(QStringLiteral("0 でわる計算があります"), QStringLiteral("it divides by zero"));
+      case Doubt::TooLarge:
+        return say(QStringLiteral("数や指数が大きすぎます"), QStringLiteral("its numbers or powers are too large"));
+      case Doubt::ExponentNotWhole:
+        return say(QStringLiteral("指数が整数ではありません"), QStringLiteral("an exponent is not a whole number"));
+      case Doubt::None: break;
+    }
+    return say(QStringLiteral("式の値ではありません"), QStringLiteral("it is not a value"));
+  }
+
+  // The page's marking rules, as the program reads them: a field without a
+  // sound line marks exact.
+  std::array<MarkRule, kProblemFields> readRules() {
+    std::array<MarkRule, kProblemFields> rules;
+    rules.fill(MarkRule::Exact);
+    const QString name = Problems::ruleFileName(kProblemPage);
+    QString path = locateData(program_, name);
+    if (path.isEmpty()) path = locateData(contentRoot_, name);
+    if (path.isEmpty()) return rules;
+    QString text;
+    if (FileResult r = readTextFile(path, &text); !r) {
+      add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(r.error));
+      return rules;
+    }
+    const QStringList lines = splitLines(text);
+    for (int f = 0; f < std::min<int>(static_cast<int>(lines.size()), kProblemFields); ++f) {
+      QString why;
+      if (const std::optional<MarkRule> rule = Problems::parseRuleLine(lines[f], &why)) {
+        rules[f] = *rule;
+        continue;
+      }
+      FreeListReader words(lines[f]);
+      add(path, lineAt(f + 1),
+          say(QStringLiteral(
+                  "採点のしかた「%1」がわかりません（exact、value、form のどれかです）。この欄は一字ずつ比べます"),
+              QStringLiteral("unknown marking rule \"%1\" (exact, value or form): the field is marked cell for cell"))
+              .arg(words.atEnd() ? QString() : words.next().left(20)));
+    }
+    return rules;
   }
 
   struct States {

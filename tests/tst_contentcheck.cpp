@@ -56,6 +56,25 @@ QString linkDocument(const QString& word) {
   return rtf + QStringLiteral("}\\par}");
 }
 
+// A key file for an answer written on paper: "{2/3}" a stacked fraction
+// (numerator 2 over 3), "^" before a character an exponent.
+QString keyFile(const QString& s) {
+  QString out;
+  for (int i = 0; i < s.size(); ++i) {
+    if (s[i] == u'{') {
+      const qsizetype slash = s.indexOf(u'/', i), close = s.indexOf(u'}', i);
+      for (QChar c : s.mid(slash + 1, close - slash - 1)) out += QStringLiteral("%1,bunbo,False\r\n").arg(c);
+      for (QChar c : s.mid(i + 1, slash - i - 1)) out += QStringLiteral("%1,bunsi,False\r\n").arg(c);
+      i = static_cast<int>(close);
+    } else if (s[i] == u'^') {
+      out += QStringLiteral("%1,futuu,True\r\n").arg(s[++i]);
+    } else {
+      out += QStringLiteral("%1,futuu,False\r\n").arg(s[i]);
+    }
+  }
+  return out;
+}
+
 // One fault put into the copy.
 enum class Fault {
   None,
@@ -68,6 +87,9 @@ enum class Fault {
   UndrawablePicture,
   ModeFileWrong,
   ModeFileMissing,
+  EqualAtSamplePointsOnly,
+  KeyNotInForm,
+  UnknownRule,
 };
 
 }  // namespace
@@ -110,6 +132,18 @@ void breakCopy(const QString& root, Fault fault) {
       QVERIFY(writeCp932(root + QStringLiteral("/data/CDFD.dat"), QStringLiteral("\"no\",\"No\"\r\n")));
       break;
     case Fault::ModeFileMissing: QVERIFY(QFile::remove(root + QStringLiteral("/data/CDFD.dat"))); break;
+    case Fault::EqualAtSamplePointsOnly:
+      // Equal to x+1 at 2/3, −3/7 and 5/9, and too large for 64 bits at other small points.
+      QVERIFY(writeCp932(root + QStringLiteral("/CDROM/data/DA242_5_5_2.dat"),
+                         keyFile(QStringLiteral("x+1+(x-{2/3})(x+{3/7})(x-{5/9})x^1^9"))));
+      break;
+    case Fault::KeyNotInForm:
+      QVERIFY(writeCp932(root + QStringLiteral("/CDROM/data/DA242_5_5_2.dat"), keyFile(QStringLiteral("(x+1)"))));
+      break;
+    case Fault::UnknownRule:
+      QVERIFY(writeCp932(root + QStringLiteral("/CDROM/data/DR242_5.dat"),
+                         QStringLiteral("form\r\nform\r\nsloppy\r\nform\r\n")));
+      break;
   }
 }
 }  // namespace
@@ -161,6 +195,20 @@ void TestContentCheck::brokenCopy_data() {
       << Fault::ModeFileWrong << false
       << QStringList{QStringLiteral("data/CDFD.dat: line 1: \"no\", \"No\": both values must be Yes or No"),
                      QStringLiteral("data/CDFD.dat: the mode file asks for the content CD-ROM")};
+  QTest::newRow("key equal to the first at a few points only")
+      << Fault::EqualAtSamplePointsOnly << false
+      << QStringList{QStringLiteral("CDROM/data/DA242_5_5_2.dat: \"x+1+(x−2/3)(x+3/7)(x−5/9)x^19\" is not equal "
+                                    "to the first key DA242_5_5_1.dat, \"x+1\"")};
+  QTest::newRow("key not in the field's form")
+      << Fault::KeyNotInForm << false
+      << QStringList{QStringLiteral("CDROM/data/DA242_5_5_2.dat: \"(x+1)\" is not written in the form of the first "
+                                    "key DA242_5_5_1.dat, \"x+1\" (marking rule form)")};
+  QTest::newRow("unknown marking rule") << Fault::UnknownRule << false
+                                        << QStringList{QStringLiteral(
+                                               "CDROM/data/DR242_5.dat: line 3: unknown marking rule \"sloppy\"")};
+  QTest::newRow("unknown marking rule, in Japanese")
+      << Fault::UnknownRule << true
+      << QStringList{QStringLiteral("CDROM/data/DR242_5.dat: 3 行目: 採点のしかた「sloppy」がわかりません")};
   // The rest is still checked, against the content beside the program.
   QTest::newRow("mode file missing")
       << Fault::ModeFileMissing << false
