@@ -51,11 +51,6 @@ Poly constant(const mpq_class& c) {
   return p;
 }
 
-const Poly& one() {
-  static const Poly p = constant(1);
-  return p;
-}
-
 bool isConstant(const Poly& p) { return p.empty() || (p.size() == 1 && p.begin()->first == Monomial{}); }
 mpq_class constantOf(const Poly& p) { return p.empty() ? mpq_class(0) : p.begin()->second; }
 
@@ -111,44 +106,53 @@ Poly multiply(const Poly& a, const Poly& b) {
   return out;
 }
 
-// A quotient num / den; den is never the zero polynomial, and is 1 whenever
-// it is a constant.
+// A quotient num / den.  den is never the zero polynomial; it is empty for
+// 1 (most values have no letter below a fraction bar, and an empty map
+// costs nothing to make), and never another constant.
 struct Value {
   Poly num;
-  Poly den = one();
+  Poly den;
 };
+
+// p times a denominator (empty: 1).
+Poly timesDen(const Poly& p, const Poly& den) { return den.empty() ? p : multiply(p, den); }
+Poly denTimesDen(const Poly& a, const Poly& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return multiply(a, b);
+}
 
 Value normalised(Poly num, Poly den) {
   if (num.empty()) return {};
-  if (isConstant(den)) {
+  if (!den.empty() && isConstant(den)) {
     const mpq_class d = constantOf(den);
     if (d != 1) num = scaled(std::move(num), mpq_class(1) / d);
-    return {std::move(num), one()};
+    return {std::move(num), {}};
   }
   return {std::move(num), std::move(den)};
 }
 
 Value add(const Value& a, const Value& b) {
   if (a.den == b.den) return normalised(add(a.num, b.num), a.den);
-  return normalised(add(multiply(a.num, b.den), multiply(b.num, a.den)), multiply(a.den, b.den));
+  return normalised(add(timesDen(a.num, b.den), timesDen(b.num, a.den)), denTimesDen(a.den, b.den));
 }
 
 Value negated(const Value& a) { return {negated(a.num), a.den}; }
 
-Value multiply(const Value& a, const Value& b) { return normalised(multiply(a.num, b.num), multiply(a.den, b.den)); }
+Value multiply(const Value& a, const Value& b) { return normalised(multiply(a.num, b.num), denTimesDen(a.den, b.den)); }
 
 Value divide(const Value& a, const Value& b) {
   if (b.num.empty()) throw NoNormalForm{Doubt::Undefined};
-  return normalised(multiply(a.num, b.den), multiply(a.den, b.num));
+  return normalised(timesDen(a.num, b.den), timesDen(b.num, a.den));
 }
 
 Value power(Value base, long n) {
   if (base.num.empty() && n <= 0) throw NoNormalForm{Doubt::Undefined};
   if (n < 0) {
-    base = normalised(base.den, base.num);
+    base = normalised(base.den.empty() ? constant(1) : base.den, base.num);
     n = -n;
   }
-  Value result{one(), one()};
+  Value result{constant(1), {}};
   while (n > 0) {
     if (n & 1) result = multiply(result, base);
     n >>= 1;
@@ -159,11 +163,27 @@ Value power(Value base, long n) {
 
 bool equal(const Value& a, const Value& b) {
   if (a.den == b.den) return a.num == b.num;
-  return multiply(a.num, b.den) == multiply(b.num, a.den);
+  return timesDen(a.num, b.den) == timesDen(b.num, a.den);
 }
 
 // "12.50" -> 25/2, of any length.
 mpq_class numberValue(const QString& text) {
+  // Most numbers fit a machine word: no string conversion for them.
+  if (text.size() <= 18) {
+    long long num = 0, den = 1;
+    bool afterPoint = false;
+    for (QChar c : text) {
+      if (c == u'.') {
+        afterPoint = true;
+        continue;
+      }
+      num = num * 10 + (c.unicode() - u'0');
+      if (afterPoint) den *= 10;
+    }
+    mpq_class q(static_cast<long>(num), static_cast<unsigned long>(den));
+    q.canonicalize();
+    return q;
+  }
   QString digits;
   int afterPoint = -1;
   for (QChar c : text) {
@@ -203,7 +223,7 @@ struct Normaliser {
   Value at(int i) const {
     const ExpressionNode& n = e.node(i);
     switch (n.type) {
-      case NodeType::Number: return {constant(numberValue(n.text)), one()};
+      case NodeType::Number: return {constant(numberValue(n.text)), {}};
       case NodeType::Variable:
       case NodeType::Symbol: {
         const int k = letterIndex(n.text);
@@ -212,7 +232,7 @@ struct Normaliser {
         m[k] = 1;
         Poly p;
         p.emplace(m, 1);
-        return {std::move(p), one()};
+        return {std::move(p), {}};
       }
       case NodeType::Paren:
       case NodeType::Plus: return at(n.kids[0]);
@@ -220,7 +240,16 @@ struct Normaliser {
       case NodeType::PlusMinus: return minusAt(i) ? negated(at(n.kids[0])) : at(n.kids[0]);
       case NodeType::Sum: {
         Value total = at(n.kids[0]);
-        for (std::size_t k = 1; k < n.kids.size(); ++k) total = add(total, at(n.kids[k]));
+        for (std::size_t k = 1; k < n.kids.size(); ++k) {
+          const Value v = at(n.kids[k]);
+          if (!total.den.empty() || !v.den.empty()) {
+            total = add(total, v);
+            continue;
+          }
+          // Polynomials add in place.
+          for (const auto& [m, c] : v.num) addTerm(total.num, m, c);
+          checkTerms(total.num);
+        }
         return total;
       }
       case NodeType::Product: {
@@ -235,7 +264,7 @@ struct Normaliser {
       case NodeType::Power: {
         const Value base = at(n.kids[0]);
         const Value exponent = at(n.kids[1]);
-        if (!isConstant(exponent.num) || !isConstant(exponent.den)) throw NoNormalForm{Doubt::ExponentNotWhole};
+        if (!isConstant(exponent.num) || !exponent.den.empty()) throw NoNormalForm{Doubt::ExponentNotWhole};
         const mpq_class x = constantOf(exponent.num);
         if (x.get_den() != 1) throw NoNormalForm{Doubt::ExponentNotWhole};
         if (abs(x) > kMaxDegree) throw NoNormalForm{Doubt::TooLarge};
@@ -363,7 +392,7 @@ std::optional<LinearValue> linearValue(const Expression& e, int node) {
   } catch (const NotAValue&) {
     return std::nullopt;
   }
-  if (values.size() != 1 || !isConstant(values[0].den)) return std::nullopt;
+  if (values.size() != 1 || !values[0].den.empty()) return std::nullopt;
   LinearValue out;
   int letter = -1;
   for (const auto& [m, c] : values[0].num) {
