@@ -614,4 +614,3 @@ Evaluation evaluate(const Expression& e, const Bindings& bindings) {
   Evaluator ev{e, bindings};
   return ev.at(e.root);
 }
-

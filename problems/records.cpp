@@ -167,12 +167,10 @@ void Problems::RestoreAnswers() {
     editor_.CurrentField[page()] = f;
     editor_.LayoutField();
     editor_.DrawField();
-    const Marking marking = markField(f);
-    const bool correct = marking.right();
-    if (view_) {
-      view_->setMark(f, correct);
-      view_->showFeedback(f, marking);
-    }
+    // Opening the page shows the marks; words come with writing an answer
+    // (and with stepping through earlier ones).
+    const bool correct = IsAnswerCorrect(f);
+    if (view_) view_->setMark(f, correct);
     if (!correct && firstOpen < 0) firstOpen = f;
   }
   if (firstOpen < 0 || firstOpen > lastField()) firstOpen = 0;

@@ -196,10 +196,21 @@ void TestAccessibility::answerFieldReadsItsAnswer() {
   QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()), reading);
   QCOMPARE(field->text(QAccessible::Description), QString());
 
-  // Written and marked correct: the ○ is part of the description.
+  // Written and marked correct: what marking said is the description, and
+  // stands under the field.
   fx.main()->button(QStringLiteral("Command43"))->click();
   QVERIFY(fx.page()->markShown(0));
-  QCOMPARE(field->text(QAccessible::Description), QStringLiteral("正解"));
+  QCOMPARE(field->text(QAccessible::Description), QStringLiteral("正解です。"));
+  QVERIFY(fx.page()->feedback(0)->isVisible());
+  QCOMPARE(fx.page()->feedback(0)->text(), QStringLiteral("正解です。"));
+
+  // The words stay until the answer changes.
+  fx.page()->Picture1_Click(0);
+  QCOMPARE(fx.page()->feedback(0)->text(), QStringLiteral("正解です。"));
+  QTest::keyClick(fx.page()->field(0), Qt::Key_Backspace);
+  QCOMPARE(fx.content(0), QStringLiteral("-2b3nx+"));
+  QVERIFY(!fx.page()->feedback(0)->isVisible());
+  QCOMPARE(field->text(QAccessible::Description), QStringLiteral("正解"));  // the ○ stands until written again
 }
 
 void TestAccessibility::litPositionIsDescribed() {

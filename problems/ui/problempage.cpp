@@ -208,11 +208,14 @@ ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
     mark->hide();
     marks_[i] = mark;
 
-    // Marking's words stand just under the field, over whatever is there.
+    // Marking's words stand just under the field, a note over whatever is
+    // there until the answer changes.
     auto* said = new QLabel(this);
     said->setObjectName(QStringLiteral("Feedback_%1").arg(i));
     said->setFont(ui::font(ui::kPGothic, 9.75, true));
-    said->setAutoFillBackground(true);
+    said->setFrameShape(QFrame::Box);
+    said->setMargin(1);
+    ui::setBackground(said, rgb::kLightYellow);
     said->setAttribute(Qt::WA_TransparentForMouseEvents);
     said->move(ui::px(fp.left), ui::px(fp.top + kFieldHeight));
     said->hide();

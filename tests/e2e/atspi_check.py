@@ -4,6 +4,8 @@
   atspi_check.py walk                  no enabled control without a name, no blank
                                         key exposed, the eight answer fields there
   atspi_check.py field NAME TEXT       the field named NAME says TEXT
+  atspi_check.py described NAME TEXT   the field named NAME is described as TEXT
+                                        (what marking said of its answer)
   atspi_check.py listen SECONDS FILE [UNTIL]
                                        writes the text changes announced during
                                         SECONDS into FILE (sooner once one says UNTIL)
@@ -97,6 +99,20 @@ def check_field(name, want):
     return ["no field named %s" % name]
 
 
+def check_description(name, want, seconds=5.0):
+    """The field's description (what marking said of its answer) is `want`."""
+    said = None
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        for node in everything():
+            if node.get_role() in FIELDS and node.get_name() == name:
+                said = node.get_description()
+                if said == want:
+                    return []
+        time.sleep(0.2)
+    return ["%s is described as %r, not %r" % (name, said, want)]
+
+
 def listen(seconds, path, until=None):
     heard = []
 
@@ -126,6 +142,8 @@ def main():
         problems = check_walk()
     elif what == "field":
         problems = check_field(sys.argv[2], sys.argv[3])
+    elif what == "described":
+        problems = check_description(sys.argv[2], sys.argv[3])
     elif what == "listen":
         problems = listen(float(sys.argv[2]), sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
     else:

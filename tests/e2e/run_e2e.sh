@@ -400,6 +400,21 @@ xdotool key Escape
 for _ in $(seq 50); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.1; done
 [ "$(count_windows)" -eq 0 ] || fail "Esc did not close the explanation viewer"
 focus "$main"
+# Three answers written: each field is described by what marking said of it
+# (right; letters for a number; cells that are no expression), and the words
+# stand under the field.
+xdotool key Return
+xdotool type --delay 40 "x-x"
+xdotool key Return
+xdotool type --delay 40 "("
+xdotool key Return
+sleep 0.5
+for said in "（１） 直線ＣＰの式 ｙ＝|正解です。" "（２） ｍ＝|数で答えましょう。" \
+            "（３） ≦ｂ≦ の左|式として読めません：かっこの中に何も書かれていません。"; do
+  "$atspi_python" "$checker" described "${said%%|*}" "${said#*|}" >>"$work/atspi.log" 2>&1 ||
+    fail "the screen reader does not hear what marking said: $(tail -1 "$work/atspi.log")"
+done
+shot "15-marking-feedback"
 quit "$main"
 kill "$bus" 2>/dev/null || true
 bus=
