@@ -101,6 +101,7 @@ Poly multiply(const Poly& a, const Poly& b) {
       mpq_class c = ca * cb;
       checkSize(c);
       addTerm(out, m, c);
+      checkTerms(out);  // before the work grows with the square of the terms
     }
   checkTerms(out);
   return out;

@@ -17,6 +17,7 @@ class TestMarking : public QObject {
   void exactEquality();
   void randomRightfulForms();
   void outcomeWordsRoundTrip();
+  void anyCellsMarkedCalmly();
 };
 
 namespace {
@@ -193,6 +194,8 @@ void TestMarking::exactEquality_data() {
                                      << "x^6^5" << open;
   QTest::newRow("degree above 64") << "x^4^0x^4^0"
                                    << "x^8^0" << open;
+  QTest::newRow("too many terms") << "(x+y+π+1)^6^4"
+                                  << "(x+y+π+1)^6^4" << open;
   QTest::newRow("plus-minus as a set") << "±3"
                                        << "±(-3)" << eq;
   QTest::newRow("plus-minus is not plus") << "±3"
@@ -303,6 +306,27 @@ void TestMarking::outcomeWordsRoundTrip() {
   }
   QCOMPARE(ruleOfWord(QStringLiteral("form")), std::optional<MarkRule>(MarkRule::Form));
   QVERIFY(!ruleOfWord(QStringLiteral("Form")));
+}
+
+// Random cells from the keypad's characters in random positions, long
+// powers and sums among them: marking always ends with an outcome
+// and words, and says right only of an answer equal to the key.
+void TestMarking::anyCellsMarkedCalmly() {
+  const QStringList chars = {"0", "1", "2", "9", ".", "x", "y", "+", "-", "×", "÷", "(", ")", "=", "|", "±", "π"};
+  const CellKind kinds[] = {CellKind::Normal, CellKind::Normal, CellKind::Normal, CellKind::Denominator,
+                            CellKind::Numerator};
+  const FieldKeys keys = field(QStringLiteral("-{3/2}x+3"), MarkRule::Form);
+  const Expression key = expr(QStringLiteral("-{3/2}x+3"));
+  QRandomGenerator random(25);
+  for (int round = 0; round < 20000; ++round) {
+    Cells cells;
+    const int n = random.bounded(1, 51);
+    for (int i = 0; i < n; ++i)
+      cells.append({chars[random.bounded(chars.size())], kinds[random.bounded(5)], random.bounded(6) == 0});
+    const Marking m = markAnswer(keys, cells);
+    QVERIFY(!m.feedback.isEmpty());
+    if (m.right()) QCOMPARE(compareAnswers(key, *readAnswer(cells).expression).verdict, Verdict::Equal);
+  }
 }
 
 QTEST_GUILESS_MAIN(TestMarking)
