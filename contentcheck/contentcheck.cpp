@@ -358,6 +358,7 @@ class Checker {
     for (int f = 0; f < kProblemFields; ++f) {
       const int count = used->fields[f].KeyCount;
       std::optional<Expression> first;
+      QList<CellContent> firstCells;
       QString firstName;
       for (int k = 1; k <= count; ++k) {
         const QString name = Problems::keyFileName(kProblemPage, f, k, count);
@@ -389,6 +390,7 @@ class Checker {
         }
         if (!first) {
           first = expr.expression;
+          firstCells = cells;
           firstName = name;
         } else if (const Comparison c = compareAnswers(*first, *expr.expression); c.verdict == Verdict::Undecided) {
           add(path, {},
@@ -400,7 +402,7 @@ class Checker {
               say(QStringLiteral("「%1」は最初の答え %2 の「%3」と等しくありません"),
                   QStringLiteral("\"%1\" is not equal to the first key %2, \"%3\""))
                   .arg(plainText(*expr.expression), firstName, plainText(*first)));
-        } else if (rules[f] == MarkRule::Form && !writtenInForm(*expr.expression, *first)) {
+        } else if (rules[f] != MarkRule::Exact && !markAnswer(FieldKeys{rules[f], {firstCells}}, cells).right()) {
           // Still right by its cells, but it teaches a form the field refuses.
           add(path, {},
               say(QStringLiteral("「%1」は最初の答え %2 の「%3」の形ではありません（採点のしかた form）"),
