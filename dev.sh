@@ -12,7 +12,7 @@ if [ "$what" = test ]; then
   packages+=(xvfb xdotool x11-utils imagemagick poppler-utils libbenchmark-dev unrtf
              clang clang-format libclang-rt-14-dev pkg-config python3 desktop-file-utils appstream
              libxcb-xtest0-dev libxcb-damage0-dev libsm-dev libice-dev libxfixes-dev
-             dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi)
+             dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi lintian man-db dbus-x11)
 fi
 
 missing=()

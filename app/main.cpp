@@ -19,6 +19,7 @@
 #include "platform/instancelock.h"
 #include "platform/programfolder.h"
 #include "platform/rtf/rtfreader.h"
+#include "platform/sessionbus.h"
 #include "platform/systemend.h"
 #include "platform/ui/bringtofront.h"
 #include "platform/ui/fonts.h"
@@ -100,6 +101,9 @@ int runReport(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // A desktop without a session bus gets none started for it: a bus the
+  // library starts for the display outlives the program.
+  sessionbus::useExistingBusOnly();
   if (argc > 1 && qstrcmp(argv[1], "--report") == 0) return runReport(argc, argv);
   if (argc > 1 && qstrcmp(argv[1], "--print-text") == 0) {
     if (argc == 3) return printText(argc, argv);

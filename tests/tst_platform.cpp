@@ -1,5 +1,7 @@
 // Code page 932, the free-format list reader, safe writes and the volume scan.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,12 +14,14 @@
 #include "platform/drives.h"
 #include "platform/freelist.h"
 #include "platform/instancelock.h"
+#include "platform/sessionbus.h"
 #include "platform/textfile.h"
 #include "tests/mounts.h"
 
 class TestPlatform : public QObject {
   Q_OBJECT
  private slots:
+  void sessionBusNeverStarted();
   void codePageRoundTrip_data();
   void codePageRoundTrip();
   void freeList_data();
@@ -218,6 +222,27 @@ void TestPlatform::oneCopyPerUser() {
   ::close(parentAlive[1]);
   QVERIFY(QFileInfo::exists(whileHeld.path()));
   QVERIFY(whileHeld.tryLock());
+}
+
+// Without an address in the environment the program uses the user's bus
+// when there is one and never lets the bus library start one of its own.
+void TestPlatform::sessionBusNeverStarted() {
+  QTemporaryDir runtime;
+  QCOMPARE(sessionbus::addressWithout(QStringLiteral("unix:path=/run/user/1/bus"), runtime.path()), QString());
+  QCOMPARE(sessionbus::addressWithout({}, runtime.path()), QStringLiteral("disabled:"));
+  QCOMPARE(sessionbus::addressWithout({}, {}), QStringLiteral("disabled:"));
+  // A file named "bus" is no bus.
+  QVERIFY(writeTextFile(runtime.filePath(QStringLiteral("bus")), {}));
+  QCOMPARE(sessionbus::addressWithout({}, runtime.path()), QStringLiteral("disabled:"));
+  QFile::remove(runtime.filePath(QStringLiteral("bus")));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const QByteArray path = QFile::encodeName(runtime.filePath(QStringLiteral("bus")));
+  qstrncpy(addr.sun_path, path.constData(), sizeof addr.sun_path);
+  QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0);
+  QCOMPARE(sessionbus::addressWithout({}, runtime.path()), QStringLiteral("unix:path=") + runtime.filePath("bus"));
+  ::close(fd);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

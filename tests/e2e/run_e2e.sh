@@ -21,6 +21,11 @@ work=$(mktemp -d)
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 unset XDG_DOCUMENTS_DIR XDG_CONFIG_HOME QT_QPA_PLATFORM
+# A desktop without a session bus until step 10: nothing may start one for
+# the program and leave it behind (dbus-launch and its dbus-daemon).
+unset DBUS_SESSION_BUS_ADDRESS
+autolaunched() { pgrep -c -f "dbus-launch --autolaunch" || true; }
+autolaunched_before=$(autolaunched)
 
 # The display server picks a display number that is free both as a socket
 # file and as an abstract socket (another sandbox on the same machine may
@@ -419,4 +424,5 @@ quit "$main"
 kill "$bus" 2>/dev/null || true
 bus=
 unset DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+[ "$(autolaunched)" = "$autolaunched_before" ] || fail "a session bus was started for the program and left behind"
 echo "E2E passed; screenshots in $artifacts"

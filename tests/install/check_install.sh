@@ -22,9 +22,23 @@ for f in "${files[@]}"; do [ -e "$prefix/$f" ] || fail "$f not installed"; done
   fail "share/ichiji does not hold the whole installation data"
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry"
-grep -qx "Name=中２数学 １次関数問題" "$prefix/share/applications/$id.desktop" || fail "desktop entry name"
+grep -qx "Name\[ja\]=中２数学 １次関数問題" "$prefix/share/applications/$id.desktop" || fail "desktop entry name in Japanese"
+grep -qx "Name=Linear Functions Drill" "$prefix/share/applications/$id.desktop" || fail "desktop entry name in English"
 grep -qx "Categories=Education;Math;" "$prefix/share/applications/$id.desktop" || fail "desktop entry categories"
-appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "AppStream metadata"
+appstreamcli validate "$prefix/share/metainfo/$id.metainfo.xml" || fail "AppStream metadata"
+grep -q '<name xml:lang="ja">中２数学 １次関数問題</name>' "$prefix/share/metainfo/$id.metainfo.xml" ||
+  fail "Japanese name in the metadata"
+grep -q 'example\.' "$prefix/share/metainfo/$id.metainfo.xml" && fail "a placeholder address in the metadata"
+# The manual page renders, and names every mode.
+man=$(MANWIDTH=80 man -l "$prefix/share/man/man1/ichiji.1.gz" 2>&1) || fail "man -l: $man"
+for mode in --report --check-content --print-text --help --version; do
+  grep -q -- "$mode" <<<"$man" || fail "the manual page does not describe $mode"
+done
+# The usage without a display lists every mode.
+usage=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$prefix/bin/ichiji" --help) || fail "ichiji --help"
+for mode in --report --check-content --print-text --help --version; do
+  grep -q -- "$mode" <<<"$usage" || fail "ichiji --help does not list $mode"
+done
 grep -q '<release version="1.1.176"' "$prefix/share/metainfo/$id.metainfo.xml" || fail "release in the metadata"
 
 packages=$(mktemp -d)
@@ -41,4 +55,11 @@ for d in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-mincho fonts-urw-base35; d
   grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = 1.1.176 ] || fail "package version"
+# What a distribution asks of a package: no error and no warning from lintian
+# (its overrides carry their reasons), one paragraph of description.
+if command -v lintian >/dev/null; then
+  findings=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+  [ -z "$findings" ] || fail "lintian: $findings"
+fi
+dpkg-deb -f "$deb" Description | grep -q ';' && fail "stray ; in the package description"
 echo "Install check passed: $(basename "$deb"), depends on $depends"
