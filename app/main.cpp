@@ -20,6 +20,7 @@
 #include "platform/programfolder.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/sessionbus.h"
+#include "problems/practice.h"
 #include "platform/systemend.h"
 #include "platform/ui/bringtofront.h"
 #include "platform/ui/fonts.h"
@@ -98,6 +99,31 @@ int runReport(int argc, char* argv[]) {
                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), &drives};
   return report::run(args, env, out, err);
 }
+// ichiji --check-practice N: N variants of each question generated and
+// proved; every failure on standard error.
+int checkPractice(int argc, char* argv[]) {
+  bool ok = false;
+  const int count = argc == 3 ? QString::fromLocal8Bit(argv[2]).toInt(&ok) : 0;
+  if (!ok || count < 1 || count > 1000000) {
+    QTextStream(stderr) << "usage: ichiji --check-practice N   (N from 1 to 1000000)\n";
+    return 2;
+  }
+  const practice::CheckReport report = practice::check(count);
+  QTextStream err(stderr);
+  for (const QString& failure : report.failures) err << failure << '\n';
+  QTextStream out(stdout);
+  out << QStringLiteral("%1 variants checked (%2 of question (1), (2), (3), (4); different: %3, %4, %5, %6): ")
+             .arg(report.variants)
+             .arg(count)
+             .arg(report.distinct.value(0))
+             .arg(report.distinct.value(1))
+             .arg(report.distinct.value(2))
+             .arg(report.distinct.value(3))
+      << (report.failures.isEmpty() ? QStringLiteral("no problems found.\n")
+                                    : QStringLiteral("%1 problems found.\n").arg(report.failures.size()));
+  return report.failures.isEmpty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -111,6 +137,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (argc > 1 && qstrcmp(argv[1], "--check-content") == 0) return checkContent(argc, argv);
+  if (argc > 1 && qstrcmp(argv[1], "--check-practice") == 0) return checkPractice(argc, argv);
   QApplication app(argc, argv);
   app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QTranslator qtJapanese;
