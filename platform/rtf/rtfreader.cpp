@@ -773,11 +773,26 @@ class Builder {
     return QStringLiteral("?");
   }
 
+  // Code page 932 leaves the single byte 0xA0 undefined; word processors
+  // show it as a space (it is left, for instance, after a \u whose
+  // fallback, a two-byte character, is longer than \uc says).  A 0xA0
+  // that is the second byte of a character stays as it is.
+  static QByteArray lone932BytesAsSpaces(QByteArray bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < bytes.size())
+        ++i;
+      else if (b == 0xA0)
+        bytes[i] = ' ';
+    }
+    return bytes;
+  }
+
   void flushBytes() {
     if (bytes_.isEmpty()) return;
     if (!st_.ch.hidden) {
       const int cp = codePageOf(runFont(st_.ch));
-      const QString text = codepage::decode(cp, bytes_);
+      const QString text = codepage::decode(cp, cp == 932 ? lone932BytesAsSpaces(bytes_) : bytes_);
       noteUndecodable(cp, text);
       pendingText_ += text;
     }
