@@ -11,6 +11,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "app/messages.h"
 #include "app/program.h"
 #include "contentcheck/contentcheck.h"
 #include "platform/codepage.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/qtservices.h"
 #include "report/reportcommand.h"
 #include "startup/messages.h"
+#include "version.h"
 
 namespace {
 // ichiji --print-text FILE.rtf: the text the explanation reader builds
@@ -100,6 +102,15 @@ int runReport(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The usage and the version need no display and no application object.
+  if (argc > 1 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
+    QTextStream(stdout) << appmsg::kUsage;
+    return 0;
+  }
+  if (argc > 1 && qstrcmp(argv[1], "--version") == 0) {
+    QTextStream(stdout) << appmsg::version(kVersionMajor, kVersionMinor, kVersionPatch);
+    return 0;
+  }
   if (argc > 1 && qstrcmp(argv[1], "--report") == 0) return runReport(argc, argv);
   if (argc > 1 && qstrcmp(argv[1], "--print-text") == 0) {
     if (argc == 3) return printText(argc, argv);

@@ -127,12 +127,13 @@ struct ClassFixture {
 
 QStringList csvLines(const QByteArray& bytes) { return QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n")); }
 
-int runProgram(const QStringList& args, QByteArray* out, QByteArray* err) {
+// Runs the program without a display; `report` puts "--report" first.
+int runProgram(const QStringList& args, QByteArray* out, QByteArray* err, bool report = true) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(ICHIJI), QStringList{QStringLiteral("--report")} + args);
+  p.start(QStringLiteral(ICHIJI), (report ? QStringList{QStringLiteral("--report")} : QStringList()) + args);
   if (!p.waitForFinished(60000)) return -1;
   *out = p.readAllStandardOutput();
   *err = p.readAllStandardError();
@@ -154,6 +155,8 @@ class TestReport : public QObject {
   void commandLine();
   void folderForms();
   void realProgramWithoutDisplay();
+  void programUsageAndVersion_data();
+  void programUsageAndVersion();
 };
 
 void TestReport::csvRowByRow() {
@@ -374,6 +377,26 @@ void TestReport::realProgramWithoutDisplay() {
                .match(text)
                .hasMatch(),
            qPrintable(text));
+}
+
+void TestReport::programUsageAndVersion_data() {
+  QTest::addColumn<QString>("arg");
+  QTest::addColumn<QStringList>("said");  // on the standard output
+  const QStringList modes = {QStringLiteral("--report"), QStringLiteral("--check-content"),
+                             QStringLiteral("--print-text"), QStringLiteral("--version")};
+  QTest::newRow("--help") << "--help" << modes;
+  QTest::newRow("-h") << "-h" << modes;
+  QTest::newRow("--version") << "--version" << QStringList{QStringLiteral("ichiji 1.")};
+}
+
+void TestReport::programUsageAndVersion() {
+  QFETCH(QString, arg);
+  QFETCH(QStringList, said);
+  // Without a display: no window is opened, the program prints and ends.
+  QByteArray out, err;
+  QCOMPARE(runProgram({arg}, &out, &err, false), 0);
+  for (const QString& s : said) QVERIFY2(QString::fromUtf8(out).contains(s), out.constData());
+  QVERIFY2(err.isEmpty(), err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestReport)
