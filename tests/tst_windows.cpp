@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -42,6 +43,7 @@ class TestWindows : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase();
+  void allCorrectWindowNamesAGuideThatIsThere();
   void keypadButtons_data();
   void keypadButtons();
   void inertButtons();
@@ -174,10 +176,11 @@ void TestWindows::studentNumberWindow() {
   w.pressOk();
   QVERIFY(w.isVisible());
   QVERIFY(fx.messages.last().startsWith(QStringLiteral("その番号は使えません。")));
-  box->setText(QStringLiteral("12"));
+  box->setText(QStringLiteral(" １２　"));  // typed with the input method on
   sendKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QVERIFY(!w.isVisible());
   QCOMPARE(w.result(), int(QDialog::Accepted));
+  QCOMPARE(fx.program->storage.StudentNumber, QStringLiteral("12"));
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, w.pressCancel());
   QVERIFY(fx.program->storage.StudentNumber.isEmpty());
 
@@ -853,6 +856,23 @@ void TestWindows::screenshots() {
   shot(fx.program->itemList(), QStringLiteral("item-list"));
   fx.program->itemList()->searchButton()->click();
   if (QWidget* search = fx.program->itemList()->search()) shot(search, QStringLiteral("item-search"));
+}
+
+void TestWindows::allCorrectWindowNamesAGuideThatIsThere() {
+  // The file the window sends the student to is installed with the program.
+  AllCorrectDialog w;
+  QString named;
+  for (QLabel* label : w.findChildren<QLabel*>()) {
+    const int open = label->text().indexOf(u'「');
+    if (open >= 0) named = label->text().mid(open + 1, label->text().indexOf(u'」') - open - 1);
+  }
+  QCOMPARE(named, QStringLiteral("教材のご案内.txt"));
+  QFile guide(QStringLiteral(KWO_CONTENT_DIR "/") + named);
+  QVERIFY(guide.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(guide.readAll());
+  // Where the explanations are and how a teacher adds one.
+  for (const char* part : {"Kwofile", "CDROM/KWOFILE", "KwoData2.dat", "--check-content"})
+    QVERIFY2(text.contains(QString::fromLatin1(part)), part);
 }
 
 QTEST_MAIN(TestWindows)
