@@ -459,6 +459,10 @@ class Checker {
           add(path, lineAt(i + 1),
               say(QStringLiteral("答えの数が 0 です。この欄はいつまでも正解になりません"),
                   QStringLiteral("0 keys: this field can never be marked correct")));
+        if (s->Solved)
+          add(path, lineAt(i + 1),
+              say(QStringLiteral("正解の印（5 番目の値）が True です。まだ答えていない欄は False にしてください"),
+                  QStringLiteral("the solved flag (the 5th value) is True: a field not yet answered must be False")));
         continue;
       }
       sound = false;

@@ -68,6 +68,7 @@ enum class Fault {
   UndrawablePicture,
   ModeFileWrong,
   ModeFileMissing,
+  InstalledSolved,
 };
 
 }  // namespace
@@ -110,6 +111,7 @@ void breakCopy(const QString& root, Fault fault) {
       QVERIFY(writeCp932(root + QStringLiteral("/data/CDFD.dat"), QStringLiteral("\"no\",\"No\"\r\n")));
       break;
     case Fault::ModeFileMissing: QVERIFY(QFile::remove(root + QStringLiteral("/data/CDFD.dat"))); break;
+    case Fault::InstalledSolved: setStateLine(4, QStringLiteral("\"\",0,0,0,1,True,False,False")); break;
   }
 }
 }  // namespace
@@ -161,6 +163,10 @@ void TestContentCheck::brokenCopy_data() {
       << Fault::ModeFileWrong << false
       << QStringList{QStringLiteral("data/CDFD.dat: line 1: \"no\", \"No\": both values must be Yes or No"),
                      QStringLiteral("data/CDFD.dat: the mode file asks for the content CD-ROM")};
+  QTest::newRow("installed state marks a field solved")
+      << Fault::InstalledSolved << false
+      << QStringList{QStringLiteral("CDROM/data/DK242_5.dat: line 4: the solved flag (the 5th value) is True"),
+                     QStringLiteral("1 problems found.")};
   // The rest is still checked, against the content beside the program.
   QTest::newRow("mode file missing")
       << Fault::ModeFileMissing << false
