@@ -22,12 +22,13 @@ QString fieldShortName(int field);  // "直線（ｂ）"
 
 // One answer field of one student, as his saved records show it.
 struct FieldRecord {
-  int saved = 0;        // saved answers that belong to the field's count
+  int saved = 0;        // saved answers that belong to the field's count, empty ones left out
+  int blank = 0;        // empty answers written (Enter in an empty field), counted apart
   int newest = 0;       // the number of the answer the program restores (0: none)
-  bool tried = false;   // at least one saved answer
+  bool tried = false;   // at least one saved answer that is not empty
   bool solved = false;  // the newest saved answer is marked correct against the keys
   QString lastAnswer;   // that answer in plain text ("" when none or unreadable)
-  QDateTime lastSaved;  // its file's modification time (invalid when none)
+  QDateTime lastSaved;  // its file's modification time, the only time a saved answer has (invalid when none)
 };
 
 struct StudentRecord {
@@ -37,7 +38,8 @@ struct StudentRecord {
   QStringList problems;  // damaged files, each with its place and reason
   int solvedCount() const;
   int triedCount() const;
-  int answersWritten() const;
+  int answersWritten() const;  // not counting empty ones
+  int blanksWritten() const;
 };
 
 struct ClassReport {

@@ -169,31 +169,31 @@ void TestReport::csvRowByRow() {
   const QString t = QStringLiteral("2026/06/01 10:%1:%2");
   auto at = [&](int field, int n) { return t.arg(field, 2, 10, QChar(u'0')).arg(n, 2, 10, QChar(u'0')); };
   const QStringList expected = {
-      QStringLiteral("生徒番号,問題・解答欄,取り組み,正解,解答の数,最後の解答,最後の解答の日時"),
-      QStringLiteral("7,（１）直線ＣＰの式,1,0,1,−3/2x+4,") + at(0, 1),
-      QStringLiteral("7,（２）ｍ,1,0,2,2,") + at(1, 2),
-      QStringLiteral("7,（３）ｂの範囲（左）,1,0,1,,") + at(2, 1),
-      QStringLiteral("7,（３）ｂの範囲（右）,0,0,0,,"),
-      QStringLiteral("7,（４）直線（ａ）,1,1,1,x+1,") + at(4, 1),
-      QStringLiteral("7,（４）直線（ｂ）,0,0,0,,"),
-      QStringLiteral("7,（４）交点Ｐのｘ座標,1,0,1,\"x^2,\",") + at(6, 1),
-      QStringLiteral("7,（４）交点Ｐのｙ座標,0,0,0,,"),
-      QStringLiteral("12,（１）直線ＣＰの式,1,1,2,−3/2x+3,") + at(0, 2),
-      QStringLiteral("12,（２）ｍ,0,0,0,,"),
-      QStringLiteral("12,（３）ｂの範囲（左）,0,0,0,,"),
-      QStringLiteral("12,（３）ｂの範囲（右）,0,0,0,,"),
-      QStringLiteral("12,（４）直線（ａ）,0,0,0,,"),
-      QStringLiteral("12,（４）直線（ｂ）,1,0,1,,") + at(5, 1),
-      QStringLiteral("12,（４）交点Ｐのｘ座標,1,1,1,3/2,") + at(6, 1),
-      QStringLiteral("12,（４）交点Ｐのｙ座標,0,0,0,,"),
-      QStringLiteral("101,（１）直線ＣＰの式,1,1,3,−3/2x+3,") + at(0, 3),
-      QStringLiteral("101,（２）ｍ,1,1,1,0,") + at(1, 1),
-      QStringLiteral("101,（３）ｂの範囲（左）,1,1,1,1,") + at(2, 1),
-      QStringLiteral("101,（３）ｂの範囲（右）,1,1,1,7,") + at(3, 1),
-      QStringLiteral("101,（４）直線（ａ）,1,1,1,x+1,") + at(4, 1),
-      QStringLiteral("101,（４）直線（ｂ）,1,1,1,−5/3x+5,") + at(5, 1),
-      QStringLiteral("101,（４）交点Ｐのｘ座標,1,1,1,3/2,") + at(6, 1),
-      QStringLiteral("101,（４）交点Ｐのｙ座標,1,1,1,5/2,") + at(7, 1),
+      QStringLiteral("生徒番号,問題・解答欄,取り組み,正解,解答の数,最後の解答,最後の解答の日時（ファイルの日時）,空欄"),
+      QStringLiteral("7,（１）直線ＣＰの式,1,0,1,−3/2x+4,") + at(0, 1) + QStringLiteral(",0"),
+      QStringLiteral("7,（２）ｍ,1,0,2,2,") + at(1, 2) + QStringLiteral(",0"),
+      QStringLiteral("7,（３）ｂの範囲（左）,0,0,0,,") + at(2, 1) + QStringLiteral(",1"),  // an empty answer
+      QStringLiteral("7,（３）ｂの範囲（右）,0,0,0,,,0"),
+      QStringLiteral("7,（４）直線（ａ）,1,1,1,x+1,") + at(4, 1) + QStringLiteral(",0"),
+      QStringLiteral("7,（４）直線（ｂ）,0,0,0,,,0"),
+      QStringLiteral("7,（４）交点Ｐのｘ座標,1,0,1,\"x^2,\",") + at(6, 1) + QStringLiteral(",0"),
+      QStringLiteral("7,（４）交点Ｐのｙ座標,0,0,0,,,0"),
+      QStringLiteral("12,（１）直線ＣＰの式,1,1,2,−3/2x+3,") + at(0, 2) + QStringLiteral(",0"),
+      QStringLiteral("12,（２）ｍ,0,0,0,,,0"),
+      QStringLiteral("12,（３）ｂの範囲（左）,0,0,0,,,0"),
+      QStringLiteral("12,（３）ｂの範囲（右）,0,0,0,,,0"),
+      QStringLiteral("12,（４）直線（ａ）,0,0,0,,,0"),
+      QStringLiteral("12,（４）直線（ｂ）,1,0,1,,") + at(5, 1) + QStringLiteral(",0"),
+      QStringLiteral("12,（４）交点Ｐのｘ座標,1,1,1,3/2,") + at(6, 1) + QStringLiteral(",0"),
+      QStringLiteral("12,（４）交点Ｐのｙ座標,0,0,0,,,0"),
+      QStringLiteral("101,（１）直線ＣＰの式,1,1,3,−3/2x+3,") + at(0, 3) + QStringLiteral(",0"),
+      QStringLiteral("101,（２）ｍ,1,1,1,0,") + at(1, 1) + QStringLiteral(",0"),
+      QStringLiteral("101,（３）ｂの範囲（左）,1,1,1,1,") + at(2, 1) + QStringLiteral(",0"),
+      QStringLiteral("101,（３）ｂの範囲（右）,1,1,1,7,") + at(3, 1) + QStringLiteral(",0"),
+      QStringLiteral("101,（４）直線（ａ）,1,1,1,x+1,") + at(4, 1) + QStringLiteral(",0"),
+      QStringLiteral("101,（４）直線（ｂ）,1,1,1,−5/3x+5,") + at(5, 1) + QStringLiteral(",0"),
+      QStringLiteral("101,（４）交点Ｐのｘ座標,1,1,1,3/2,") + at(6, 1) + QStringLiteral(",0"),
+      QStringLiteral("101,（４）交点Ｐのｙ座標,1,1,1,5/2,") + at(7, 1) + QStringLiteral(",0"),
       QString(),
   };
   const QStringList lines = csvLines(bytes);
@@ -207,18 +207,19 @@ void TestReport::summaries() {
   const report::ClassReport r = report::readClass(fx.root(), keys);
   QStringList lines = csvLines(report::csv(r, true));
   const QStringList tail = lines.mid(lines.indexOf(QString()) + 1);
-  QCOMPARE(tail, QStringList({QStringLiteral("生徒番号,正解した欄（8 欄中）,取り組んだ欄,書き込んだ解答の数"),
-                              QStringLiteral("7,1,5,6"), QStringLiteral("12,2,3,4"), QStringLiteral("101,8,8,10"),
+  // Student 7's empty answer is counted apart: not tried, not an answer.
+  QCOMPARE(tail, QStringList({QStringLiteral("生徒番号,正解した欄（8 欄中）,取り組んだ欄,書き込んだ解答の数,空欄"),
+                              QStringLiteral("7,1,4,5,1"), QStringLiteral("12,2,3,4,0"), QStringLiteral("101,8,8,10,0"),
                               QString()}));
 
-  const int solved[8] = {2, 1, 1, 1, 2, 1, 2, 1}, tried[8] = {3, 2, 2, 1, 2, 2, 3, 1};
+  const int solved[8] = {2, 1, 1, 1, 2, 1, 2, 1}, tried[8] = {3, 2, 1, 1, 2, 2, 3, 1};
   for (int f = 0; f < 8; ++f) {
     QCOMPARE(r.solvedBy(f), solved[f]);
     QCOMPARE(r.triedBy(f), tried[f]);
   }
   const QString text = report::textSummary(r);
-  QVERIFY2(text.contains(QStringLiteral("\n7\t1/8\t5/8\t6\t1 2 1 － ○1 － 1 －\n")), qPrintable(text));
-  QVERIFY2(text.contains(QStringLiteral("\n101\t8/8\t8/8\t10\t○3 ○1 ○1 ○1 ○1 ○1 ○1 ○1\n")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("\n7\t1/8\t4/8\t5\t1\t1 2 空 － ○1 － 1 －\n")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("\n101\t8/8\t8/8\t10\t0\t○3 ○1 ○1 ○1 ○1 ○1 ○1 ○1\n")), qPrintable(text));
   QVERIFY(text.contains(QStringLiteral("（１）直線ＣＰの式\t正解 2 人\t取り組み 3 人\n")));
 }
 
@@ -368,15 +369,42 @@ void TestReport::realProgramWithoutDisplay() {
   for (const char* number : {"7", "12", "101"})
     QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s").arg(QLatin1String(number))).match(text).hasMatch(),
              qPrintable(text));
-  // The totals, field by field: solved 2 1 1 1 2 1 2 1 (11 in all), tried 3 2 2 1 2 2 3 1.
-  QVERIFY2(QRegularExpression(QStringLiteral("正解した人数\\s+2\\s+1\\s+1\\s+1\\s+2\\s+1\\s+2\\s+1\\s+11"))
+  // The totals, field by field, in students: solved 2 1 1 1 2 1 2 1, tried
+  // 3 2 1 1 2 2 3 1; what the counts add up to is named as fields and
+  // answers, never as a number of students.
+  QVERIFY2(
+      QRegularExpression(
+          QStringLiteral("正解した人数\\s+2\\s*人\\s+1\\s*人\\s+1\\s*人\\s+1\\s*人\\s+2\\s*人\\s+1\\s*人\\s+2\\s*人\\s+"
+                         "1\\s*人\\s+計\\s*11\\s*欄\\s+計\\s*19\\s*個\\s+計\\s*1\\s*個"))
+          .match(text)
+          .hasMatch(),
+      qPrintable(text));
+  QVERIFY2(QRegularExpression(
+               QStringLiteral(
+                   "取り組んだ人数\\s+3\\s*人\\s+2\\s*人\\s+1\\s*人\\s+1\\s*人\\s+2\\s*人\\s+2\\s*人\\s+3\\s*人\\s+"
+                   "1\\s*人\\s+計\\s*15\\s*欄"))
                .match(text)
                .hasMatch(),
            qPrintable(text));
-  QVERIFY2(QRegularExpression(QStringLiteral("取り組んだ人数\\s+3\\s+2\\s+2\\s+1\\s+2\\s+2\\s+3\\s+1"))
-               .match(text)
-               .hasMatch(),
-           qPrintable(text));
+  // A long student number is shown whole.
+  const QString number = QStringLiteral("2026031512345678901234");
+  const QString longClass = outDir.filePath(QStringLiteral("long"));
+  QVERIFY(QDir().mkpath(longClass + QStringLiteral("/d") + number + QStringLiteral("/kaitou")));
+  QVERIFY(writeTextFile(longClass + QStringLiteral("/d") + number + QStringLiteral("/kaitou/Yk242_5_1_1.dat"),
+                        {QStringLiteral("0,futuu,False")}));
+  QVERIFY(writeTextFile(longClass + QStringLiteral("/d") + number + QStringLiteral("/kaitou/YKNo_242.dat"),
+                        {QStringLiteral("5 1 1")}));
+  const QString longPdf = outDir.filePath(QStringLiteral("long.pdf"));
+  QCOMPARE(runProgram({longClass, QStringLiteral("--pdf"), longPdf}, &out, &err), 0);
+  // Its word ends inside the number column: the page margin and the column
+  // are 12 mm and 30 mm, 119 points.
+  p.start(pdftotext, {QStringLiteral("-bbox"), longPdf, QStringLiteral("-")});
+  QVERIFY(p.waitForFinished(30000));
+  const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+  const QRegularExpressionMatch word =
+      QRegularExpression(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>%1</word>").arg(number)).match(boxes);
+  QVERIFY2(word.hasMatch(), qPrintable(boxes));
+  QVERIFY2(word.captured(1).toDouble() <= 42 / 25.4 * 72, qPrintable(word.captured(0)));
 }
 
 void TestReport::programUsageAndVersion_data() {
