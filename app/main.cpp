@@ -11,6 +11,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "app/messages.h"
 #include "app/program.h"
 #include "contentcheck/contentcheck.h"
 #include "platform/codepage.h"
@@ -20,14 +21,15 @@
 #include "platform/programfolder.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/sessionbus.h"
-#include "problems/practice.h"
 #include "platform/systemend.h"
 #include "platform/ui/bringtofront.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/programicon.h"
 #include "platform/ui/qtservices.h"
+#include "problems/practice.h"
 #include "report/reportcommand.h"
 #include "startup/messages.h"
+#include "version.h"
 
 namespace {
 // ichiji --print-text FILE.rtf: the text the explanation reader builds
@@ -130,6 +132,15 @@ int main(int argc, char* argv[]) {
   // A desktop without a session bus gets none started for it: a bus the
   // library starts for the display outlives the program.
   sessionbus::useExistingBusOnly();
+  // The usage and the version need no display and no application object.
+  if (argc > 1 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
+    QTextStream(stdout) << appmsg::kUsage;
+    return 0;
+  }
+  if (argc > 1 && qstrcmp(argv[1], "--version") == 0) {
+    QTextStream(stdout) << appmsg::version(kVersionMajor, kVersionMinor, kVersionPatch);
+    return 0;
+  }
   if (argc > 1 && qstrcmp(argv[1], "--report") == 0) return runReport(argc, argv);
   if (argc > 1 && qstrcmp(argv[1], "--print-text") == 0) {
     if (argc == 3) return printText(argc, argv);

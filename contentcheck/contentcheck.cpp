@@ -7,12 +7,15 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <algorithm>
 
 #include "editor/algebra.h"
 #include "editor/expression.h"
+#include "editor/messages.h"
 #include "explain/explanationindex.h"
 #include "explain/linkword.h"
 #include "platform/codepage.h"
@@ -67,6 +70,75 @@ class Checker {
     return lang_ == Language::Japanese ? japanese : english;
   }
   QString lineAt(int line) const { return say(QStringLiteral("%1 行目"), QStringLiteral("line %1")).arg(line); }
+  // A place in a document: its line as "ichiji --print-text" shows it (a
+  // table row is one line).
+  QString textLine(const QTextDocument& doc, int position) const { return lineAt(documentTextLine(&doc, position)); }
+  // A reason the program's readers give (in Japanese), in the teacher's
+  // language.
+  QString reason(const QString& japanese) const {
+    if (lang_ == Language::Japanese) return japanese;
+    static const std::pair<const char*, const char*> kReasons[] = {
+        {"^(.*): (\\d+) 行目: (.*)$", "%1: line %2: %3"},
+        {"^値が (\\d+) 個あります（(\\d+) 個のはずです）$", "holds %1 values (%2 expected)"},
+        {"^一つの文字ではありません$", "not one character"},
+        {"^NUL などの制御文字があります$", "holds a NUL or another control character"},
+        {"^位置「(.*)」がわかりません$", "unknown position \"%1\""},
+        {"^指数の印が読めません$", "the exponent flag cannot be read"},
+        {"^数が読めません$", "a number cannot be read"},
+        {"^答えの数 (\\d+) は 0 から (\\d+) までではありません$", "the key count %1 is not from 0 to %2"},
+        {"^(.*): (\\d+) 行しかありません（(\\d+) 行いります）$", "%1: only %2 lines (%3 needed)"},
+        {"^空です$", "empty"},
+        {"^(.*): 空です$", "%1: empty"},
+        {"^(\\d+) 行は多すぎます$", "%1 lines are too many"},
+        {"^(.*): (\\d+) 行は多すぎます$", "%1: %2 lines are too many"},
+        {"^(.*): 大きすぎます（(\\d+) バイト）$", "%1: too large (%2 bytes)"},
+        {"^(.*): 大きすぎます$", "%1: too large"},
+        {"^(.*): 普通のファイルではありません$", "%1: not an ordinary file"},
+        {"^(.*): ファイルではなくフォルダーです$", "%1: a folder, not a file"},
+        {"^(.*): ありません$", "%1: not there"},
+        {"^(.*): 読み書きが許されていません$", "%1: permission denied"},
+        {"^(.*): 途中にフォルダーでないものがあります$", "%1: a part of the path is not a folder"},
+        {"^(.*): リンクがたどれません$", "%1: a link that cannot be followed"},
+        {"^(.*): ディスクの読み書きに失敗しました$", "%1: the disk could not be read"},
+        {"^(.*): システムのエラー (\\d+)（(.*)）$", "%1: system error %2 (%3)"},
+        {"^「(.*)」は式には使えません。$", "\"%1\" cannot be used in an expression"},
+        {"^「(.*)」の後に、数・文字がありません。$", "no number or letter after \"%1\""},
+        {"^「(.*)」の前に、数・文字がありません。$", "no number or letter before \"%1\""},
+        {"^「(.*)」の前に、式がありません。$", "no expression before \"%1\""},
+    };
+    using namespace editormsg;
+    const std::pair<QString, const char*> kExpression[] = {
+        {kNothingWritten, "nothing is written"},
+        {kCloseWithoutOpen, "a closing parenthesis \")\" has no opening one"},
+        {kUnreadableFromHere, "from here on it does not read as an expression"},
+        {kFractionWithoutNumerator, "a fraction has no numerator"},
+        {kNumeratorWithoutDenominator, "a numerator has no denominator before it"},
+        {kUnreadableFractionPosition, "a position (normal, denominator, numerator) cannot be read"},
+        {kExponentWithoutBase, "an exponent has no number, letter or parenthesis before it"},
+        {kUnreadableExponentPosition, "a position (normal, exponent) cannot be read"},
+        {kNoDigitBeforePoint, "no digit before the decimal point"},
+        {kNoDigitAfterPoint, "no digit after the decimal point"},
+        {kTwoPoints, "two decimal points"},
+        {kBlankLeft, "a blank left by a deletion remains"},
+        {kEmptyPart, "a part holds nothing"},
+        {kNoTimesBeforeNumber, "no \"×\" before a number"},
+        {kEmptyParentheses, "nothing inside parentheses"},
+        {kOpenNotClosed, "an opening parenthesis \"(\" is not closed"},
+        {kTwoOperators, "two operation signs in a row"},
+        {kNothingAfterOperator, "no number or letter after an operation sign"},
+        {kNothingBeforeClose, "no number or letter before a closing parenthesis \")\""},
+    };
+    for (const auto& [text, english] : kExpression)
+      if (japanese == text) return QString::fromUtf8(english);
+    for (const auto& [pattern, english] : kReasons) {
+      const QRegularExpressionMatch m = QRegularExpression(QString::fromUtf8(pattern)).match(japanese);
+      if (!m.hasMatch()) continue;
+      QString out = QString::fromUtf8(english);
+      for (int i = 1; i <= m.lastCapturedIndex(); ++i) out = out.arg(reason(m.captured(i)));
+      return out;
+    }
+    return japanese;
+  }
   QString shown(const QString& path) const {
     const QString rel = QDir(program_).relativeFilePath(path);
     return rel.startsWith(QStringLiteral("..")) ? path : rel;
@@ -91,7 +163,7 @@ class Checker {
           say(QStringLiteral("ありません。プログラムは起動時にメッセージを出して終わります"),
               QStringLiteral("missing: the program shows its message at start and ends")));
     } else if (FileResult r = readTextFile(path, &text); !r) {
-      add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(r.error));
+      add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(reason(r.error)));
     } else {
       FreeListReader reader(text);
       const QString first = reader.next(), second = reader.next();
@@ -141,10 +213,15 @@ class Checker {
       return;
     }
     if (FileResult r = readFileBytes(path, &bytes); !r) {
-      add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(r.error));
+      add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(reason(r.error)));
       return;
     }
     index_.loadFromText(cp932::decode(bytes));  // the program's own reading of the whole file
+    if (isUtf8Text(bytes)) {                    // said once, not line by line
+      add(path, {}, utf8Text());
+      indexUsable_ = false;  // nor again for every document
+      return;
+    }
 
     const QList<QByteArray> rawLines = bytes.split('\n');
     QMap<QString, int> firstLineOfKey;
@@ -238,7 +315,7 @@ class Checker {
       for (const QString& name : files) {
         const QString path = fileops::join(folder, name);
         if (!name.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive)) continue;
-        if (!named.contains(name.toLower()) && !indexPath_.isEmpty())
+        if (!named.contains(name.toLower()) && !indexPath_.isEmpty() && indexUsable_)
           add(path, {},
               say(QStringLiteral("索引（data/KwoData2.dat）のどの項目も指していません。生徒は開けません"),
                   QStringLiteral("no entry of the index (data/KwoData2.dat) names it: students cannot open it")));
@@ -259,8 +336,89 @@ class Checker {
               QStringLiteral("not an RTF document (save it as Rich Text Format in the word processor)")));
       return;
     }
-    for (const RtfSkipped& s : r.skipped) add(path, {}, skippedText(s));
-    checkLinks(path, doc);
+    // Characters written into the file as they are, not escaped: the cause
+    // is said once, instead of what follows from it.
+    QByteArray bytes;
+    readFileBytes(path, &bytes, -1);
+    const bool utf8 = isUtf8Text(bytes);
+    const int rawLine = utf8 ? 0 : rawShiftJisLine(bytes);
+    if (utf8) add(path, {}, utf8Text());
+    if (rawLine > 0)
+      add(path, lineAt(rawLine),
+          say(QStringLiteral("シフトJIS の文字がエスケープされずにそのまま書かれています。2 バイト目の「\\」や「{」"
+                             "「}」が RTF の記号と読まれ、ここから先が崩れます。ワープロで RTF として保存し直して"
+                             "ください"),
+              QStringLiteral("holds Shift_JIS characters written as they are, not escaped: a second byte \"\\\", "
+                             "\"{\" or \"}\" reads as RTF and breaks the document from here on; save it again as "
+                             "RTF from a word processor")));
+    for (const RtfSkipped& s : r.skipped) {
+      if (utf8 && s.kind == RtfSkipped::Undecodable) continue;
+      if (rawLine > 0 && (s.kind == RtfSkipped::Unclosed || s.kind == RtfSkipped::Undecodable)) continue;
+      add(path, {}, skippedText(s));
+    }
+    if (indexUsable_) checkLinks(path, doc);
+    checkNearLinkColours(path, doc);
+  }
+
+  QString utf8Text() const {
+    return say(QStringLiteral("UTF-8 で書かれています。シフトJIS（コードページ 932）で保存し直してください"
+                              "（iconv -f UTF-8 -t CP932 で変換できます）"),
+               QStringLiteral("is written in UTF-8: save it as Shift_JIS (code page 932); iconv -f UTF-8 -t CP932 "
+                              "converts it"));
+  }
+
+  // Bytes beyond ASCII that all read as UTF-8: a file saved as UTF-8.
+  static bool isUtf8Text(const QByteArray& bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+  }
+
+  // The line of the first Shift_JIS character written as raw bytes whose
+  // second byte is one of RTF's own signs; 0 when there is none.
+  static int rawShiftJisLine(const QByteArray& bytes) {
+    int line = 1;
+    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == '\n') ++line;
+      const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+      if (!lead) continue;
+      const char next = bytes[i + 1];
+      if (next == '\\' || next == '{' || next == '}') return line;
+      ++i;  // the second byte of the character
+    }
+    return 0;
+  }
+
+  // Words in a colour close to the link colour but not it look like links
+  // and cannot be followed.
+  void checkNearLinkColours(const QString& path, const QTextDocument& doc) {
+    const QColor link(128, 0, 0);
+    QSet<QString> said;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (!f.charFormat().hasProperty(QTextFormat::ForegroundBrush)) continue;
+        const QColor c = f.charFormat().foreground().color();
+        const bool near = std::abs(c.red() - link.red()) <= 40 && c.green() <= 40 && c.blue() <= 40;
+        if (!near || c.rgb() == link.rgb()) continue;
+        const QString colour = c.name(QColor::HexRgb).toUpper();
+        for (const QString& word :
+             f.text().split(QRegularExpression(QStringLiteral("[\\s\\x{3000}]+")), Qt::SkipEmptyParts)) {
+          if (said.contains(word + colour)) continue;
+          said.insert(word + colour);
+          add(path, textLine(doc, f.position()),
+              say(QStringLiteral(
+                      "「%1」は %2 の色で、リンクの色 #800000 に近いもののリンクではありません（クリック"
+                      "しても開きません）。リンクにするなら #800000 に、しないならはっきり違う色にしてください"),
+                  QStringLiteral("\"%1\" is coloured %2, close to the link colour #800000 but not it: it looks "
+                                 "like a link and cannot be followed"))
+                  .arg(word, colour));
+        }
+      }
+    }
   }
 
   QString skippedText(const RtfSkipped& s) const {
@@ -304,8 +462,7 @@ class Checker {
         if (!word || said.contains(*word)) continue;
         said.insert(*word);
         if (!index_.FindDocumentFile(*word + QStringLiteral(".rtf")).isEmpty()) continue;
-        const QString place = say(QStringLiteral("%1 段落目"), QStringLiteral("paragraph %1"))
-                                  .arg(doc.findBlock(caret - 1).blockNumber() + 1);
+        const QString place = textLine(doc, caret - 1);
         if (word->isEmpty())
           add(path, place,
               say(QStringLiteral("リンクの色（暗い赤）の文字が 20 字以上続いていて、リンクになりません"),
@@ -326,6 +483,29 @@ class Checker {
     if (folder.isEmpty()) return {};
     const QString file = fileops::findNoCase(folder, name);
     return fileops::fileExists(file) ? file : QString();
+  }
+
+  // A key file whose lines are not cells (an answer written as text, such
+  // as "1+x"): how a key file is written.
+  QString keyFileHint(const QString& path) const {
+    QString text;
+    if (!readTextFile(path, &text)) return {};
+    for (const QString& line : splitLines(text)) {
+      FreeListReader r(line);
+      int values = 0;
+      while (!r.atEnd() && values < 3) {
+        r.next();
+        ++values;
+      }
+      if (values < 3)
+        return say(QStringLiteral(
+                       "。答えのファイルは 1 行に 1 マス（文字、位置 futuu・bunsi・bunbo、指数かどうか）を書きます。"
+                       "例えば 3/2x なら「2,bunbo,False」「3,bunsi,False」「x,futuu,False」の 3 行です"),
+                   QStringLiteral(". A key file holds one cell a line: the character, its position (futuu, bunsi or "
+                                  "bunbo) and whether it is an exponent; 3/2x, for instance, is the three lines "
+                                  "\"2,bunbo,False\", \"3,bunsi,False\", \"x,futuu,False\""));
+    }
+    return {};
   }
 
   void checkAnswers() {
@@ -359,7 +539,10 @@ class Checker {
       const int count = used->fields[f].KeyCount;
       std::optional<Expression> first;
       QList<CellContent> firstCells;
-      QString firstName;
+      QString firstName, firstPath;
+      // Keys unlike the first: path, expression.
+      QList<std::pair<QString, Expression>> unlike;
+      int compared = 0;
       for (int k = 1; k <= count; ++k) {
         const QString name = Problems::keyFileName(kProblemPage, f, k, count);
         QString path = locateData(program_, name);
@@ -377,7 +560,9 @@ class Checker {
         QList<CellContent> cells;
         QString problem;
         if (!Problems::readKeyCells(path, &cells, &problem)) {
-          add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(problem));
+          add(path, {},
+              say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(reason(problem)) +
+                  keyFileHint(path));
           continue;
         }
         const ReadResult expr = readAnswer(cells);
@@ -385,30 +570,55 @@ class Checker {
           // The cell that shows it; the last one when the answer ends too early.
           add(path, lineAt(std::min(expr.error.cellIndex, static_cast<int>(cells.size()) - 1) + 1),
               say(QStringLiteral("式として読めません: %1"), QStringLiteral("does not read as an expression: %1"))
-                  .arg(expr.error.message));
+                  .arg(reason(expr.error.message)));
           continue;
         }
         if (!first) {
           first = expr.expression;
           firstCells = cells;
           firstName = name;
+          firstPath = path;
         } else if (const Comparison c = compareAnswers(*first, *expr.expression); c.verdict == Verdict::Undecided) {
+          ++compared;
           add(path, {},
               say(QStringLiteral("「%1」が最初の答え %2 の「%3」と等しいか決められません（%4）"),
                   QStringLiteral("cannot decide whether \"%1\" equals the first key %2, \"%3\" (%4)"))
                   .arg(plainText(*expr.expression), firstName, plainText(*first), doubtWords(c.doubt)));
         } else if (c.verdict == Verdict::Unequal) {
+          ++compared;
+          unlike.append({path, *expr.expression});
+        } else {
+          ++compared;
+          if (rules[f] != MarkRule::Exact && !markAnswer(FieldKeys{rules[f], {firstCells}}, cells).right())
+            // Still right by its cells, but it teaches a form the field refuses.
+            add(path, {},
+                say(QStringLiteral("「%1」は最初の答え %2 の「%3」の形ではありません（採点のしかた form）"),
+                    QStringLiteral("\"%1\" is not written in the form of the first key %2, \"%3\" (marking rule form)"))
+                    .arg(plainText(*expr.expression), firstName, plainText(*first)));
+        }
+      }
+      // When every other key is unlike the first and they all agree among
+      // themselves, the first is the one that differs.
+      const bool firstDiffers = unlike.size() >= 2 && unlike.size() == compared &&
+                                std::all_of(unlike.begin(), unlike.end(), [&](const std::pair<QString, Expression>& u) {
+                                  return equalAsFunctions(unlike[0].second, u.second);
+                                });
+      if (firstDiffers) {
+        add(firstPath, {},
+            say(QStringLiteral(
+                    "最初の答え「%1」が、ほかの %2 個の答え（互いに等しい、例えば「%3」）と等しくありません。"
+                    "ほかの答えはこの答えと比べられます"),
+                QStringLiteral("the first key \"%1\" differs from the other %2 keys, which agree with each other "
+                               "(\"%3\"); the others are proved against it"))
+                .arg(plainText(*first))
+                .arg(unlike.size())
+                .arg(plainText(unlike[0].second)));
+      } else {
+        for (const auto& [path, expression] : unlike)
           add(path, {},
               say(QStringLiteral("「%1」は最初の答え %2 の「%3」と等しくありません"),
                   QStringLiteral("\"%1\" is not equal to the first key %2, \"%3\""))
-                  .arg(plainText(*expr.expression), firstName, plainText(*first)));
-        } else if (rules[f] != MarkRule::Exact && !markAnswer(FieldKeys{rules[f], {firstCells}}, cells).right()) {
-          // Still right by its cells, but it teaches a form the field refuses.
-          add(path, {},
-              say(QStringLiteral("「%1」は最初の答え %2 の「%3」の形ではありません（採点のしかた form）"),
-                  QStringLiteral("\"%1\" is not written in the form of the first key %2, \"%3\" (marking rule form)"))
-                  .arg(plainText(*expr.expression), firstName, plainText(*first)));
-        }
+                  .arg(plainText(expression), firstName, plainText(*first)));
       }
     }
     // Key files of this page that no field reads: the count says otherwise.
@@ -493,7 +703,7 @@ class Checker {
     out.path = path;
     QString text;
     if (FileResult r = readTextFile(path, &text); !r) {
-      add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(r.error));
+      add(path, {}, say(QStringLiteral("読めません: %1"), QStringLiteral("cannot be read: %1")).arg(reason(r.error)));
       out.sound = false;
       return out;
     }
@@ -518,6 +728,10 @@ class Checker {
           add(path, lineAt(i + 1),
               say(QStringLiteral("答えの数が 0 です。この欄はいつまでも正解になりません"),
                   QStringLiteral("0 keys: this field can never be marked correct")));
+        if (s->Solved)
+          add(path, lineAt(i + 1),
+              say(QStringLiteral("正解の印（5 番目の値）が True です。まだ答えていない欄は False にしてください"),
+                  QStringLiteral("the solved flag (the 5th value) is True: a field not yet answered must be False")));
         continue;
       }
       sound = false;
@@ -533,7 +747,7 @@ class Checker {
                   QStringLiteral("%1 keys are too many (a field holds at most %2)"))
                   .arg(count)
                   .arg(kMaxAlternative);
-      add(path, lineAt(i + 1), why);
+      add(path, lineAt(i + 1), reason(why));
     }
     return out;
   }
@@ -543,6 +757,7 @@ class Checker {
   Language lang_;
   QString contentRoot_;
   QString indexPath_;
+  bool indexUsable_ = true;  // false for an index whose entries cannot be read at all
   ExplanationIndex index_;
   QList<IndexLine> entries_;
   Report report_;

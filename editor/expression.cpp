@@ -403,10 +403,23 @@ QString reading(const Expression& e, int i) {
       }
       return s;
     }
-    case NodeType::Fraction:
+    case NodeType::Fraction: {
       // Read denominator first: 3 over 2 is "2分の3".
       if (simpleWord(e, n.kids[0]) && simpleWord(e, n.kids[1])) return kid(1) + QStringLiteral("分の") + kid(0);
-      return kid(1) + QStringLiteral(" 分の ") + kid(0);
+      // A numerator that is a sum, or a denominator that is a sum or a
+      // product, would run into what stands around the fraction: (6−3x)/2
+      // and 6/2−3x would both be "2分の6 ひく 3 x".  The fraction is then
+      // said with its beginning and its end.
+      auto joined = [&](int k, bool products) {
+        const NodeType t = e.node(k).type;
+        return t == NodeType::Sum || t == NodeType::Relation || t == NodeType::Tuple ||
+               (products && t == NodeType::Product);
+      };
+      const QString spoken = kid(1) + QStringLiteral(" 分の ") + kid(0);
+      if (joined(n.kids[0], false) || joined(n.kids[1], true))
+        return QStringLiteral("分数 ") + spoken + QStringLiteral(" 分数おわり");
+      return spoken;
+    }
     case NodeType::Power: return kid(0) + QStringLiteral(" の ") + kid(1) + QStringLiteral("乗");
     case NodeType::Relation: {
       QString s = kid(0);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "explain/messages.h"
+#include "platform/codepage.h"
 #include "platform/fileops.h"
 #include "platform/freelist.h"
 #include "platform/textfile.h"
@@ -42,14 +43,56 @@ void ExplanationIndex::loadFromText(const QString& text) {
   }
 }
 
+QList<IndexDamage> indexDamage(const QByteArray& bytes) {
+  QList<IndexDamage> found;
+  const QList<QByteArray> lines = bytes.split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    QByteArray raw = lines[i];
+    if (raw.endsWith('\r')) raw.chop(1);
+    const int line = i + 1;
+    if (raw.contains('\0')) {
+      found.append({line, explainmessages::kIndexNul});
+      continue;
+    }
+    bool ok = true;
+    const QString text = cp932::decode(raw, &ok);
+    if (text.trimmed().isEmpty()) continue;
+    if (!ok) {
+      found.append({line, explainmessages::kIndexNotCp932});
+      continue;
+    }
+    if (text.count(u'"') % 2 != 0) {
+      found.append({line, explainmessages::kIndexOpenQuote});
+      continue;
+    }
+    FreeListReader r(text);
+    qsizetype values = 0;
+    while (!r.atEnd() && values <= 2) {
+      r.next();
+      ++values;
+    }
+    if (values != 2) found.append({line, explainmessages::indexValueCount(values)});
+  }
+  return found;
+}
+
 void ExplanationIndex::LoadExplanationIndex(const QString& programFolder, MessageService& messages) {
   QString path = programFolder + QStringLiteral("/data/KwoData2.dat");
-  QString text;
-  if (!fileops::fileExists(path) || !readTextFile(path, &text)) {
+  if (!fileops::attributes(path).exists) {
     messages.show(explainmessages::kIndexMissing);
     return;
   }
-  loadFromText(text);
+  // A FIFO, a folder or a file too large is there but cannot be read.
+  QByteArray bytes;
+  if (FileResult r = readFileBytes(path, &bytes); !r) {
+    messages.show(explainmessages::indexUnreadable(r.error), MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
+  // Damaged lines are named at once; what reads is used.
+  if (const QList<IndexDamage> damage = indexDamage(bytes); !damage.isEmpty())
+    messages.show(explainmessages::indexDamaged(path, damage.first().line, damage.first().why, damage.size() - 1),
+                  MsgButtons::Ok, MsgIcon::Warning);
+  loadFromText(cp932::decode(bytes));
 }
 
 QString ExplanationIndex::FindDocumentFile(const QString& key) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -35,6 +36,16 @@ class ExplanationIndex {
  private:
   std::array<IndexEntry, kEntries> entries_{};
 };
+
+// A line of the index that cannot be read as a key and a file name.
+struct IndexDamage {
+  int line = 0;  // from 1
+  QString why;
+};
+// The damaged lines of the index file's bytes: NUL bytes, bytes that are
+// no character of code page 932, an unclosed quotation mark, other than two
+// values.  Blank lines are no damage.
+QList<IndexDamage> indexDamage(const QByteArray& bytes);
 
 // The explanation folder below a root ("Kwofile", any letter case); "" when none.
 QString explanationFolder(const QString& root);

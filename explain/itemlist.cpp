@@ -59,7 +59,8 @@ bool ItemListModel::CheckSameFile(const QString& name) const {
 
 QStringList ItemListModel::items() const {
   QStringList sorted = items_;
-  std::stable_sort(sorted.begin(), sorted.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
   return sorted;
 }
 

@@ -30,7 +30,9 @@ class ItemListModel {
   void addMediumDocuments(const QString& programFolder, const QString& contentRoot);
   // Is the name among those taken from beside the program?
   bool CheckSameFile(const QString& name) const;
-  // The items in the list's order (ascending by character codes).
+  // The items in the list's order: ascending in the user's language (in
+  // Japanese, kanji by their reading), equal items in the order gathered.
+  // The list shows them in this order and the search walks this order.
   QStringList items() const;
 
  private:

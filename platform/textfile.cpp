@@ -14,6 +14,28 @@
 #include "platform/freelist.h"
 
 namespace {
+// Why the system refused, in the words of the program's messages (the
+// system's own text is English in most students' settings).
+QString systemReason(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM: return QStringLiteral("読み書きが許されていません");
+    case ENOENT: return QStringLiteral("ありません");
+    case ENOSPC: return QStringLiteral("ディスクがいっぱいです");
+    case EDQUOT: return QStringLiteral("使える容量を超えました");
+    case EROFS: return QStringLiteral("書き込めないディスクです");
+    case EISDIR: return QStringLiteral("ファイルではなくフォルダーです");
+    case ENOTDIR: return QStringLiteral("途中にフォルダーでないものがあります");
+    case ENAMETOOLONG: return QStringLiteral("名前が長すぎます");
+    case ELOOP: return QStringLiteral("リンクがたどれません");
+    case EIO: return QStringLiteral("ディスクの読み書きに失敗しました");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("開いているファイルが多すぎます");
+    default:
+      return QStringLiteral("システムのエラー %1（%2）").arg(err).arg(QString::fromLocal8Bit(std::strerror(err)));
+  }
+}
+
 FileResult failure(const QString& path, const QString& why) {
   return FileResult{false, path + QLatin1String(": ") + why};
 }
@@ -38,11 +60,11 @@ FileResult writeBytesImpl(const QString& path, const QByteArray& bytes, const st
   const QByteArray target = QFile::encodeName(path);
   QByteArray temp = target + ".XXXXXX";
   int fd = ::mkstemp(temp.data());
-  if (fd < 0) return failure(path, QString::fromLocal8Bit(std::strerror(errno)));
+  if (fd < 0) return failure(path, systemReason(errno));
   auto fail = [&](int err) {
     ::close(fd);
     ::unlink(temp.constData());
-    return failure(path, QString::fromLocal8Bit(std::strerror(err)));
+    return failure(path, systemReason(err));
   };
   const char* data = bytes.constData();
   qsizetype left = bytes.size();
@@ -64,12 +86,12 @@ FileResult writeBytesImpl(const QString& path, const QByteArray& bytes, const st
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(temp.constData());
-    return failure(path, QString::fromLocal8Bit(std::strerror(err)));
+    return failure(path, systemReason(err));
   }
   if (::rename(temp.constData(), target.constData()) != 0) {
     int err = errno;
     ::unlink(temp.constData());
-    return failure(path, QString::fromLocal8Bit(std::strerror(err)));
+    return failure(path, systemReason(err));
   }
   if (flush) syncFolder(target);
   return FileResult{true, {}};
@@ -81,7 +103,7 @@ int openRegular(const QString& path, qint64 maxBytes, QString* why, struct stat*
   const QByteArray native = QFile::encodeName(path);
   int fd = path.isEmpty() ? -1 : ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    *why = path.isEmpty() ? QStringLiteral("ファイル名がありません") : QString::fromLocal8Bit(std::strerror(errno));
+    *why = path.isEmpty() ? QStringLiteral("ファイル名がありません") : systemReason(errno);
     return -1;
   }
   if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
@@ -113,7 +135,7 @@ FileResult readFileBytes(const QString& path, QByteArray* bytes, qint64 maxBytes
       if (errno == EINTR || errno == EAGAIN) continue;
       int err = errno;
       ::close(fd);
-      return failure(path, QString::fromLocal8Bit(std::strerror(err)));
+      return failure(path, systemReason(err));
     }
     if (n == 0) break;
     out.append(buffer, n);
@@ -154,10 +176,10 @@ FileResult copyFileSafely(const QString& from, const QString& to, Flush flush) {
 
 FileResult flushFileSystemOf(const QString& folder) {
   int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return failure(folder, QString::fromLocal8Bit(std::strerror(errno)));
+  if (fd < 0) return failure(folder, systemReason(errno));
   const int rc = ::syncfs(fd);
   const int err = errno;
   ::close(fd);
-  if (rc != 0) return failure(folder, QString::fromLocal8Bit(std::strerror(err)));
+  if (rc != 0) return failure(folder, systemReason(err));
   return FileResult{true, {}};
 }

@@ -48,6 +48,7 @@ inline QString valueCount(qsizetype found, int wanted) {
   return QStringLiteral("値が %1 個あります（%2 個のはずです）").arg(found).arg(wanted);
 }
 inline const QString kNotOneCharacter = QStringLiteral("一つの文字ではありません");
+inline const QString kControlCharacter = QStringLiteral("NUL などの制御文字があります");
 inline QString unknownKind(const QString& word) {
   return QStringLiteral("位置「%1」がわかりません").arg(word.left(20));
 }

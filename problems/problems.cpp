@@ -1,6 +1,7 @@
 // Answer keys and states, marking and committing.
 #include "problems/problems.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/fileops.h"
@@ -120,6 +121,12 @@ std::optional<CellContent> Problems::parseCellLine(const QString& line, QString*
   const QString flag = v[2];
   if (c.Char.size() > 2 || c.Char.contains(u'"')) {
     *why = problemsmsg::kNotOneCharacter;
+    return std::nullopt;
+  }
+  // No key or answer holds a NUL or another control character: such a
+  // cell comes from a damaged file, never from typing.
+  if (std::any_of(c.Char.begin(), c.Char.end(), [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; })) {
+    *why = problemsmsg::kControlCharacter;
     return std::nullopt;
   }
   const std::optional<CellKind> kind = kindOfWord(v[1]);

@@ -160,6 +160,8 @@ void Problems::RestoreAnswers() {
     const bool read = !path.isEmpty() && readSavedAnswer(path, &cells, &problem);
     if (!problem.isEmpty()) fileProblems_ << problem;
     if (!read) {
+      // An empty field is never marked, whatever the answer states say.
+      if (view_ && editor_.answer(f).isEmpty()) view_->setMark(f, false);
       if (firstOpen < 0) firstOpen = f;
       continue;
     }

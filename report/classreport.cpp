@@ -118,6 +118,11 @@ int StudentRecord::answersWritten() const {
   for (const FieldRecord& f : fields) n += f.saved;
   return n;
 }
+int StudentRecord::blanksWritten() const {
+  int n = 0;
+  for (const FieldRecord& f : fields) n += f.blank;
+  return n;
+}
 
 int ClassReport::solvedBy(int field) const {
   return static_cast<int>(std::count_if(students.begin(), students.end(),
@@ -277,8 +282,11 @@ StudentRecord readStudent(const QString& folder, AnswerKeys& keys) {
     int f = 0, n = 0;
     if (!savedAnswerNumber(file.fileName(), &f, &n) || n > newest[f]) continue;
     FieldRecord& r = s.fields[f];
-    r.saved += 1;
-    r.tried = true;
+    // An empty answer (Enter in an empty field) is an empty file: counted
+    // apart, and no sign that the field was tried.
+    const bool empty = file.size() == 0;
+    (empty ? r.blank : r.saved) += 1;
+    r.tried = r.tried || !empty;
     QList<CellContent> cells;
     QString problem;
     const bool read = Problems::readSavedAnswer(file.filePath(), &cells, &problem);
@@ -359,20 +367,24 @@ QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QByteArray summaryRows(const ClassReport& r) {
   QByteArray out = row({QStringLiteral("生徒番号"), QStringLiteral("正解した欄（8 欄中）"),
-                        QStringLiteral("取り組んだ欄"), QStringLiteral("書き込んだ解答の数")});
+                        QStringLiteral("取り組んだ欄"), QStringLiteral("書き込んだ解答の数"), QStringLiteral("空欄")});
   for (const StudentRecord& s : r.students)
     out += row({s.number, QString::number(s.solvedCount()), QString::number(s.triedCount()),
-                QString::number(s.answersWritten())});
+                QString::number(s.answersWritten()), QString::number(s.blanksWritten())});
   return out;
 }
 }  // namespace
 
 QByteArray csv(const ClassReport& r, bool summary) {
   QByteArray out = kBom;
-  QStringList head{QStringLiteral("生徒番号"),         QStringLiteral("問題・解答欄"),
-                   QStringLiteral("取り組み"),         QStringLiteral("正解"),
-                   QStringLiteral("解答の数"),         QStringLiteral("最後の解答"),
-                   QStringLiteral("最後の解答の日時"), QStringLiteral("最後の解答の結果")};
+  QStringList head{QStringLiteral("生徒番号"),
+                   QStringLiteral("問題・解答欄"),
+                   QStringLiteral("取り組み"),
+                   QStringLiteral("正解"),
+                   QStringLiteral("解答の数"),
+                   QStringLiteral("最後の解答"),
+                   QStringLiteral("最後の解答の日時（ファイルの日時）"),
+                   QStringLiteral("最後の解答の結果")};
   for (int o = 0; o < kOutcomes; ++o) head << outcomeName(Outcome(o));
   out += row(head);
   for (const StudentRecord& s : r.students)
@@ -418,20 +430,23 @@ QString textSummary(const ClassReport& r) {
   out += QStringLiteral("中２数学 １次関数問題　学習の記録\n");
   out +=
       QStringLiteral("フォルダー: %1\n作成: %2\n生徒: %3 人\n\n").arg(r.folder, stamp(r.made)).arg(r.students.size());
-  out += QStringLiteral("生徒番号\t正解\t取り組み\t解答の数\t欄ごと（○ 正解、数字 解答の数、－ 未解答）\n");
+  out += QStringLiteral(
+      "生徒番号\t正解\t取り組み\t解答の数\t空欄\t欄ごと（○ 正解、数字 解答の数、空 空欄だけ、－ 未解答）\n");
   for (const StudentRecord& s : r.students) {
     QStringList marks;
     for (int f = 0; f < kFields; ++f) {
       const FieldRecord& x = s.fields[f];
-      marks << (x.solved  ? QStringLiteral("○%1").arg(x.saved)
-                : x.tried ? QString::number(x.saved)
-                          : QStringLiteral("－"));
+      marks << (x.solved      ? QStringLiteral("○%1").arg(x.saved)
+                : x.tried     ? QString::number(x.saved)
+                : x.blank > 0 ? QStringLiteral("空")
+                              : QStringLiteral("－"));
     }
-    out += QStringLiteral("%1\t%2/8\t%3/8\t%4\t%5\n")
+    out += QStringLiteral("%1\t%2/8\t%3/8\t%4\t%5\t%6\n")
                .arg(s.number)
                .arg(s.solvedCount())
                .arg(s.triedCount())
                .arg(s.answersWritten())
+               .arg(s.blanksWritten())
                .arg(marks.join(u' '));
   }
   out += QStringLiteral("\n欄ごとの人数\n");

@@ -26,14 +26,15 @@ QString fieldShortName(int field);  // "直線（ｂ）"
 
 // One answer field of one student, as his saved records show it.
 struct FieldRecord {
-  int saved = 0;                          // saved answers that belong to the field's count
-  int newest = 0;                         // the number of the answer the program restores (0: none)
-  bool tried = false;                     // at least one saved answer
-  bool solved = false;                    // the newest saved answer is marked correct against the keys
-  QString lastAnswer;                     // that answer in plain text ("" when none or unreadable)
-  QDateTime lastSaved;                    // its file's modification time (invalid when none)
+  int saved = 0;        // saved answers that belong to the field's count, empty ones left out
+  int blank = 0;        // empty answers written (Enter in an empty field), counted apart
+  int newest = 0;       // the number of the answer the program restores (0: none)
+  bool tried = false;   // at least one saved answer that is not empty
+  bool solved = false;  // the newest saved answer is marked correct against the keys
+  QString lastAnswer;   // that answer in plain text ("" when none or unreadable)
+  QDateTime lastSaved;  // its file's modification time, the only time a saved answer has (invalid when none)
   std::optional<Outcome> lastOutcome;     // how that answer was marked
-  std::array<int, kOutcomes> outcomes{};  // the saved answers of the field by outcome
+  std::array<int, kOutcomes> outcomes{};  // the saved answers of the field by outcome, empty ones included
   // Every answer of the field that was not right, for the class's list of
   // frequent wrong answers.
   struct Wrong {
@@ -51,7 +52,8 @@ struct StudentRecord {
   QStringList problems;  // damaged files, each with its place and reason
   int solvedCount() const;
   int triedCount() const;
-  int answersWritten() const;
+  int answersWritten() const;  // not counting empty ones
+  int blanksWritten() const;
 };
 
 struct ClassReport {

@@ -67,13 +67,13 @@ class Pages {
 
 struct Columns {
   double number, field, count;  // widths
-  double x(int column) const {  // 0: number, 1..8: fields, 9..11: counts
+  double x(int column) const {  // 0: number, 1..8: fields, 9..12: counts
     if (column == 0) return 0;
     if (column <= kFields) return number + (column - 1) * field;
     return number + kFields * field + (column - kFields - 1) * count;
   }
   double w(int column) const { return column == 0 ? number : column <= kFields ? field : count; }
-  static constexpr int kCount = kFields + 4;
+  static constexpr int kCount = kFields + 5;
 };
 
 void cell(QPainter& p, const Columns& c, int column, double y, double h, const QString& text,
@@ -95,41 +95,65 @@ void header(Pages& pg, const Columns& c) {
   cell(p, c, kFields + 1, pg.y, kHead, QStringLiteral("正解\n（8 欄中）"));
   cell(p, c, kFields + 2, pg.y, kHead, QStringLiteral("取り組み"));
   cell(p, c, kFields + 3, pg.y, kHead, QStringLiteral("解答の数"));
+  cell(p, c, kFields + 4, pg.y, kHead, QStringLiteral("空欄"));
   p.setBrush(Qt::NoBrush);
   pg.y += kHead;
 }
 
+// A student number in its cell whole: a smaller type for a long one, and
+// broken anywhere when even the smallest is too wide.
+void numberCell(QPainter& p, const Columns& c, double y, const QString& number) {
+  double points = 10;
+  const double room = c.w(0) - mm(2);
+  while (points > 5 && QFontMetricsF(gothic(points), p.device()).horizontalAdvance(number) > room) points -= 0.5;
+  p.setFont(gothic(points));
+  const QRectF box(c.x(0), y, c.w(0), kRow);
+  p.drawRect(box);
+  p.drawText(box.adjusted(mm(1), 0, -mm(1), 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere, number);
+  p.setFont(gothic(10));
+}
+
 void studentRow(Pages& pg, const Columns& c, const StudentRecord& s) {
   QPainter& p = pg.p();
-  p.setFont(gothic(10));
-  cell(p, c, 0, pg.y, kRow, s.number, Qt::AlignLeft);
+  numberCell(p, c, pg.y, s.number);
   for (int f = 0; f < kFields; ++f) {
     const FieldRecord& x = s.fields[f];
     // ○ for solved, then the answers written; "－" for a field never tried.
-    const QString text = x.solved  ? QStringLiteral("○ %1").arg(x.saved)
-                         : x.tried ? QString::number(x.saved)
-                                   : QStringLiteral("－");
+    // "空" for a field with only empty answers.
+    const QString text = x.solved      ? QStringLiteral("○ %1").arg(x.saved)
+                         : x.tried     ? QString::number(x.saved)
+                         : x.blank > 0 ? QStringLiteral("空")
+                                       : QStringLiteral("－");
     cell(p, c, f + 1, pg.y, kRow, text);
   }
   cell(p, c, kFields + 1, pg.y, kRow, QString::number(s.solvedCount()));
   cell(p, c, kFields + 2, pg.y, kRow, QString::number(s.triedCount()));
   cell(p, c, kFields + 3, pg.y, kRow, QString::number(s.answersWritten()));
+  cell(p, c, kFields + 4, pg.y, kRow, QString::number(s.blanksWritten()));
   pg.y += kRow;
 }
 
+// The class's totals: under each field the students who solved (tried)
+// it, "人"; under the counts, what they add up to, each named, so that no
+// sum of fields or answers reads as a number of students.
 void totalRow(Pages& pg, const Columns& c, const ClassReport& r, bool solved) {
   QPainter& p = pg.p();
   p.setFont(gothic(8.5, true));
   cell(p, c, 0, pg.y, kRow, solved ? QStringLiteral("正解した人数") : QStringLiteral("取り組んだ人数"), Qt::AlignLeft);
   for (int f = 0; f < kFields; ++f)
-    cell(p, c, f + 1, pg.y, kRow, QString::number(solved ? r.solvedBy(f) : r.triedBy(f)));
+    cell(p, c, f + 1, pg.y, kRow, QStringLiteral("%1 人").arg(solved ? r.solvedBy(f) : r.triedBy(f)));
+  p.setFont(gothic(7.5, true));
   int sum = 0;
   for (const StudentRecord& s : r.students) sum += solved ? s.solvedCount() : s.triedCount();
-  cell(p, c, solved ? kFields + 1 : kFields + 2, pg.y, kRow, QString::number(sum));
+  cell(p, c, solved ? kFields + 1 : kFields + 2, pg.y, kRow, QStringLiteral("計 %1 欄").arg(sum));
   cell(p, c, solved ? kFields + 2 : kFields + 1, pg.y, kRow, QString());
-  int answers = 0;
-  for (const StudentRecord& s : r.students) answers += s.answersWritten();
-  cell(p, c, kFields + 3, pg.y, kRow, solved ? QString::number(answers) : QString());
+  int answers = 0, blanks = 0;
+  for (const StudentRecord& s : r.students) {
+    answers += s.answersWritten();
+    blanks += s.blanksWritten();
+  }
+  cell(p, c, kFields + 3, pg.y, kRow, solved ? QStringLiteral("計 %1 個").arg(answers) : QString());
+  cell(p, c, kFields + 4, pg.y, kRow, solved ? QStringLiteral("計 %1 個").arg(blanks) : QString());
   pg.y += kRow;
 }
 
@@ -203,7 +227,7 @@ int draw(QPdfWriter& writer, const ClassReport& r, int total) {
   Columns c;
   c.number = mm(30);
   c.count = mm(14);
-  c.field = (pg.width() - c.number - 3 * c.count) / kFields;
+  c.field = (pg.width() - c.number - 4 * c.count) / kFields;
   QPainter& p = pg.p();
   p.setPen(QPen(Qt::black, mm(0.2)));
   header(pg, c);
@@ -229,8 +253,9 @@ int draw(QPdfWriter& writer, const ClassReport& r, int total) {
 
   pg.y += mm(3);
   p.setFont(gothic(8));
-  const QString legend =
-      QStringLiteral("○ 最後に書き込んだ解答が正解、数字 書き込んだ解答の数、－ まだ書き込んでいない欄");
+  const QString legend = QStringLiteral(
+      "○ 最後に書き込んだ解答が正解、数字 書き込んだ解答の数（空欄は数えません）、空 空欄だけを書き込んだ欄、"
+      "－ まだ書き込んでいない欄");
   p.drawText(QRectF(0, pg.y, pg.width(), mm(5)), Qt::AlignLeft | Qt::AlignVCenter, legend);
   pg.y += mm(6);
   outcomeTable(pg, r);

@@ -11,6 +11,25 @@ inline const QString kNoStudentNumber = QStringLiteral("生徒番号を入れて
 inline const QString kCannotSaveAnswers =
     QStringLiteral("解答を保存する場所がないため、今回の解答は保存されません。\n答え合わせはできます。");
 inline const QString kContentDiscQuestion = QStringLiteral("正しい　CD-ROM が入っていますか・？");
+// The medium mode file cannot be used; the program ends.
+inline QString modeFileDamaged(const QString& path, int line, const QString& why) {
+  return QStringLiteral(
+             "設定ファイルが壊れています。\n%1: %2 行目: %3\n"
+             "この「１次関数」を一度アンインストールしてから、その後、再度インストールして見てください。")
+      .arg(path)
+      .arg(line)
+      .arg(why);
+}
+// `error` names the file and what went wrong.
+inline QString modeFileUnreadable(const QString& error) {
+  return QStringLiteral(
+             "設定ファイルが読めません。\n%1\n"
+             "この「１次関数」を一度アンインストールしてから、その後、再度インストールして見てください。")
+      .arg(error);
+}
+inline const QString kModeFileEmpty = QStringLiteral("空です");
+inline const QString kModeFileNul = QStringLiteral("NUL 文字があります");
+inline const QString kModeFileNotCp932 = QStringLiteral("シフトJIS（コードページ 932）の文字でないバイトがあります");
 // Asked at start-up and again at the exit.
 inline const QString kStudentDiskQuestion = QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？");
 

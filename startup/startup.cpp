@@ -2,12 +2,35 @@
 
 #include <QDateTime>
 
+#include "platform/codepage.h"
 #include "platform/fileops.h"
+#include "platform/textfile.h"
 #include "startup/messages.h"
 #include "storage/worksession.h"
 
 namespace {
 constexpr int kMaxScans = 3;
+
+// What is wrong with the medium mode file, "" when it is sound or missing
+// (a missing file has a message of its own, at its first reading).  A file
+// that cannot be read, is empty, holds NUL bytes or bytes that are no
+// character of code page 932 is damaged; values other than Yes and No are
+// a mode of their own (the program looks for both discs).
+QString mediumModeDamage(const QString& programFolder) {
+  const QString path = programFolder + QStringLiteral("/data/CDFD.dat");
+  if (!fileops::attributes(path).exists) return {};
+  QByteArray bytes;
+  if (FileResult r = readFileBytes(path, &bytes); !r) return startupmsg::modeFileUnreadable(r.error);
+  if (bytes.trimmed().isEmpty()) return startupmsg::modeFileDamaged(path, 1, startupmsg::kModeFileEmpty);
+  const QList<QByteArray> lines = bytes.split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    if (lines[i].contains('\0')) return startupmsg::modeFileDamaged(path, i + 1, startupmsg::kModeFileNul);
+    bool ok = true;
+    cp932::decode(lines[i], &ok);
+    if (!ok) return startupmsg::modeFileDamaged(path, i + 1, startupmsg::kModeFileNotCp932);
+  }
+  return {};
+}
 
 // Scans up to three times, asking Retry/Cancel after each failed scan.
 bool scanWithRetries(Storage& storage, const std::function<bool()>& scanFound, const QString& question) {
@@ -32,6 +55,13 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
     // for its owner before anything of this run reads the work folders.
     RecoveryOutcome recovered = recoverLeftWork(storage, storage.drives(), stamp);
     if (!recovered.message.isEmpty()) storage.messages().show(recovered.message, MsgButtons::Ok, MsgIcon::Warning);
+  }
+
+  // A damaged mode file is named, once, before anything depends on it: read
+  // as it is, it would send the student looking for discs.
+  if (const QString damage = mediumModeDamage(storage.ProgramFolder); !damage.isEmpty()) {
+    storage.messages().show(damage, MsgButtons::Ok, MsgIcon::Warning);
+    return false;
   }
 
   if (steps.askStudentNumber) steps.askStudentNumber();

@@ -140,6 +140,14 @@ bool Storage::EnsureFolder(const QString& path) const {
   return fileops::ensureFolder(path);
 }
 
+QString Storage::normalStudentNumber(const QString& typed) {
+  QString n = typed;
+  for (QChar& c : n) {
+    if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) c = QChar(static_cast<char16_t>(c.unicode() - 0xFF01 + 0x21));
+  }
+  return n.trimmed();  // the ideographic space is a space too
+}
+
 QString Storage::studentNumberProblem(const QString& number) {
   bool control =
       std::any_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });

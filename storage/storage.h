@@ -60,6 +60,13 @@ class Storage {
   // A student number names a folder: it must stay one folder level below
   // the per-user root.  "" when acceptable, else the reason to show.
   static QString studentNumberProblem(const QString& number);
+  // The number as it names the student's folder: full-width letters, digits
+  // and signs (typed with the input method on) as their half-width forms,
+  // and the spaces around it (half- or full-width) left out, so that
+  // "１０１" and " 101 " are the student 101.  A space inside stays as
+  // typed.  Leading zeros stay: 0101 and 101 are two numbers, as a
+  // school's numbering may mean them to be.
+  static QString normalStudentNumber(const QString& typed);
 
   // Records this run as the owner of the work folders, once, before its
   // first write there.  False when the work folders cannot be written.

@@ -11,10 +11,13 @@
 #include "app/program.h"
 #include "explain/ui/explanationviewer.h"
 #include "explain/ui/explanationviewers.h"
+#include "explain/ui/itemlistwindow.h"
+#include "explain/ui/itemsearchdialog.h"
 #include "explain/ui/linkviewer.h"
 #include "explain/ui/richtextview.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
+#include "platform/textfile.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/qtservices.h"
 #include "platform/ui/widgets.h"
@@ -80,6 +83,9 @@ class TestAccessibility : public QObject {
   void explanationByKeyboardAndScreenReader();
   void f10OpensTheMenuBar();
   void messagesAreRead();
+  void searchAndListForScreenReaders();
+  void linkWordsAreLinks();
+  void keyboardFocusPlainlyShown();
 };
 
 void TestAccessibility::initTestCase() {
@@ -347,6 +353,112 @@ void TestAccessibility::messagesAreRead() {
   QStringList names;
   for (QAccessibleInterface* iface : all) names << iface->text(QAccessible::Name);
   QVERIFY2(names.contains(QStringLiteral("OK")), qPrintable(names.join(u'|')));
+}
+
+void TestAccessibility::searchAndListForScreenReaders() {
+  WindowFixture fx;
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->showItemList();
+  ItemListWindow* list = fx.program->itemList();
+  list->searchButton()->click();
+  ItemSearchDialog* k = list->search();
+  QVERIFY(QTest::qWaitForWindowExposed(k));
+  // The list and the text box are named; nothing else goes unnamed.
+  QCOMPARE(QAccessible::queryAccessibleInterface(list->list())->text(QAccessible::Name), QStringLiteral("項目リスト"));
+  QCOMPARE(QAccessible::queryAccessibleInterface(k->text())->text(QAccessible::Name), QStringLiteral("検索文字"));
+  QStringList unnamed = unnamedControls(list) + unnamedControls(k);
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+  // The lamps are indicators whose lit state a screen reader reads, and
+  // hears change.
+  QAccessibleInterface* hit = QAccessible::queryAccessibleInterface(k->button(QStringLiteral("Command6_0")));
+  QAccessibleInterface* none = QAccessible::queryAccessibleInterface(k->button(QStringLiteral("Command6_1")));
+  QCOMPARE(hit->role(), QAccessible::Indicator);
+  QCOMPARE(none->role(), QAccessible::Indicator);
+  QCOMPARE(hit->text(QAccessible::Name), QStringLiteral("ヒット"));
+  QCOMPARE(none->text(QAccessible::Name), QStringLiteral("なし（終了）"));
+  auto lit = [](QAccessibleInterface* lamp) {
+    return std::make_pair(bool(lamp->state().checked), lamp->text(QAccessible::Description));
+  };
+  const auto on = std::make_pair(true, QStringLiteral("点灯")), off = std::make_pair(false, QStringLiteral("消灯"));
+  QCOMPARE(lit(hit), off);
+  QCOMPARE(lit(none), off);
+  k->text()->setText(QStringLiteral("傾き"));
+  k->pressFromTop();
+  QCOMPARE(lit(hit), on);
+  QCOMPARE(lit(none), off);
+  k->text()->setText(QStringLiteral("ない言葉"));
+  k->pressFromTop();
+  QCOMPARE(lit(hit), off);
+  QCOMPARE(lit(none), on);
+}
+
+void TestAccessibility::linkWordsAreLinks() {
+  WindowFixture fx;
+  Storage& s = fx.program->storage;
+  const QString folder = s.ProgramFolder + QStringLiteral("/Kwofile/");
+  writeTextFile(folder + QStringLiteral("keys.rtf"),
+                {QStringLiteral("{\\rtf1{\\colortbl;\\red128\\green0\\blue0;}see \\cf1 alpha\\cf0  and "
+                                "\\cf1 beta\\cf0  here.}")});
+  for (const QString& name : {QStringLiteral("alpha"), QStringLiteral("beta")})
+    writeTextFile(folder + name + QStringLiteral(".rtf"), {QStringLiteral("{\\rtf1 %1 page}").arg(name)});
+  QString index;
+  readTextFile(s.ProgramFolder + QStringLiteral("/data/KwoData2.dat"), &index);
+  fx.program->index.loadFromText(index + QStringLiteral("\"keys.rtf\",\"keys.rtf\"\r\n\"alpha.rtf\",\"alpha.rtf\"\r\n"
+                                                        "\"beta.rtf\",\"beta.rtf\"\r\n"));
+  ExplanationViewers& v = fx.program->viewers();
+  v.RequestedDocument = QStringLiteral("keys.rtf");
+  v.ShowExplanation();
+  QVERIFY(QTest::qWaitForWindowExposed(v.mainViewer()));
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(v.mainViewer()->view());
+  QVERIFY(view->textInterface());
+  QCOMPARE(view->textInterface()->text(0, 3), QStringLiteral("see"));
+  QList<QAccessibleInterface*> links;
+  for (int i = 0; i < view->childCount(); ++i)
+    if (view->child(i)->role() == QAccessible::Link) links << view->child(i);
+  QStringList names;
+  for (QAccessibleInterface* l : links) {
+    names << l->text(QAccessible::Name);
+    QCOMPARE(l->parent(), view);
+    QCOMPARE(view->child(view->indexOfChild(l)), l);
+    QVERIFY(!l->rect().isEmpty());
+  }
+  QCOMPARE(names, QStringList({QStringLiteral("alpha"), QStringLiteral("beta")}));
+  // A screen reader's press on a link follows it.
+  QVERIFY(links[1]->actionInterface());
+  links[1]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QTRY_VERIFY(v.baseViewer() && v.baseViewer()->isVisible());
+  QCOMPARE(v.baseViewer()->view()->document()->toPlainText().trimmed(), QStringLiteral("beta page"));
+}
+
+void TestAccessibility::keyboardFocusPlainlyShown() {
+  // A button the keyboard is on wears a dark frame inside its edge, in the
+  // viewers and in the list and search windows alike.
+  WindowFixture fx;
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->showItemList();
+  fx.program->itemList()->searchButton()->click();
+  ExplanationViewers& v = fx.program->viewers();
+  v.RequestedDocument = QStringLiteral("F242_5_1.rtf");
+  v.ShowExplanation();
+  QList<QPushButton*> buttons{fx.program->itemList()->searchButton(),
+                              fx.program->itemList()->search()->button(QStringLiteral("Command2")),
+                              v.mainViewer()->findChild<QPushButton*>(QStringLiteral("Command2"))};
+  for (QPushButton* b : buttons) {
+    QWidget* window = b->window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto darkAtEdge = [b] {
+      const QImage image = b->grab().toImage();
+      const double ratio = image.devicePixelRatio();
+      const QColor c = image.pixelColor(QPoint(3, b->height() / 2) * ratio);
+      return c.red() < 64 && c.green() < 64 && c.blue() < 64;
+    };
+    b->clearFocus();
+    QVERIFY2(!darkAtEdge(), qPrintable(b->objectName()));
+    b->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(b->hasFocus());
+    QVERIFY2(darkAtEdge(), qPrintable(b->objectName()));
+  }
 }
 
 QTEST_MAIN(TestAccessibility)

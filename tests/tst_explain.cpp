@@ -1,4 +1,6 @@
 // The explanation index, the RTF reader and link-word finding.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -82,6 +84,8 @@ class TestExplain : public QObject {
  private slots:
   void indexLimits();
   void indexLookups();
+  void damagedIndexNamed_data();
+  void damagedIndexNamed();
   void locateDocument_data();
   void locateDocument();
   void rtfText_data();
@@ -147,6 +151,53 @@ void TestExplain::indexLookups() {
   QTemporaryDir dir;
   empty.LoadExplanationIndex(dir.filePath(QStringLiteral("nowhere")), messages);
   QCOMPARE(messages.last(), QStringLiteral("KwoData2 のファイルが有りません。"));
+}
+
+void TestExplain::damagedIndexNamed_data() {
+  // The index file at start: what is said (the line named, and how), and
+  // whether the sound entry "a.rtf" is still found.
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QStringList>("said");
+  QTest::addColumn<bool>("found");
+  const QByteArray good = "\"a.rtf\",\"a.rtf\"\r\n";
+  QTest::newRow("NUL bytes") << good + QByteArray("\"b\0.rtf\",\"b.rtf\"\r\n", 17) << QStringList{"2 行目", "NUL"}
+                             << true;
+  QTest::newRow("not code page 932") << good + "\"c.rtf\",\"c.rtf\"\r\n\"\xff\xfe.rtf\",\"d.rtf\"\r\n"
+                                     << QStringList{"3 行目", "コードページ 932"} << true;
+  QTest::newRow("quotation mark not closed") << good + "\"b.rtf\",\"b.rtf\r\n"
+                                             << QStringList{"2 行目", "引用符"} << true;
+  QTest::newRow("three values") << good + "\"x.rtf\",\"x.rtf\",\"y\"\r\n" << QStringList{"2 行目", "値が 3 個"} << true;
+  QTest::newRow("two damaged lines") << good + "x\r\ny\r\n" << QStringList{"2 行目", "ほか 1 行"} << true;
+  QTest::newRow("a FIFO") << QByteArray("fifo") << QStringList{"読めません"} << false;
+  QTest::newRow("a folder") << QByteArray("folder") << QStringList{"読めません"} << false;
+}
+
+void TestExplain::damagedIndexNamed() {
+  QFETCH(QByteArray, content);
+  QFETCH(QStringList, said);
+  QFETCH(bool, found);
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath(QStringLiteral("data")));
+  const QString path = dir.filePath(QStringLiteral("data/KwoData2.dat"));
+  if (content == "fifo") {
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+  } else if (content == "folder") {
+    QVERIFY(QDir().mkpath(path));
+  } else {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  ScriptedMessages messages;
+  ExplanationIndex index;
+  index.LoadExplanationIndex(dir.path(), messages);
+  // Said once at loading, naming the file; never called missing.
+  QCOMPARE(messages.shown.size(), 1);
+  const QString text = messages.last();
+  QVERIFY2(text.contains(path), qPrintable(text));
+  QVERIFY2(text != explainmessages::kIndexMissing, qPrintable(text));
+  for (const QString& part : said) QVERIFY2(text.contains(part), qPrintable(text));
+  QCOMPARE(index.FindDocumentFile(QStringLiteral("a.rtf")) == QStringLiteral("a.rtf"), found);
 }
 
 void TestExplain::locateDocument_data() {
@@ -429,6 +480,12 @@ void TestExplain::rtfDocumentText_data() {
              "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\froman\\fcharset0 Times;}{\\f1\\fnil\\fcharset128 M;}}"
              "\\f0 a{\\dbch\\af1 \\'82\\'a0}\\'b2}")
       << u"aあ²"_qs;
+  // Code page 932 has no character for a lone 0xA0: word processors show a
+  // space, as for the byte a \uc1 leaves behind a two-byte fallback.  As
+  // the second byte of a character it is that character.
+  QTest::newRow("lone 0xA0 under 932") << kHead + "a\\'a0b}" << u"a b"_qs;
+  QTest::newRow("0xA0 left by \\uc1") << kHead + "\\uc1\\u12354\\'82\\'a0x}" << u"あ x"_qs;
+  QTest::newRow("0xA0 as a second byte") << kHead + "\\'82\\'a0\\'a0z}" << u"あ z"_qs;
   QTest::newRow("list numbers kept") << kHead + "{\\listtext\\pard\\plain 1.\\tab}item\\par{\\pntext\\f1 2.\\tab}next}"
                                      << u"1.\titem\n2.\tnext"_qs;
   QTest::newRow("picture for shapes preferred")
@@ -870,11 +927,11 @@ void TestExplain::itemListGathered() {
   ItemListModel model(index);
   model.addProgramDocuments(program, content);
   model.addMediumDocuments(program, content);
-  // Sorted by character codes whatever order the folders list; a name
-  // beside the program is not taken again from the medium, while the
-  // medium's own two files of one key both stay; a key with ".rtf" twice
-  // is cut at the first; question keys, unindexed files and a link out of
-  // the folder never appear.
+  // Sorted (in the C locale of the tests, by character codes) whatever
+  // order the folders list; a name beside the program is not taken again
+  // from the medium, while the medium's own two files of one key both
+  // stay; a key with ".rtf" twice is cut at the first; question keys,
+  // unindexed files and a link out of the folder never appear.
   QCOMPARE(model.items(), QStringList({QStringLiteral("Zed"), QStringLiteral("apple"), QStringLiteral("apple"),
                                        QStringLiteral("two"), QStringLiteral("梨")}));
   QVERIFY(model.CheckSameFile(QStringLiteral("梨")));

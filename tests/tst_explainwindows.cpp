@@ -93,7 +93,8 @@ void openForKeys(WindowFixture& fx, const QString& window) {
 }
 
 // Sends keys, one after another, to whatever has the keyboard: "Tab",
-// "Backtab", "Return", "Escape", or "=text" typed.
+// "Backtab", "Return", "Escape", "ReturnReleased" (only the release of
+// an Enter pressed before the window had the keyboard), or "=text" typed.
 void pressKeys(const QString& keys) {
   for (const QString& key : keys.split(u' ', Qt::SkipEmptyParts)) {
     QWidget* target = QApplication::focusWidget();
@@ -106,6 +107,8 @@ void pressKeys(const QString& keys) {
       QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
     else if (key == QStringLiteral("Return"))
       QTest::keyClick(target, Qt::Key_Return);
+    else if (key == QStringLiteral("ReturnReleased"))  // the press went elsewhere
+      QTest::keyRelease(target, Qt::Key_Return);
     else if (key == QStringLiteral("Escape"))
       QTest::keyClick(target, Qt::Key_Escape);
     QTest::qWait(10);  // windows opened or closed hand the activation on
@@ -153,6 +156,8 @@ class TestExplainWindows : public QObject {
   void linkPointer();
   void itemListFromBothFolders();
   void search();
+  void searchFollowsTheShownOrder_data();
+  void searchFollowsTheShownOrder();
   void enterPressesTheFocusedButton();
   void windowsPlacedByTheirFrame();
   void printsDocumentsAndLists();
@@ -303,7 +308,8 @@ void TestExplainWindows::itemListFromBothFolders() {
   QStringList items;
   for (int i = 0; i < list->list()->count(); ++i) items << list->list()->item(i)->text();
   QStringList sorted = items;
-  std::sort(sorted.begin(), sorted.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
   QCOMPARE(items, sorted);
   QCOMPARE(items.count(QStringLiteral("傾き")), 1);  // in both folders
   QVERIFY(items.contains(QStringLiteral("two")));
@@ -320,10 +326,10 @@ void TestExplainWindows::itemListFromBothFolders() {
   // Choosing an item opens it, by the keypad's Enter as by Return;
   // choosing it again asks first.
   list->list()->setCurrentRow(items.indexOf(QStringLiteral("交点")));
-  QTest::keyRelease(list->list(), Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(list->list(), Qt::Key_Enter, Qt::KeypadModifier);
   QCOMPARE(fx.program->viewers().LastShownDocument, QStringLiteral("交点.rtf"));
   fx.messages.answers = {MsgAnswer::No};
-  QTest::keyRelease(list->list(), Qt::Key_Return);
+  QTest::keyClick(list->list(), Qt::Key_Return);
   QCOMPARE(fx.messages.last(), QStringLiteral("今、この前に表示した説明と同じものです。再度表示しますか？"));
   list->list()->setCurrentRow(items.indexOf(QStringLiteral("upper")));
   list->FileLoad();
@@ -356,15 +362,35 @@ void TestExplainWindows::search() {
   };
   auto row = [&] { return list->list()->currentItem()->text(); };
   QCOMPARE(row(), QStringLiteral("Banana"));
-  // Searching on skips the selected first item.
+  // The first search examines the selected first item: no search has
+  // looked at it yet.
   k->text()->setText(QStringLiteral("Ban"));
+  k->pressSearch();
+  QCOMPARE(row(), QStringLiteral("Banana"));
+  QVERIFY(lit("Command6_0"));
+  // Searching on goes past the item found.
   k->pressSearch();
   QCOMPARE(row(), QStringLiteral("ｄａｔｅ"));  // ran to the last item without a match
   QVERIFY(lit("Command4") && lit("Command6_1") && !lit("Command6_0"));
   QVERIFY(!lit("Command2"));
   QCOMPARE(k->button(QStringLiteral("Command2"))->text(), QStringLiteral("検索（終了）"));
+  // The last item, selected where the search stopped, is no match:
+  // " 説　明 表　示" opens nothing and gives the text box the keyboard.
+  k->button(QStringLiteral("Command5"))->click();
+  QVERIFY(fx.program->viewers().LastShownDocument.isEmpty());
+  QVERIFY(!lit("Command5"));
   k->pressSearch();  // no wrap-around
   QCOMPARE(row(), QStringLiteral("ｄａｔｅ"));
+  k->button(QStringLiteral("Command5"))->click();
+  QVERIFY(fx.program->viewers().LastShownDocument.isEmpty());
+  // An item the student chooses himself opens, and a search on starts with it.
+  list->list()->setCurrentRow(1);
+  k->button(QStringLiteral("Command5"))->click();
+  QCOMPARE(fx.program->viewers().LastShownDocument, QStringLiteral("apple.rtf"));
+  k->text()->setText(QStringLiteral("pp"));
+  k->pressSearch();
+  QCOMPARE(row(), QStringLiteral("apple"));
+  QVERIFY(lit("Command6_0"));
   // After "再文字入力", Enter searches from the top, the first item included.
   k->pressNewText();
   QCOMPARE(k->button(QStringLiteral("Command2"))->text(), QStringLiteral("検索（開始）"));
@@ -393,6 +419,55 @@ void TestExplainWindows::search() {
   QVERIFY(lit("Command5"));
   k->button(QStringLiteral("Command4"))->click();
   QVERIFY(!k->isVisible());
+}
+
+void TestExplainWindows::searchFollowsTheShownOrder_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("text");
+  // In Japanese the list sorts kanji by their reading, not by their codes:
+  // 一次関数 傾き 交点 中点 … against 一次関数 中点 交点 傾き ….
+  for (const char* language : {"ja_JP", "C"}) {
+    for (const char* text : {"点", "入力", "変", "の"})
+      QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(language), QString::fromUtf8(text))))
+          << QString::fromLatin1(language) << QString::fromUtf8(text);
+  }
+}
+
+void TestExplainWindows::searchFollowsTheShownOrder() {
+  QFETCH(QString, language);
+  QFETCH(QString, text);
+  const QLocale before;
+  QLocale::setDefault(QLocale(language));
+  auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+  WindowFixture fx;
+  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->showItemList();
+  ItemListWindow* list = fx.program->itemList();
+  QStringList shown, expected;
+  for (int i = 0; i < list->list()->count(); ++i) shown << list->list()->item(i)->text();
+  for (const QString& item : shown)
+    if (item.contains(text)) expected << item;
+  QVERIFY(expected.size() >= 1);
+  list->searchButton()->released();
+  ItemSearchDialog* k = list->search();
+  k->text()->setText(text);
+  // Each search on selects the next match as shown, and " 説　明 表　示"
+  // opens the item selected.
+  QStringList found;
+  for (int i = 0; i <= shown.size(); ++i) {
+    k->pressSearch();
+    if (ui::background(k->button(QStringLiteral("Command6_0"))) != rgb::kLightYellow) break;
+    found << list->list()->currentItem()->text();
+    k->pressShow();
+    QCOMPARE(fx.program->viewers().LastShownDocument, found.last() + QStringLiteral(".rtf"));
+    fx.program->viewers().LastShownDocument.clear();
+  }
+  QCOMPARE(found, expected);
+  // The shown order is the list's ascending order in the language.
+  QStringList sorted = shown;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+  QCOMPARE(shown, sorted);
 }
 
 void TestExplainWindows::enterPressesTheFocusedButton() {
@@ -658,22 +733,34 @@ void TestExplainWindows::printerSetUpHoldsForLaterPrints() {
     const QStringList wh = text.mid(at + 10, text.indexOf(u'\n', at) - at - 10).simplified().split(u' ');
     return wh.size() >= 3 && wh[0].toDouble() > wh[2].toDouble();
   };
-  // Every later print of the run goes to the named file, two copies, landscape.
+  // Every later print of the run goes into the named file's folder, two
+  // copies, landscape, each a file of its own named for what and when; the
+  // named file (here one the student had) is never written over, and a
+  // message says where each print went.
+  QVERIFY(writeTextFile(named, {QStringLiteral("keep")}));
+  QStringList made;
   for (int round = 0; round < 2; ++round) {
     fx.messages.shown.clear();
-    QFile::remove(named);
     fx.main()->menuItem(QStringLiteral("pri1"))->trigger();
-    QVERIFY2(QFile::exists(named), qPrintable(info(named)));
-    QCOMPARE(fx.program->printer.lastPdf(), named);
-    QCOMPARE(pages(named), 2);
-    QVERIFY2(landscape(named), qPrintable(info(named)));
-    QVERIFY(fx.messages.shown.isEmpty());
+    const QString pdf = fx.program->printer.lastPdf();
+    QCOMPARE(QFileInfo(pdf).absolutePath(), QFileInfo(named).absolutePath());
+    QVERIFY2(QFileInfo(pdf).fileName().startsWith(QStringLiteral("印刷_")), qPrintable(pdf));
+    QVERIFY(!made.contains(pdf));
+    made << pdf;
+    QCOMPARE(pages(pdf), 2);
+    QVERIFY2(landscape(pdf), qPrintable(info(pdf)));
+    QCOMPARE(fx.messages.shown.size(), 1);
+    QVERIFY2(fx.messages.last().endsWith(pdf), qPrintable(fx.messages.last()));
     QVERIFY(!QDir(tmp.filePath(QStringLiteral("folder"))).exists());
   }
+  for (const QString& pdf : made) QVERIFY(QFile::exists(pdf));
+  QString kept;
+  QVERIFY(readTextFile(named, &kept));
+  QCOMPARE(kept.trimmed(), QStringLiteral("keep"));
   fx.program->showItemList();
   fx.program->itemList()->printButton()->released();
-  QCOMPARE(fx.program->printer.lastPdf(), named);
-  QVERIFY(pages(named) >= 2);
+  QVERIFY(!made.contains(fx.program->printer.lastPdf()));
+  QVERIFY(pages(fx.program->printer.lastPdf()) >= 1);
   // The set-up opens again with the choices made.
   int copies = 0;
   QTimer::singleShot(200, [&] {
@@ -789,6 +876,9 @@ void TestExplainWindows::keyboardActions_data() {
   QTest::newRow("Enter in the list opens the selected item") << "list"
                                                              << "Return"
                                                              << "main:alpha page links:- list:shown search:-";
+  QTest::newRow("the release of the menu's Enter opens nothing") << "list"
+                                                                 << "ReturnReleased"
+                                                                 << "main:- links:- list:shown search:-";
   QTest::newRow("Esc ends the list") << "list"
                                      << "Escape"
                                      << "main:- links:- list:- search:-";

@@ -86,13 +86,30 @@ void TestExpression::reads_data() {
                                            << "3 分の x の 2乗";
   QTest::newRow("exponent in a denominator") << "[D]x[E]2[E]+1[N]1"
                                              << "1/(x^2+1)"
-                                             << "x の 2乗 たす 1 分の 1";
+                                             << "分数 x の 2乗 たす 1 分の 1 分数おわり";
   QTest::newRow("fractions inside a sum") << "[D]2[N]1[n]+[D]3[N]1"
                                           << "1/2+1/3"
                                           << "2分の1 たす 3分の1";
   QTest::newRow("sum over a number") << "[D]2[N]x+1"
                                      << "(x+1)/2"
-                                     << "2 分の x たす 1";
+                                     << "分数 2 分の x たす 1 分数おわり";
+  // A fraction over a sum is told from a fraction followed by the rest of a
+  // sum, on either side of the bar.
+  QTest::newRow("difference over a number") << "[D]2[N]6-3x"
+                                            << "(6−3x)/2"
+                                            << "分数 2 分の 6 ひく 3 x 分数おわり";
+  QTest::newRow("a number over a number, then a difference") << "[D]2[N]6[n]-3x"
+                                                             << "6/2−3x"
+                                                             << "2分の6 ひく 3 x";
+  QTest::newRow("a number over a difference") << "[D]2-3x[N]6"
+                                              << "6/(2−3x)"
+                                              << "分数 2 ひく 3 x 分の 6 分数おわり";
+  QTest::newRow("a number over a product") << "[D]2x[N]1"
+                                           << "1/(2x)"
+                                           << "分数 2 x 分の 1 分数おわり";
+  QTest::newRow("a product over a number") << "[D]2[N]3x"
+                                           << "(3x)/2"
+                                           << "2 分の 3 x";
   QTest::newRow("coordinates") << "([D]2[N]3[n]|[D]2[N]5[n])"
                                << "(3/2, 5/2)"
                                << "かっこ 2分の3 カンマ 2分の5 かっことじ";

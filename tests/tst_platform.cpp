@@ -29,6 +29,8 @@ class TestPlatform : public QObject {
   void freeListNumbers();
   void writesShiftJisWithCrLf();
   void failedWriteKeepsOldFile();
+  void systemReasonsInJapanese_data();
+  void systemReasonsInJapanese();
   void scansMountTable();
   void readsFatAndIsoLabels_data();
   void readsFatAndIsoLabels();
@@ -243,6 +245,39 @@ void TestPlatform::sessionBusNeverStarted() {
   QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0);
   QCOMPARE(sessionbus::addressWithout({}, runtime.path()), QStringLiteral("unix:path=") + runtime.filePath("bus"));
   ::close(fd);
+}
+
+void TestPlatform::systemReasonsInJapanese_data() {
+  // What stands in the file's place; the reason said.
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("a link to nothing") << "dangling"
+                                     << "ありません";
+  QTest::newRow("a file where a folder should be") << "notdir"
+                                                   << "途中にフォルダーでないものがあります";
+  QTest::newRow("a link to itself") << "loop"
+                                    << "リンクがたどれません";
+}
+
+void TestPlatform::systemReasonsInJapanese() {
+  // The reasons go into Japanese messages: the system's English is not
+  // used for the usual ones.
+  QFETCH(QString, kind);
+  QFETCH(QString, reason);
+  QTemporaryDir dir;
+  QString path = dir.filePath(QStringLiteral("answer.dat"));
+  if (kind == QStringLiteral("dangling")) {
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.dat")), path));
+  } else if (kind == QStringLiteral("notdir")) {
+    QVERIFY(writeTextFile(dir.filePath(QStringLiteral("plain")), {QStringLiteral("x")}));
+    path = dir.filePath(QStringLiteral("plain/answer.dat"));
+  } else {
+    QVERIFY(QFile::link(path, path));
+  }
+  QString text;
+  const FileResult r = readTextFile(path, &text);
+  QVERIFY(!r);
+  QCOMPARE(r.error, path + QStringLiteral(": ") + reason);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -33,6 +33,7 @@ class TestProblems : public QObject {
   void undoAcrossRecords();
   void damagedFiles_data();
   void damagedFiles();
+  void solvedStateMarksNoEmptyField();
   void damagedRecords_data();
   void damagedRecords();
   void infoWithQuoteRoundTrips();
@@ -173,8 +174,9 @@ void TestProblems::searchOrder() {
   // A key beside the program beats the medium's.
   fx.write("program/data/DA242_5_2.dat", {QStringLiteral("9,futuu,False")});
   fx.open();
-  QVERIFY(fx.page.marks[0]);
-  QVERIFY(!fx.page.marks[1]);
+  QVERIFY(fx.problems.state(0).Solved);  // from the work folder's copy
+  QVERIFY(!fx.problems.state(1).Solved);
+  QVERIFY(!fx.page.marks[0]);  // yet an empty field is never marked
   fx.typeInto(1, QStringLiteral("9"));
   QVERIFY(fx.problems.IsAnswerCorrect(1));
 }
@@ -465,6 +467,8 @@ void TestProblems::damagedFiles_data() {
   QTest::newRow("rule line with two words")
       << "program/CDROM/data/DR242_5.dat" << QByteArray("form,value\r\n") << QList<int>{};
   QTest::newRow("rule file a FIFO") << "program/CDROM/data/DR242_5.dat" << QByteArray("fifo") << QList<int>{};
+  QTest::newRow("key holding a NUL") << "program/CDROM/data/DA242_5_7.dat" << QByteArray("\x00,futuu,False\r\n", 15)
+                                     << QList<int>{6};
 }
 
 void TestProblems::damagedFiles() {
@@ -493,6 +497,25 @@ void TestProblems::damagedFiles() {
   }
 }
 
+void TestProblems::solvedStateMarksNoEmptyField() {
+  // An installed answer-state file that says fields 1 and 3 are solved, and
+  // a saved right answer in field 3 only: the mark stands beside field 3
+  // alone.
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  QStringList lines;
+  for (int f = 0; f < 8; ++f)
+    lines << QStringLiteral("\"\",0,0,0,1,%1,False,False")
+                 .arg(f == 0 || f == 2 ? QStringLiteral("True") : QStringLiteral("False"));
+  fx.write("program/CDROM/data/DK242_5.dat", lines);
+  fx.write("root/d1/kaitou/Yk242_5_2_1.dat", {QStringLiteral("3,futuu,False")});
+  fx.write("root/d1/kaitou/YKNo_242.dat", {QStringLiteral("5 2 1")});
+  fx.problems.clearCounters();
+  fx.problems.ReadCounters();
+  fx.open();
+  for (int f = 0; f < 8; ++f) QVERIFY2(fx.page.marks[f] == (f == 2), qPrintable(QString::number(f)));
+}
+
 void TestProblems::damagedRecords_data() {
   // Field 0's saved answer 1 or the counters, damaged; what field 0 shows
   // after the restore, and the number its next commit gets.
@@ -509,6 +532,8 @@ void TestProblems::damagedRecords_data() {
   QTest::newRow("line cut short") << answer << QByteArray("1,futuu,False\r\n2,fu") << "1" << 2;
   QTest::newRow("quote typed by an older version")
       << answer << QByteArray("1,futuu,False\r\n\",futuu,False\r\n") << "1" << 2;
+  QTest::newRow("NUL in a saved answer") << answer << QByteArray("1,futuu,False\r\n\x00,futuu,False\r\n", 30) << "1"
+                                         << 2;
   QTest::newRow("folder for the answer") << answer << QByteArray("folder") << "" << 2;
   QTest::newRow("counter at the top of int") << counters << QByteArray("5 0 2147483647\r\n") << "1" << 2;
   QTest::newRow("counters garbage") << counters << QByteArray("\xff\xfe garbage") << "1" << 2;

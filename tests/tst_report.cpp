@@ -128,12 +128,13 @@ struct ClassFixture {
 
 QStringList csvLines(const QByteArray& bytes) { return QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n")); }
 
-int runProgram(const QStringList& args, QByteArray* out, QByteArray* err) {
+// Runs the program without a display; `report` puts "--report" first.
+int runProgram(const QStringList& args, QByteArray* out, QByteArray* err, bool report = true) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(ICHIJI), QStringList{QStringLiteral("--report")} + args);
+  p.start(QStringLiteral(ICHIJI), (report ? QStringList{QStringLiteral("--report")} : QStringList()) + args);
   if (!p.waitForFinished(60000)) return -1;
   *out = p.readAllStandardOutput();
   *err = p.readAllStandardError();
@@ -156,6 +157,8 @@ class TestReport : public QObject {
   void commandLine();
   void folderForms();
   void realProgramWithoutDisplay();
+  void programUsageAndVersion_data();
+  void programUsageAndVersion();
 };
 
 void TestReport::csvRowByRow() {
@@ -178,13 +181,15 @@ void TestReport::csvRowByRow() {
   const QString none = marks("", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   const QString right1 = marks("正解", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   const QStringList expected = {
-      QStringLiteral("生徒番号,問題・解答欄,取り組み,正解,解答の数,最後の解答,最後の解答の日時,最後の解答の結果,"
-                     "正解,値は正しいが形が違う,傾きの分母と分子が逆,傾きの符号が違う,切片が違う,傾きが違う,"
-                     "傾きと切片が入れかわり,数で答えていない,その他の誤り,空欄,式として読めない,確かめられない"),
+      QStringLiteral(
+          "生徒番号,問題・解答欄,取り組み,正解,解答の数,最後の解答,最後の解答の日時（ファイルの日時）,最後の解答の結果,"
+          "正解,値は正しいが形が違う,傾きの分母と分子が逆,傾きの符号が違う,切片が違う,傾きが違う,"
+          "傾きと切片が入れかわり,数で答えていない,その他の誤り,空欄,式として読めない,確かめられない"),
       QStringLiteral("7,（１）直線ＣＰの式,1,0,1,4−3/2x,") + at(0, 1) +
           marks("切片が違う", {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}),
       QStringLiteral("7,（２）ｍ,1,0,2,2,") + at(1, 2) + marks("その他の誤り", {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}),
-      QStringLiteral("7,（３）ｂの範囲（左）,1,0,1,,") + at(2, 1) + marks("空欄", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}),
+      // An empty answer: not tried, not an answer, counted apart.
+      QStringLiteral("7,（３）ｂの範囲（左）,0,0,0,,") + at(2, 1) + marks("空欄", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}),
       QStringLiteral("7,（３）ｂの範囲（右）,0,0,0,,") + none,
       QStringLiteral("7,（４）直線（ａ）,1,1,1,x+1,") + at(4, 1) + right1,
       QStringLiteral("7,（４）直線（ｂ）,0,0,0,,") + none,
@@ -251,18 +256,19 @@ void TestReport::summaries() {
   QStringList lines = csvLines(report::csv(r, true));
   QStringList tail = lines.mid(lines.indexOf(QString()) + 1);
   tail = tail.mid(0, tail.indexOf(QString()) + 1);
-  QCOMPARE(tail, QStringList({QStringLiteral("生徒番号,正解した欄（8 欄中）,取り組んだ欄,書き込んだ解答の数"),
-                              QStringLiteral("7,1,5,6"), QStringLiteral("12,2,3,4"), QStringLiteral("101,8,8,10"),
+  // Student 7's empty answer is counted apart: not tried, not an answer.
+  QCOMPARE(tail, QStringList({QStringLiteral("生徒番号,正解した欄（8 欄中）,取り組んだ欄,書き込んだ解答の数,空欄"),
+                              QStringLiteral("7,1,4,5,1"), QStringLiteral("12,2,3,4,0"), QStringLiteral("101,8,8,10,0"),
                               QString()}));
 
-  const int solved[8] = {2, 1, 1, 1, 2, 1, 2, 1}, tried[8] = {3, 2, 2, 1, 2, 2, 3, 1};
+  const int solved[8] = {2, 1, 1, 1, 2, 1, 2, 1}, tried[8] = {3, 2, 1, 1, 2, 2, 3, 1};
   for (int f = 0; f < 8; ++f) {
     QCOMPARE(r.solvedBy(f), solved[f]);
     QCOMPARE(r.triedBy(f), tried[f]);
   }
   const QString text = report::textSummary(r);
-  QVERIFY2(text.contains(QStringLiteral("\n7\t1/8\t5/8\t6\t1 2 1 － ○1 － 1 －\n")), qPrintable(text));
-  QVERIFY2(text.contains(QStringLiteral("\n101\t8/8\t8/8\t10\t○3 ○1 ○1 ○1 ○1 ○1 ○1 ○1\n")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("\n7\t1/8\t4/8\t5\t1\t1 2 空 － ○1 － 1 －\n")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("\n101\t8/8\t8/8\t10\t0\t○3 ○1 ○1 ○1 ○1 ○1 ○1 ○1\n")), qPrintable(text));
   QVERIFY(text.contains(QStringLiteral("（１）直線ＣＰの式\t正解 2 人\t取り組み 3 人\n")));
 }
 
@@ -414,15 +420,62 @@ void TestReport::realProgramWithoutDisplay() {
   for (const char* number : {"7", "12", "101"})
     QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s").arg(QLatin1String(number))).match(text).hasMatch(),
              qPrintable(text));
-  // The totals, field by field: solved 2 1 1 1 2 1 2 1 (11 in all), tried 3 2 2 1 2 2 3 1.
-  QVERIFY2(QRegularExpression(QStringLiteral("正解した人数\\s+2\\s+1\\s+1\\s+1\\s+2\\s+1\\s+2\\s+1\\s+11"))
+  // The totals, field by field, in students: solved 2 1 1 1 2 1 2 1, tried
+  // 3 2 1 1 2 2 3 1; what the counts add up to is named as fields and
+  // answers, never as a number of students.
+  QVERIFY2(
+      QRegularExpression(
+          QStringLiteral("正解した人数\\s+2\\s*人\\s+1\\s*人\\s+1\\s*人\\s+1\\s*人\\s+2\\s*人\\s+1\\s*人\\s+2\\s*人\\s+"
+                         "1\\s*人\\s+計\\s*11\\s*欄\\s+計\\s*19\\s*個\\s+計\\s*1\\s*個"))
+          .match(text)
+          .hasMatch(),
+      qPrintable(text));
+  QVERIFY2(QRegularExpression(
+               QStringLiteral(
+                   "取り組んだ人数\\s+3\\s*人\\s+2\\s*人\\s+1\\s*人\\s+1\\s*人\\s+2\\s*人\\s+2\\s*人\\s+3\\s*人\\s+"
+                   "1\\s*人\\s+計\\s*15\\s*欄"))
                .match(text)
                .hasMatch(),
            qPrintable(text));
-  QVERIFY2(QRegularExpression(QStringLiteral("取り組んだ人数\\s+3\\s+2\\s+2\\s+1\\s+2\\s+2\\s+3\\s+1"))
-               .match(text)
-               .hasMatch(),
-           qPrintable(text));
+  // A long student number is shown whole.
+  const QString number = QStringLiteral("2026031512345678901234");
+  const QString longClass = outDir.filePath(QStringLiteral("long"));
+  QVERIFY(QDir().mkpath(longClass + QStringLiteral("/d") + number + QStringLiteral("/kaitou")));
+  QVERIFY(writeTextFile(longClass + QStringLiteral("/d") + number + QStringLiteral("/kaitou/Yk242_5_1_1.dat"),
+                        {QStringLiteral("0,futuu,False")}));
+  QVERIFY(writeTextFile(longClass + QStringLiteral("/d") + number + QStringLiteral("/kaitou/YKNo_242.dat"),
+                        {QStringLiteral("5 1 1")}));
+  const QString longPdf = outDir.filePath(QStringLiteral("long.pdf"));
+  QCOMPARE(runProgram({longClass, QStringLiteral("--pdf"), longPdf}, &out, &err), 0);
+  // Its word ends inside the number column: the page margin and the column
+  // are 12 mm and 30 mm, 119 points.
+  p.start(pdftotext, {QStringLiteral("-bbox"), longPdf, QStringLiteral("-")});
+  QVERIFY(p.waitForFinished(30000));
+  const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+  const QRegularExpressionMatch word =
+      QRegularExpression(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>%1</word>").arg(number)).match(boxes);
+  QVERIFY2(word.hasMatch(), qPrintable(boxes));
+  QVERIFY2(word.captured(1).toDouble() <= 42 / 25.4 * 72, qPrintable(word.captured(0)));
+}
+
+void TestReport::programUsageAndVersion_data() {
+  QTest::addColumn<QString>("arg");
+  QTest::addColumn<QStringList>("said");  // on the standard output
+  const QStringList modes = {QStringLiteral("--report"), QStringLiteral("--check-content"),
+                             QStringLiteral("--print-text"), QStringLiteral("--version")};
+  QTest::newRow("--help") << "--help" << modes;
+  QTest::newRow("-h") << "-h" << modes;
+  QTest::newRow("--version") << "--version" << QStringList{QStringLiteral("ichiji 1.")};
+}
+
+void TestReport::programUsageAndVersion() {
+  QFETCH(QString, arg);
+  QFETCH(QStringList, said);
+  // Without a display: no window is opened, the program prints and ends.
+  QByteArray out, err;
+  QCOMPARE(runProgram({arg}, &out, &err, false), 0);
+  for (const QString& s : said) QVERIFY2(QString::fromUtf8(out).contains(s), out.constData());
+  QVERIFY2(err.isEmpty(), err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestReport)

@@ -1,4 +1,6 @@
 // Storage roles and media, and the start-up sequence that settles them.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,8 +60,12 @@ class TestStorage : public QObject {
   void startupFindsRemovableMedia_data();
   void startupFindsRemovableMedia();
   void startupEmptyNumberEnds();
+  void startupDamagedModeFile_data();
+  void startupDamagedModeFile();
   void studentNumberFolderNames_data();
   void studentNumberFolderNames();
+  void studentNumberNormalised_data();
+  void studentNumberNormalised();
 };
 
 void TestStorage::mediumMode_data() {
@@ -315,6 +321,53 @@ void TestStorage::startupFindsRemovableMedia() {
   QVERIFY(!QFileInfo::exists(fx.docs + QStringLiteral("/KwoSoft2/d12")));
 }
 
+void TestStorage::startupDamagedModeFile_data() {
+  // How the mode file is damaged, and the line named (0: no line).
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<int>("line");
+  QTest::addColumn<QString>("how");
+  QTest::newRow("empty") << QByteArray() << 1 << "空です";
+  QTest::newRow("only blanks") << QByteArray(" \r\n\r\n") << 1 << "空です";
+  QTest::newRow("NUL bytes") << QByteArray(16, '\0') << 1 << "NUL";
+  QTest::newRow("NUL on the second line") << QByteArray("\"No\",\r\n\"No\"\0\r\n", 14) << 2 << "NUL";
+  QTest::newRow("not code page 932") << QByteArray("\"No\",\"\xff\xfe\"\r\n") << 1 << "コードページ 932";
+  QTest::newRow("a FIFO") << QByteArray("fifo") << 0 << "CDFD.dat";
+  QTest::newRow("a folder") << QByteArray("folder") << 0 << "CDFD.dat";
+}
+
+void TestStorage::startupDamagedModeFile() {
+  QFETCH(QByteArray, content);
+  QFETCH(int, line);
+  QFETCH(QString, how);
+  Fixture fx(QStringLiteral("No,No"));
+  const QString path = fx.storage.ProgramFolder + QStringLiteral("/data/CDFD.dat");
+  QFile::remove(path);
+  if (content == "fifo") {
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+  } else if (content == "folder") {
+    QVERIFY(QDir().mkpath(path));
+  } else {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  QStringList log;
+  bool asked = false;
+  StartupSteps st = steps(fx.storage, QStringLiteral("7"), &log);
+  st.askStudentNumber = [&] { asked = true; };
+  QVERIFY(!runStartup(fx.storage, st));
+  // One message naming the file (and the line) and how; no disc is looked
+  // for, no number asked.
+  QCOMPARE(fx.messages.shown.size(), 1);
+  const QString said = fx.messages.last();
+  QVERIFY2(said.contains(path), qPrintable(said));
+  if (line > 0) QVERIFY2(said.contains(QStringLiteral("%1 行目").arg(line)), qPrintable(said));
+  QVERIFY2(said.contains(how), qPrintable(said));
+  QCOMPARE(fx.drives.scans, 0);
+  QVERIFY(!asked);
+  QVERIFY(log.isEmpty());
+}
+
 void TestStorage::startupEmptyNumberEnds() {
   Fixture fx;
   QStringList log;
@@ -338,6 +391,35 @@ void TestStorage::studentNumberFolderNames() {
   QFETCH(QString, number);
   QFETCH(bool, ok);
   QCOMPARE(Storage::studentNumberProblem(number).isEmpty(), ok);
+}
+
+void TestStorage::studentNumberNormalised_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("number");
+  QTest::newRow("as it is") << "101"
+                            << "101";
+  QTest::newRow("full-width digits") << "１０１"
+                                     << "101";
+  QTest::newRow("spaces around") << " 101\t"
+                                 << "101";
+  QTest::newRow("full-width spaces around") << "　１０１　"
+                                            << "101";
+  QTest::newRow("full-width letters and signs") << "Ａ－１２"
+                                                << "A-12";
+  QTest::newRow("leading zero stays") << "０１０１"
+                                      << "0101";
+  QTest::newRow("a space inside stays") << " 山田　太郎　"
+                                        << "山田　太郎";
+  QTest::newRow("only spaces") << "　 "
+                               << "";
+  QTest::newRow("full-width slash still refused") << "．．／ｘ"
+                                                  << "../x";
+}
+
+void TestStorage::studentNumberNormalised() {
+  QFETCH(QString, typed);
+  QFETCH(QString, number);
+  QCOMPARE(Storage::normalStudentNumber(typed), number);
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

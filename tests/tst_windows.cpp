@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "explain/ui/itemsearchdialog.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
+#include "platform/textfile.h"
 #include "platform/ui/cursorfile.h"
 #include "platform/ui/fieldsurface.h"
 #include "platform/ui/fonts.h"
@@ -42,6 +44,7 @@ class TestWindows : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase();
+  void allCorrectWindowNamesAGuideThatIsThere();
   void keypadButtons_data();
   void keypadButtons();
   void inertButtons();
@@ -69,6 +72,8 @@ class TestWindows : public QObject {
   void pendingBlankKeepsTheField();
   void chordReleasedInEitherOrder();
   void currentFieldInSight();
+  void pageOpensAtTheTop_data();
+  void pageOpensAtTheTop();
   void figuresAreExact();
   void picturesAtDoubleDensity_data();
   void picturesAtDoubleDensity();
@@ -174,10 +179,11 @@ void TestWindows::studentNumberWindow() {
   w.pressOk();
   QVERIFY(w.isVisible());
   QVERIFY(fx.messages.last().startsWith(QStringLiteral("その番号は使えません。")));
-  box->setText(QStringLiteral("12"));
+  box->setText(QStringLiteral(" １２　"));  // typed with the input method on
   sendKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QVERIFY(!w.isVisible());
   QCOMPARE(w.result(), int(QDialog::Accepted));
+  QCOMPARE(fx.program->storage.StudentNumber, QStringLiteral("12"));
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, w.pressCancel());
   QVERIFY(fx.program->storage.StudentNumber.isEmpty());
 
@@ -853,6 +859,72 @@ void TestWindows::screenshots() {
   shot(fx.program->itemList(), QStringLiteral("item-list"));
   fx.program->itemList()->searchButton()->click();
   if (QWidget* search = fx.program->itemList()->search()) shot(search, QStringLiteral("item-search"));
+}
+
+void TestWindows::pageOpensAtTheTop_data() {
+  // Which fields hold a right answer from an earlier run; the field the
+  // page opens on is the first without one (the first when all are right).
+  QTest::addColumn<QList<int>>("right");
+  QTest::newRow("all eight right") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+  QTest::newRow("none") << QList<int>{};
+  QTest::newRow("all but the last") << QList<int>{0, 1, 2, 3, 4, 5, 6};
+}
+
+void TestWindows::pageOpensAtTheTop() {
+  QFETCH(QList<int>, right);
+  // The right answers as saved cells: character and position.
+  const QList<QStringList> answers = {{"-,futuu", "2,bunbo", "3,bunsi", "x,futuu", "+,futuu", "3,futuu"},
+                                      {"0,futuu"},
+                                      {"1,futuu"},
+                                      {"7,futuu"},
+                                      {"x,futuu", "+,futuu", "1,futuu"},
+                                      {"-,futuu", "3,bunbo", "5,bunsi", "x,futuu", "+,futuu", "5,futuu"},
+                                      {"2,bunbo", "3,bunsi"},
+                                      {"2,bunbo", "5,bunsi"}};
+  WindowFixture fx(false);
+  Storage& s = fx.program->storage;
+  const QString kaitou = s.UserDataFolder + QStringLiteral("/kaitou/");
+  QVERIFY(QDir().mkpath(kaitou));
+  QStringList counters;
+  for (int f : right) {
+    QStringList lines;
+    for (const QString& cell : answers[f]) lines << cell + QStringLiteral(",False");
+    QVERIFY(writeTextFile(kaitou + QStringLiteral("Yk242_5_%1_1.dat").arg(f), lines));
+    counters << QStringLiteral("5 %1 1").arg(f);
+  }
+  if (!counters.isEmpty()) QVERIFY(writeTextFile(kaitou + QStringLiteral("YKNo_242.dat"), counters));
+  fx.program->problems.ReadCounters();
+  fx.program->openMainWindow();
+  QVERIFY(QTest::qWaitForWindowExposed(fx.main()));
+  QTest::qWait(50);
+  for (int f = 0; f < 8; ++f) QCOMPARE(fx.page()->markShown(f), right.contains(f));
+  auto* area = fx.main()->findChild<QScrollArea*>(QStringLiteral("pageArea"));
+  const int current = fx.editor().currentField();
+  QCOMPARE(current, right.size() == 8 ? 0 : static_cast<int>(right.size()));
+  // The current field is in sight; the page stands at its top unless that
+  // field needs it scrolled.
+  FieldSurface* field = fx.page()->field(current);
+  const QRect shown(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
+  QVERIFY2(area->viewport()->rect().contains(shown), qPrintable(QStringLiteral("field %1").arg(current)));
+  const bool fitsUnscrolled = field->mapTo(fx.page(), QPoint(0, field->height())).y() <= area->viewport()->height();
+  if (fitsUnscrolled) QCOMPARE(area->verticalScrollBar()->value(), 0);
+}
+
+void TestWindows::allCorrectWindowNamesAGuideThatIsThere() {
+  // The file the window sends the student to is installed with the program.
+  AllCorrectDialog w;
+  QString named;
+  for (QLabel* label : w.findChildren<QLabel*>()) {
+    const int open = label->text().indexOf(u'「');
+    if (open >= 0) named = label->text().mid(open + 1, label->text().indexOf(u'」') - open - 1);
+  }
+  QCOMPARE(named, QStringLiteral("教材のご案内.txt"));
+  QFile guide(QStringLiteral(KWO_CONTENT_DIR "/") + named);
+  QVERIFY(guide.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(guide.readAll());
+  // Where the explanations are and how a teacher adds one.
+  for (const char* part : {"Kwofile", "CDROM/KWOFILE", "KwoData2.dat", "--check-content"})
+    QVERIFY2(text.contains(QString::fromLatin1(part)), part);
 }
 
 QTEST_MAIN(TestWindows)

@@ -39,7 +39,10 @@ ItemListWindow::ItemListWindow(ExplainServices& services)
   list_->setObjectName(QStringLiteral("List1"));
   list_->setGeometry(ui::rect(0, 840, 5835, 6615));
   list_->setFont(ui::font(ui::kPMincho, 14.25, true));
-  list_->setSortingEnabled(true);
+  list_->setAccessibleName(QStringLiteral("項目リスト"));
+  // The list shows the model's order as it is: the search walks the same
+  // order, so the widget must not sort it again by a collation of its own.
+  list_->setSortingEnabled(false);
   list_->viewport()->installEventFilter(this);
   list_->installEventFilter(this);
 
@@ -109,7 +112,8 @@ void ItemListWindow::showFromMenu() {
   show();
   raise();
   activateWindow();
-  list_->setFocus();  // Enter opens the selected item
+  enterPressedInList_ = false;  // an Enter still held belongs to the menu
+  list_->setFocus();            // Enter opens the selected item
   for (QPushButton* b : {searchButton_, endButton_, print_}) ui::setBackground(b, rgb::kGrey);
   if (list_->count() > 0) list_->setCurrentRow(0);
   s_.hooks.setBusy(false);
@@ -117,10 +121,22 @@ void ItemListWindow::showFromMenu() {
 
 bool ItemListWindow::eventFilter(QObject* o, QEvent* e) {
   if (o == list_->viewport() && e->type() == QEvent::MouseButtonRelease) FileLoad();
-  if (o == list_ && e->type() == QEvent::KeyRelease) {
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) FileLoad();  // Enter on the main keys or the keypad
+  // Enter on the main keys or the keypad opens the item on its release, but
+  // only when its press came to the list too: the release of the Enter
+  // that chose the menu command opening the list is not the student's
+  // choice of an item.
+  if (o == list_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !k->isAutoRepeat()) {
+      if (e->type() == QEvent::KeyPress) {
+        enterPressedInList_ = true;
+      } else if (enterPressedInList_) {
+        enterPressedInList_ = false;
+        FileLoad();
+      }
+    }
   }
+  if (o == list_ && e->type() == QEvent::FocusOut) enterPressedInList_ = false;
   return QWidget::eventFilter(o, e);
 }
 

@@ -44,4 +44,5 @@ class ItemListWindow : public QWidget {
   QPushButton* endButton_;
   QListWidget* list_;
   ItemSearchDialog* search_ = nullptr;
+  bool enterPressedInList_ = false;  // an Enter pressed in the list, not yet released
 };

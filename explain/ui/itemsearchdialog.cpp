@@ -3,12 +3,14 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
+#include <algorithm>
 
 #include "explain/itemlist.h"
 #include "explain/ui/explainwidgets.h"
 #include "explain/ui/explanationviewers.h"
 #include "explain/ui/itemlistwindow.h"
 #include "platform/drawsurface.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/widgets.h"
 
@@ -34,6 +36,7 @@ ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& li
   searchText_->setGeometry(ui::rect(2580, 60, 3495, 435));
   searchText_->setFont(ui::font(ui::kPMincho, 14.25, true));
   searchText_->setToolTip(QStringLiteral("ここに、調べたい項目を記入してください。"));
+  searchText_->setAccessibleName(QStringLiteral("検索文字"));
   searchText_->installEventFilter(this);
   connect(searchText_, &QLineEdit::textChanged, this, [this](const QString& t) { SearchText = t; });
   searchOnButton_ = enterButton(this, QStringLiteral("Command2"), QStringLiteral("検索（開始）"), 240, 960, 1935, 375);
@@ -48,6 +51,11 @@ ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& li
   QPushButton* none =
       enterButton(this, QStringLiteral("Command6_1"), QStringLiteral("　なし　（終了）"), 2340, 1680, 1155, 735);
   none->setToolTip(QStringLiteral("以上、検索項目は有りません。"));
+  // The two lamps tell a search's result: a screen reader reads whether
+  // each is lit.
+  ui::exposeAsIndicator(hit);
+  ui::exposeAsIndicator(none);
+  none->setAccessibleName(QStringLiteral("なし（終了）"));
   QPushButton* show =
       enterButton(this, QStringLiteral("Command5"), QStringLiteral(" 説　明 表　示"), 3600, 960, 1335, 1455);
   show->setToolTip(QStringLiteral("説明を表示します。"));
@@ -78,6 +86,11 @@ ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& li
     }
   });
 
+  // A row chosen by other means than a search is no longer where one stopped.
+  connect(list_.list(), &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row != stoppedAt_) stoppedAt_ = -1;
+  });
+
   // Beside the item list when the screen has room, else at its right edge.
   const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
   const int left = screen.width() > list_.list()->width() + width() ? list_.width() : screen.width() - width();
@@ -88,7 +101,10 @@ ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& li
 QPushButton* ItemSearchDialog::button(const QString& name) const { return findChild<QPushButton*>(name); }
 
 void ItemSearchDialog::lamp(const QString& name, bool lit) {
-  if (QPushButton* b = button(name)) ui::setBackground(b, lit ? rgb::kLightYellow : rgb::kGrey);
+  if (QPushButton* b = button(name)) {
+    ui::setBackground(b, lit ? rgb::kLightYellow : rgb::kGrey);
+    ui::setIndicatorLit(b, lit);
+  }
 }
 
 void ItemSearchDialog::greyAll() {
@@ -167,7 +183,10 @@ void ItemSearchDialog::pressNewText() {
 
 void ItemSearchDialog::pressShow() {
   QListWidgetItem* item = list_.list()->currentItem();
-  if (item && !item->text().isEmpty()) {
+  // Where a search ran to the end without a match, the selection only shows
+  // where it stopped: that item is no answer to the search.
+  const bool missed = stoppedAt_ >= 0 && list_.list()->currentRow() == stoppedAt_ && !stoppedOnHit_;
+  if (item && !item->text().isEmpty() && !missed) {
     s_.viewers().RequestedDocument = keyOfItem(item->text());
     s_.viewers().ShowExplanation();
     lamp(QStringLiteral("Command5"), true);
@@ -181,6 +200,7 @@ void ItemSearchDialog::searchLoop(const QString& kensakuMoji, int from, int List
   // Where the walk stops is known at once; the walk itself shows the lamps
   // and the selection item by item.
   const ItemSearchStop stop = searchItems(list_.items(), kensakuMoji, from, ListMax);
+  stoppedAt_ = -1;
   for (int i = from; i <= stop.item; ++i) {
     const bool hit = stop.hit && i == stop.item;
     if (i < ListMax - 1) {
@@ -210,6 +230,12 @@ void ItemSearchDialog::searchLoop(const QString& kensakuMoji, int from, int List
       s_.hooks.processEvents();
     }
   }
+  noteStop(stop.item, stop.hit);
+}
+
+void ItemSearchDialog::noteStop(int row, bool hit) {
+  stoppedAt_ = row;
+  stoppedOnHit_ = hit;
 }
 
 void ItemSearchDialog::sMojiKensa(const QString& kensakuMoji, int ListMax) {
@@ -226,8 +252,12 @@ void ItemSearchDialog::sMojiKensaZ(const QString& kensakuMoji, int ListMax) {
   const int a = list->currentRow();
   s_.hooks.setBusy(true);
   ui::setBackground(list->viewport(), rgb::kGrey);
-  if (a < ListMax - 1) {
-    searchLoop(kensakuMoji, a + 1, ListMax, true);
+  // Searching on goes past the item the last search stopped at; an item
+  // selected otherwise (the first one when the list opens, one the student
+  // chose) has not been examined yet, so the search begins with it.
+  const int from = a >= 0 && a == stoppedAt_ ? a + 1 : std::max(a, 0);
+  if (from <= ListMax - 1) {
+    searchLoop(kensakuMoji, from, ListMax, true);
   } else {
     lamp(QStringLiteral("Command4"), true);
     lamp(QStringLiteral("Command6_1"), true);
@@ -235,6 +265,7 @@ void ItemSearchDialog::sMojiKensaZ(const QString& kensakuMoji, int ListMax) {
     lamp(QStringLiteral("Command2"), false);
     searchOnButton_->setText(QStringLiteral("検索（終了）"));
     if (a >= 0) list->setCurrentRow(a);
+    noteStop(a, a >= 0 && a < list_.items().size() && list_.items()[a].contains(kensakuMoji));
   }
   s_.hooks.setBusy(false);
   ui::setBackground(list->viewport(), rgb::kWhite);

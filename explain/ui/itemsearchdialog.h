@@ -36,8 +36,11 @@ class ItemSearchDialog : public QWidget {
  private:
   void lamp(const QString& name, bool lit);
   void searchLoop(const QString& kensakuMoji, int from, int ListMax, bool fromContinue);
+  void noteStop(int row, bool hit);
   ExplainServices& s_;
   ItemListWindow& list_;
   QLineEdit* searchText_;
   QPushButton* searchOnButton_;
+  int stoppedAt_ = -1;         // the row the last search stopped at, while it stays selected
+  bool stoppedOnHit_ = false;  // and whether that row matched
 };

@@ -4,9 +4,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "explain/ui/richtextaccessible.h"
 #include "platform/rtf/rtfreader.h"
 
 RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
+  installRichTextAccessibility();
   setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setMouseTracking(true);
@@ -105,6 +107,21 @@ void RichTextView::markLinkWord(int i) {
   setTextCursor(c);
   ensureCursorVisible();
   dirty_ = true;
+}
+
+void RichTextView::markLinkWordForKeyboard(int i) {
+  if (i < 0 || i >= linkWords().size()) return;
+  setFocus(Qt::OtherFocusReason);
+  markLinkWord(i);
+}
+
+void RichTextView::followLinkWord(int i) {
+  if (i < 0 || i >= linkWords().size()) return;
+  markLinkWord(i);
+  QTextCursor c = textCursor();
+  c.setPosition(linkWords()[i].end);
+  setTextCursor(c);
+  emit buttonReleased();
 }
 
 void RichTextView::focusInEvent(QFocusEvent* e) {

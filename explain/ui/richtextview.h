@@ -26,6 +26,10 @@ class RichTextView : public QTextEdit {
   void restorePictures(const QList<std::pair<QUrl, QImage>>& pictures);
   // The link words of the document, in reading order.
   const QList<TextRange>& linkWords();
+  // Link word i selected, as Tab reaches it; followed, as Enter on it does
+  // (for a screen reader's actions on the word).
+  void markLinkWordForKeyboard(int i);
+  void followLinkWord(int i);
 
  signals:
   void pointerMoved(QPoint pos);

@@ -2,6 +2,7 @@
 #include "platform/rtf/rtfreader.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -773,11 +774,26 @@ class Builder {
     return QStringLiteral("?");
   }
 
+  // Code page 932 leaves the single byte 0xA0 undefined; word processors
+  // show it as a space (it is left, for instance, after a \u whose
+  // fallback, a two-byte character, is longer than \uc says).  A 0xA0
+  // that is the second byte of a character stays as it is.
+  static QByteArray lone932BytesAsSpaces(QByteArray bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < bytes.size())
+        ++i;
+      else if (b == 0xA0)
+        bytes[i] = ' ';
+    }
+    return bytes;
+  }
+
   void flushBytes() {
     if (bytes_.isEmpty()) return;
     if (!st_.ch.hidden) {
       const int cp = codePageOf(runFont(st_.ch));
-      const QString text = codepage::decode(cp, bytes_);
+      const QString text = codepage::decode(cp, cp == 932 ? lone932BytesAsSpaces(bytes_) : bytes_);
       noteUndecodable(cp, text);
       pendingText_ += text;
     }
@@ -1205,15 +1221,19 @@ QString blockText(const QTextBlock& block) {
   return out;
 }
 
-void frameText(QTextFrame* frame, QStringList* lines) {
+// The lines of the text; `lineOf`, when given, gets the line (from 0) of
+// each block by its number.
+void frameText(QTextFrame* frame, QStringList* lines, QHash<int, int>* lineOf = nullptr) {
   for (auto it = frame->begin(); !it.atEnd(); ++it) {
     if (QTextFrame* child = it.currentFrame()) {
       if (auto* table = qobject_cast<QTextTable*>(child)) {
         // A table always follows a paragraph of its own; an empty one is
         // not part of the text.
         const QTextBlock before = doc(table)->findBlock(table->firstPosition() - 1);
-        if (!lines->isEmpty() && lines->last().isEmpty() && before.isValid() && before.text().isEmpty())
+        if (!lines->isEmpty() && lines->last().isEmpty() && before.isValid() && before.text().isEmpty()) {
           lines->removeLast();
+          if (lineOf) lineOf->insert(before.blockNumber(), static_cast<int>(lines->size()));
+        }
         for (int r = 0; r < table->rows(); ++r) {
           QStringList cells;
           for (int c = 0; c < table->columns(); ++c) {
@@ -1221,15 +1241,19 @@ void frameText(QTextFrame* frame, QStringList* lines) {
             if (cell.row() != r || cell.column() != c) continue;  // part of a merged cell
             QStringList parts;
             for (auto ci = cell.begin(); !ci.atEnd(); ++ci)
-              if (ci.currentBlock().isValid()) parts << blockText(ci.currentBlock());
+              if (ci.currentBlock().isValid()) {
+                parts << blockText(ci.currentBlock());
+                if (lineOf) lineOf->insert(ci.currentBlock().blockNumber(), static_cast<int>(lines->size()));
+              }
             cells << parts.join(u' ');
           }
           *lines << cells.join(u'\t');
         }
       } else {
-        frameText(child, lines);
+        frameText(child, lines, lineOf);
       }
     } else if (it.currentBlock().isValid()) {
+      if (lineOf) lineOf->insert(it.currentBlock().blockNumber(), static_cast<int>(lines->size()));
       *lines << blockText(it.currentBlock());
     }
   }
@@ -1256,4 +1280,12 @@ QString documentText(const QTextDocument* doc) {
   QStringList lines;
   frameText(doc->rootFrame(), &lines);
   return lines.join(u'\n');
+}
+
+int documentTextLine(const QTextDocument* doc, int position) {
+  QStringList lines;
+  QHash<int, int> lineOf;
+  frameText(doc->rootFrame(), &lines, &lineOf);
+  const QTextBlock block = doc->findBlock(position);
+  return block.isValid() ? lineOf.value(block.blockNumber(), 0) + 1 : 1;
 }

@@ -52,3 +52,5 @@ RtfResult readRtfFile(const QString& path, QTextDocument* doc, const RtfOptions&
 // row per line with its cells separated by tabs, a picture as "[図 W×H]"
 // (logical pixels), superscript as "^{…}" and subscript as "_{…}".
 QString documentText(const QTextDocument* doc);
+// The line of documentText (from 1) that holds the character at `position`.
+int documentTextLine(const QTextDocument* doc, int position);

@@ -1,5 +1,6 @@
 #include "platform/ui/accessibility.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QMenu>
 #include <QWidget>
@@ -42,7 +43,45 @@ bool hasHiddenChild(const QWidget* w) {
   return false;
 }
 
+const char kIndicatorProperty[] = "accessibleIndicator";
+const char kLitProperty[] = "accessibleIndicatorLit";
+
+// A lamp button as a screen reader sees it.
+class IndicatorAccessible : public QAccessibleWidget {
+ public:
+  explicit IndicatorAccessible(QAbstractButton* b) : QAccessibleWidget(b, QAccessible::Indicator) {
+    addControllingSignal(QStringLiteral("clicked(bool)"));
+  }
+  QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name: {
+        const QString name = button()->accessibleName();
+        return name.isEmpty() ? button()->text().simplified().remove(u'　') : name;
+      }
+      case QAccessible::Description: return indicatorLit(button()) ? QStringLiteral("点灯") : QStringLiteral("消灯");
+      default: return QAccessibleWidget::text(t);
+    }
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = indicatorLit(button());
+    return s;
+  }
+  QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+  void doAction(const QString& name) override {
+    if (name == pressAction())
+      button()->click();
+    else
+      QAccessibleWidget::doAction(name);
+  }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object) {
+  if (auto* b = qobject_cast<QAbstractButton*>(object);
+      b && b->property(kIndicatorProperty).toBool() && className == QLatin1String(object->metaObject()->className()))
+    return new IndicatorAccessible(b);
   if (className != QLatin1String("QWidget")) return nullptr;
   auto* w = static_cast<QWidget*>(object);
   // A window made from a plain widget (the explanation viewers) is a window
@@ -55,7 +94,36 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 
 }  // namespace
 
-void installAccessibility() { QAccessible::installFactory(factory); }
+void installAccessibility() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QAccessible::installFactory(factory);
+}
+
+void exposeAsIndicator(QAbstractButton* b) {
+  installAccessibility();
+  b->setProperty(kIndicatorProperty, true);
+  // An interface made for the button before (as it was built) is a plain
+  // button's: it goes, and the next look-up makes the indicator.
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(b);
+  if (made && made->role() != QAccessible::Indicator)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+bool indicatorLit(const QAbstractButton* b) { return b && b->property(kLitProperty).toBool(); }
+
+void setIndicatorLit(QAbstractButton* b, bool lit) {
+  if (!b || indicatorLit(b) == lit) return;
+  b->setProperty(kLitProperty, lit);
+  if (!QAccessible::isActive()) return;
+  QAccessible::State changed;
+  changed.checked = true;
+  QAccessibleStateChangeEvent state(b, changed);
+  QAccessible::updateAccessibility(&state);
+  QAccessibleEvent description(b, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&description);
+}
 
 void hideFromAssistiveTechnology(QWidget* w) { w->setProperty(kHiddenProperty, true); }
 

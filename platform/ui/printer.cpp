@@ -30,6 +30,11 @@ bool Printer::hasPrinter() const { return !QPrinterInfo::availablePrinterNames()
 namespace {
 // Said when a print could not start or did not finish.
 QString failedMessage() { return QStringLiteral("印刷失敗です。Err no=%1").arg(Printer::kCannotStart); }
+// Where a print that became a PDF went.
+QString noPrinterMessage(const QString& pdf) {
+  return QStringLiteral("プリンターがないので、ＰＤＦファイルにしました。\n") + pdf;
+}
+QString pdfMessage(const QString& pdf) { return QStringLiteral("ＰＤＦファイルにしました。\n") + pdf; }
 
 // Every choice of the set-up dialog, from one printer to another.
 void copyChoices(const QPrinter& from, QPrinter& to) {
@@ -66,22 +71,16 @@ int Printer::copiesToPlay() { return printer().supportsMultipleCopies() ? 1 : st
 
 bool Printer::startJob(const QString& what) {
   lastPdf_.clear();
-  // The file named in the set-up takes every print, each over the last
-  // (removed first, so that a print that writes nothing is seen).
+  // A PDF file named in the set-up gives the folder: each print becomes a
+  // file of its own there, named as below, never over the named file or an
+  // older print.
   toChosenFile_ = !chosenFile_.isEmpty();
-  if (toChosenFile_) {
-    QFile::remove(chosenFile_);
-    printer().setOutputFormat(QPrinter::PdfFormat);
-    printer().setOutputFileName(chosenFile_);
-    lastPdf_ = chosenFile_;
-    return true;
-  }
-  if (pdfFolder_.isEmpty() && printer().outputFormat() == QPrinter::NativeFormat && hasPrinter()) {
+  if (!toChosenFile_ && pdfFolder_.isEmpty() && printer().outputFormat() == QPrinter::NativeFormat && hasPrinter()) {
     printer().setOutputFileName(QString());
     return true;
   }
   // No printer: a PDF in the documents folder, never over an older one.
-  QString folder = pdfFolder_;
+  QString folder = toChosenFile_ ? QFileInfo(chosenFile_).absolutePath() : pdfFolder_;
   if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   QDir().mkpath(folder);
   const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -95,15 +94,11 @@ bool Printer::startJob(const QString& what) {
 }
 
 void Printer::finishJob(bool ok) {
-  if (toChosenFile_) {
-    if (!ok) lastPdf_.clear();
-    return;
-  }
   if (!lastPdf_.isEmpty()) {
     const QString pdf = lastPdf_;
-    printer().setOutputFormat(hasPrinter() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+    if (!toChosenFile_) printer().setOutputFormat(hasPrinter() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
     if (ok)
-      messages_.show(QStringLiteral("プリンターがないので、ＰＤＦファイルにしました。\n") + pdf);
+      messages_.show(toChosenFile_ ? pdfMessage(pdf) : noPrinterMessage(pdf));
     else
       lastPdf_.clear();
   }

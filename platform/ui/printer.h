@@ -52,7 +52,7 @@ class Printer {
   int copiesToPlay();
   std::unique_ptr<QPrinter> printer_;
   bool chosen_ = false;
-  QString chosenFile_;  // the PDF file the set-up named, "" for none
+  QString chosenFile_;  // the PDF file the set-up named (its folder takes the prints), "" for none
   bool toChosenFile_ = false;
   QString lastPdf_;
   QString pdfFolder_;

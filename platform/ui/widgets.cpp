@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -38,6 +39,33 @@ void setTextColour(QWidget* w, quint32 rgb) {
 }
 
 namespace {
+// The keyboard's place on a button: a dark frame inside its edge, with a
+// white line within it so that it shows on a dark face too; the style's own
+// mark is a faint tint of the face.
+void drawKeyboardFocus(QPushButton* b, QPainter& p) {
+  if (!b->hasFocus()) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.drawRect(QRectF(b->rect()).adjusted(3, 3, -3, -3));
+  p.setPen(QPen(Qt::white, 1));
+  p.drawRect(QRectF(b->rect()).adjusted(4.5, 4.5, -4.5, -4.5));
+  p.restore();
+}
+
+class FocusButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPushButton::paintEvent(e);
+    QPainter p(this);
+    drawKeyboardFocus(this, p);
+  }
+};
+
 QPushButton* placed(QPushButton* b, const QString& name, int x, int y, int w, int h, double pointSize, bool bold) {
   b->setObjectName(name);
   b->setGeometry(rect(x, y, w, h));
@@ -49,7 +77,7 @@ QPushButton* placed(QPushButton* b, const QString& name, int x, int y, int w, in
 
 QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
                         double pointSize, bool bold) {
-  return placed(new QPushButton(caption, parent), name, x, y, w, h, pointSize, bold);
+  return placed(new FocusButton(caption, parent), name, x, y, w, h, pointSize, bold);
 }
 
 namespace {
@@ -66,6 +94,7 @@ class WrappingButton : public QPushButton {
     p.drawControl(QStyle::CE_PushButton, option);
     p.setPen(palette().color(QPalette::ButtonText));
     p.drawText(rect().adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap, text());
+    drawKeyboardFocus(this, p);
   }
 };
 }  // namespace

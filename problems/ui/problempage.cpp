@@ -339,6 +339,13 @@ void ProblemPage::OpenProblemPage() {
   s_.problems.LoadAnswerKeys();
   for (FieldSurface* f : fields_) f->show();
   s_.problems.RestoreAnswers();
+  // Restoring draws every field with an answer, the page following the
+  // field drawn; the page opens at its top, and the current field scrolls
+  // it only as far as that field must be in sight.
+  if (keypad_) {
+    keypad_->bringIntoSight(QRect(0, 0, 1, 1), QRect(0, 0, 1, 1));
+    if (fieldVisible(ed.currentField())) focusField(ed.currentField());
+  }
   s_.hooks.setBusy(false);
   ed.CaretEnabled = true;
   if (keypad_) keypad_->enableHistory();

@@ -60,7 +60,7 @@ bool StudentNumberDialog::acceptable() {
 }
 
 void StudentNumberDialog::pressOk() {
-  number_ = numberBox_->text();
+  number_ = Storage::normalStudentNumber(numberBox_->text());
   if (number_.isEmpty()) {
     messages_.show(startupmsg::kNoStudentNumber, MsgButtons::Ok, MsgIcon::Warning);
     numberBox_->setFocus();
