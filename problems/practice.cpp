@@ -43,6 +43,14 @@ QString plain(const Rational& v) {
   return v.isInteger() ? QString::number(v.num()) : QStringLiteral("%1/%2").arg(v.num()).arg(v.den());
 }
 QString w(const Rational& v) { return wide(plain(v)); }
+// A number as a term after a sign: in brackets when negative ("（－３）").
+QString term(const Rational& v) { return v.num() < 0 ? QStringLiteral("（%1）").arg(w(v)) : w(v); }
+// A coefficient before a letter: "", "－", "３／２".
+QString coefficient(const Rational& v) {
+  if (v == Rational(1)) return {};
+  if (v == Rational(-1)) return QStringLiteral("－");
+  return w(v);
+}
 QString pointText(const Point& p) { return QStringLiteral("%1（%2，%3）").arg(p.name, w(p.x), w(p.y)); }
 
 // y = ax + b in ordinary notation: "ｙ＝－３／２ｘ＋３".
@@ -97,23 +105,25 @@ Variant midpoint(QRandomGenerator& g) {
               {QStringLiteral("Ｃ"), r(0), r(c)},
               {QStringLiteral("Ｐ"), px, r(0)}};
   f.segments = {{0, 1}, {1, 2}, {2, 0}, {2, 3}};
-  v.text = QStringLiteral(
-               "右の図のグラフで、点Ｐは三角形ＡＢＣの辺ＡＢ上にあって、三角形ＡＣＰと三角形ＢＣＰの面積が等しくなるとき、"
-               "直線ＣＰの式を求めなさい。なお、各点の座標は、%1、%2、%3である。")
-               .arg(pointText(f.points[0]), pointText(f.points[1]), pointText(f.points[2]));
+  v.text =
+      QStringLiteral(
+          "右の図のグラフで、点Ｐは三角形ＡＢＣの辺ＡＢ上にあって、三角形ＡＣＰと三角形ＢＣＰの面積が等しくなるとき、"
+          "直線ＣＰの式を求めなさい。なお、各点の座標は、%1、%2、%3である。")
+          .arg(pointText(f.points[0]), pointText(f.points[1]), pointText(f.points[2]));
   v.fields = {field(QStringLiteral("直線ＣＰの式 ｙ＝"), lineCells(slope, r(c)))};
   const Rational area = frac(static_cast<std::int64_t>(b - a) * c, 4);
   v.solution = {
-      QStringLiteral("三角形ＡＣＰと三角形ＢＣＰは、頂点Ｃからの高さが同じなので、面積が等しくなるのは底辺ＡＰとＰＢが等しいとき、"
-                     "つまり点Ｐが辺ＡＢの中点のときです。"),
-      QStringLiteral("中点Ｐのｘ座標は （%1＋%2）÷２ ＝ %3 なので、Ｐ（%3，０）です。")
-          .arg(w(r(a)), w(r(b)), w(px)),
+      QStringLiteral(
+          "三角形ＡＣＰと三角形ＢＣＰは、頂点Ｃからの高さが同じなので、面積が等しくなるのは底辺ＡＰとＰＢが等しいとき、"
+          "つまり点Ｐが辺ＡＢの中点のときです。"),
+      QStringLiteral("中点Ｐのｘ座標は （%1＋%2）÷２ ＝ %3 なので、Ｐ（%3，０）です。").arg(w(r(a)), term(r(b)), w(px)),
       QStringLiteral("直線ＣＰは点Ｃ（０，%1）を通るので、切片は %1 です。").arg(w(r(c))),
       QStringLiteral("傾きは （ｙの増加量）÷（ｘの増加量） ＝ （０－%1）÷（%2－０） ＝ %3 です。")
-          .arg(w(r(c)), w(px), w(slope)),
+          .arg(term(r(c)), w(px), w(slope)),
       QStringLiteral("したがって、直線ＣＰの式は %1 です。").arg(lineText(slope, r(c))),
       QStringLiteral("確かめ：三角形ＡＣＰと三角形ＢＣＰの面積は、どちらも %1 になります。").arg(w(area)),
-      QStringLiteral("まちがえやすいところ：中点のｘ座標を （%1－（%2））÷２ ＝ %3 と計算して、Ｐを（%3，０）としないこと。")
+      QStringLiteral(
+          "まちがえやすいところ：中点のｘ座標を （%1－（%2））÷２ ＝ %3 と計算して、Ｐを（%3，０）としないこと。")
           .arg(w(r(b)), w(r(a)), w(frac(b - a, 2))),
   };
   return v;
@@ -151,13 +161,14 @@ Variant collinear(QRandomGenerator& g) {
   v.fields = {field(QStringLiteral("ｍ＝"), numberCells(m))};
   v.solution = {
       QStringLiteral("２点Ａ、Ｂを通る直線の式を求め、その直線上に点Ｃがあると考えます。"),
-      QStringLiteral("傾きは （%1－%2）÷（%3－%4） ＝ %5 です。").arg(w(r(y2)), w(r(y1)), w(r(x2)), w(r(x1)), w(slope)),
-      QStringLiteral("ｙ＝%1ｘ＋ｂ に点Ａの座標を代入すると、%2 ＝ %1×（%3）＋ｂ より ｂ ＝ %4 です。")
-          .arg(w(slope), w(r(y1)), w(r(x1)), w(intercept)),
+      QStringLiteral("傾きは （%1－%2）÷（%3－%4） ＝ %5 です。")
+          .arg(w(r(y2)), term(r(y1)), w(r(x2)), term(r(x1)), w(slope)),
+      QStringLiteral("ｙ＝%1ｘ＋ｂ に点Ａの座標を代入すると、%2 ＝ %3×%4＋ｂ より ｂ ＝ %5 です。")
+          .arg(coefficient(slope), w(r(y1)), term(slope), term(r(x1)), w(intercept)),
       QStringLiteral("直線ＡＢの式は %1 です。").arg(lineText(slope, intercept)),
       QStringLiteral("この式に ｙ＝%1 を代入して、ｍ ＝ %2 です。").arg(w(r(y3)), w(m)),
       QStringLiteral("確かめ：点Ｂと点Ｃを結ぶ直線の傾きも （%1－%2）÷（%3－%4） ＝ %5 になります。")
-          .arg(w(r(y3)), w(r(y2)), w(m), w(r(x2)), w(slope)),
+          .arg(w(r(y3)), term(r(y2)), w(m), term(r(x2)), w(slope)),
   };
   return v;
 }
@@ -188,8 +199,12 @@ Variant interceptRange(QRandomGenerator& g) {
   v.fields = {field(QStringLiteral("≦ｂ≦ の左"), numberCells(low)),
               field(QStringLiteral("≦ｂ≦ の右"), numberCells(high))};
   v.solution = {
-      QStringLiteral("直線が点Ｐ（%1，%2）を通るので、ｘ＝%1、ｙ＝%2 を代入すると %2 ＝ %3ａ＋ｂ、したがって ｂ ＝ %4 です。")
-          .arg(w(r(p)), w(r(q)), p == 1 ? QString() : p == -1 ? QStringLiteral("－") : w(r(p)),
+      QStringLiteral(
+          "直線が点Ｐ（%1，%2）を通るので、ｘ＝%1、ｙ＝%2 を代入すると %2 ＝ %3ａ＋ｂ、したがって ｂ ＝ %4 です。")
+          .arg(w(r(p)), w(r(q)),
+               p == 1    ? QString()
+               : p == -1 ? QStringLiteral("－")
+                         : w(r(p)),
                lineText(r(-p), r(q)).mid(2).replace(QChar(u'ｘ'), QChar(u'ａ'))),
       QStringLiteral("ｂはａの１次関数で、ａの係数が %1 なので、ａが大きくなるとｂは%2なります。")
           .arg(w(r(-p)), p > 0 ? QStringLiteral("小さく") : QStringLiteral("大きく")),
@@ -229,11 +244,15 @@ Variant crossing(QRandomGenerator& g) {
   f.xMax = 5;
   f.yMin = -2;
   f.yMax = 6;
-  f.points = {{QString(), r(0), r(b1)}, {QString(), r(x1), r(y1)}, {QString(), r(0), r(b2)},
-              {QString(), r(x2), r(y2)}, {QStringLiteral("Ｐ"), px, py}};
+  f.points = {{QString(), r(0), r(b1)},
+              {QString(), r(x1), r(y1)},
+              {QString(), r(0), r(b2)},
+              {QString(), r(x2), r(y2)},
+              {QStringLiteral("Ｐ"), px, py}};
   f.lines = {{QStringLiteral("（ａ）"), s1, r(b1)}, {QStringLiteral("（ｂ）"), s2, r(b2)}};
   v.text = QStringLiteral(
-               "右のグラフの２本の直線の式を書きなさい。直線（ａ）は点（０，%1）と点（%2，%3）を、直線（ｂ）は点（０，%4）と点"
+               "右のグラフの２本の直線の式を書きなさい。直線（ａ）は点（０，%1）と点（%2，%3）を、直線（ｂ）は点（０，%"
+               "4）と点"
                "（%5，%6）を通る。次に、この２本の直線の交点Ｐの座標を求めなさい。")
                .arg(w(r(b1)), w(r(x1)), w(r(y1)), w(r(b2)), w(r(x2)), w(r(y2)));
   v.fields = {field(QStringLiteral("直線（ａ） ｙ＝"), lineCells(s1, r(b1))),
@@ -241,10 +260,10 @@ Variant crossing(QRandomGenerator& g) {
               field(QStringLiteral("交点Ｐのｘ座標"), numberCells(px)),
               field(QStringLiteral("交点Ｐのｙ座標"), numberCells(py))};
   v.solution = {
-      QStringLiteral("直線（ａ）の切片は %1、傾きは （%2－%1）÷（%3－０） ＝ %4 なので、%5 です。")
-          .arg(w(r(b1)), w(r(y1)), w(r(x1)), w(s1), lineText(s1, r(b1))),
-      QStringLiteral("直線（ｂ）の切片は %1、傾きは （%2－%1）÷（%3－０） ＝ %4 なので、%5 です。")
-          .arg(w(r(b2)), w(r(y2)), w(r(x2)), w(s2), lineText(s2, r(b2))),
+      QStringLiteral("直線（ａ）の切片は %1、傾きは （%2－%3）÷（%4－０） ＝ %5 なので、%6 です。")
+          .arg(w(r(b1)), w(r(y1)), term(r(b1)), w(r(x1)), w(s1), lineText(s1, r(b1))),
+      QStringLiteral("直線（ｂ）の切片は %1、傾きは （%2－%3）÷（%4－０） ＝ %5 なので、%6 です。")
+          .arg(w(r(b2)), w(r(y2)), term(r(b2)), w(r(x2)), w(s2), lineText(s2, r(b2))),
       QStringLiteral("交点Ｐの座標は、２つの式を組にした連立方程式の解です。ｙを消去すると %1 ＝ %2 となります。")
           .arg(lineText(s1, r(b1)).mid(2), lineText(s2, r(b2)).mid(2)),
       QStringLiteral("これを解いて ｘ ＝ %1、直線（ａ）の式に代入して ｙ ＝ %2 です。").arg(w(px), w(py)),
@@ -325,8 +344,8 @@ QString proveVariant(const Variant& v) {
     const Cells& key = f.keys.keys.first();
     if (!markAnswer(f.keys, key).right()) return QStringLiteral("the key of %1 is not right by marking").arg(f.label);
     const ReadResult read = readAnswer(key);
-    const std::optional<LinearValue> value = read.ok() ? linearValue(*read.expression, read.expression->root)
-                                                       : std::nullopt;
+    const std::optional<LinearValue> value =
+        read.ok() ? linearValue(*read.expression, read.expression->root) : std::nullopt;
     if (!value) return QStringLiteral("the key of %1 does not read as a line or a number").arg(f.label);
     for (const mpq_class& c : {value->slope, value->constant})
       if (c.get_den() > 10) return QStringLiteral("the key of %1 has a denominator above 10").arg(f.label);

@@ -17,9 +17,20 @@ class TestPractice : public QObject {
 void TestPractice::seeds_data() {
   QTest::addColumn<int>("question");
   QTest::addColumn<uint>("seed");
-  QTest::addColumn<QString>("numbers");  // a part of the question's text
+  QTest::addColumn<QString>("numbers");   // a part of the question's text
   QTest::addColumn<QStringList>("keys");  // each field's first key as plain text
-  SEEDS_TABLE
+  // Frozen: a teacher who writes down a seed gets the same numbers again.
+  QTest::newRow("(1) seed 1") << 1 << 1u << "Ａ（－５，０）、Ｂ（４，０）、Ｃ（０，４）" << QStringList{"8x+4"};
+  QTest::newRow("(1) seed 42") << 1 << 42u << "Ａ（－３，０）、Ｂ（４，０）、Ｃ（０，４）" << QStringList{"−8x+4"};
+  QTest::newRow("(2) seed 2") << 2 << 2u << "Ａ（２，５）、Ｂ（３，－２）、Ｃ（ｍ，４）" << QStringList{"15/7"};
+  QTest::newRow("(2) seed 42") << 2 << 42u << "Ａ（３，４）、Ｂ（－２，－２）、Ｃ（ｍ，２）" << QStringList{"4/3"};
+  QTest::newRow("(3) seed 1, P left of the y-axis")
+      << 3 << 1u << "点（－３，２）を通る。この時、ａが １≦ａ≦３" << QStringList{"5", "11"};
+  QTest::newRow("(3) seed 42") << 3 << 42u << "点（１，２）を通る。この時、ａが １≦ａ≦３" << QStringList{"−1", "1"};
+  QTest::newRow("(4) seed 1") << 4 << 1u << "点（０，０）と点（３，３）を、直線（ｂ）は点（０，２）と点（３，－１）"
+                              << QStringList{"x", "−x+2", "1", "1"};
+  QTest::newRow("(4) seed 42") << 4 << 42u << "点（０，４）と点（２，０）を、直線（ｂ）は点（０，２）と点（２，１）"
+                               << QStringList{"−2x+4", "−1/2x+2", "4/3", "4/3"};
 }
 
 void TestPractice::seeds() {
