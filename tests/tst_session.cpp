@@ -200,7 +200,11 @@ void TestSession::twoStudents() {
   runs.verifyFolder(QStringLiteral("34"), b);
   int files34 = 0;
   for (const auto& f : b) files34 += f.size();
-  QCOMPARE(datFiles(runs.student(QStringLiteral("34")) + QStringLiteral("/kaitou")).size(), files34 + 1);
+  // His answers, what marking said of each, and his counters.
+  const QStringList kept = datFiles(runs.student(QStringLiteral("34")) + QStringLiteral("/kaitou"));
+  QCOMPARE(kept.filter(QRegularExpression(QStringLiteral("^Yk242_"))).size(), files34);
+  QCOMPARE(kept.filter(QRegularExpression(QStringLiteral("^Ym242_"))).size(), files34);
+  QCOMPARE(kept.size(), 2 * files34 + 1);
 }
 
 void TestSession::systemEndSaves() {

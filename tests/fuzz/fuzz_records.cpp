@@ -2,16 +2,19 @@
 // files (answer states, keys, saved answers, counters, the owner record of
 // the work folders): any input reads without a crash, a hang, an overflow
 // or undefined behaviour, and whatever a reader accepts is written back by
-// the program's writer in a form that reads back the same.
+// the program's writer in a form that reads back the same.  What a saved
+// answer holds is also marked, through the exact normal forms.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "editor/algebra.h"
 #include "editor/answereditor.h"
 #include "platform/codepage.h"
 #include "platform/freelist.h"
 #include "platform/textfile.h"
+#include "problems/marking.h"
 #include "problems/problems.h"
 #include "storage/worksession.h"
 
@@ -66,6 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QList<CellContent> cells;
   Problems::readSavedAnswer(kaitou + QStringLiteral("/Yk242_5_0_1.dat"), &cells);
   if (cells.size() > kMaxCell + 1) std::abort();
+  // Whatever a saved answer holds is marked calmly, as a key and as an
+  // answer: right only when equal, and always with words.
+  for (MarkRule rule : {MarkRule::Exact, MarkRule::Value, MarkRule::Form}) {
+    const Cells line{
+        {QStringLiteral("-"), CellKind::Normal, false},    {QStringLiteral("2"), CellKind::Denominator, false},
+        {QStringLiteral("3"), CellKind::Numerator, false}, {QStringLiteral("x"), CellKind::Normal, false},
+        {QStringLiteral("+"), CellKind::Normal, false},    {QStringLiteral("3"), CellKind::Normal, false}};
+    const Marking asAnswer = markAnswer(FieldKeys{rule, {line}}, cells);
+    const Marking asKey = markAnswer(FieldKeys{rule, {cells}}, line);
+    if (asAnswer.feedback.isEmpty() || asKey.feedback.isEmpty()) std::abort();
+    if (asAnswer.right() && cells != line) {
+      const ReadResult a = readAnswer(cells), k = readAnswer(line);
+      if (!a.ok() || compareAnswers(*k.expression, *a.expression).verdict != Verdict::Equal) std::abort();
+    }
+  }
   SilentMessages messages;
   NoEnd end;
   Storage storage{{&messages, &end, nullptr, nullptr, [] { return QString(); }}};
