@@ -13,9 +13,10 @@ inline const QString kUsage = QStringLiteral(
     "  ichiji --check-content [プログラムのフォルダー]\n"
     "                                         説明と答えのファイルを調べます\n"
     "  ichiji --print-text ファイル.rtf        説明の文書から読み取る文字を出します\n"
+    "  ichiji --check-practice 数               練習問題をそれぞれの問いについて数だけ作って確かめます\n"
     "  ichiji --help                          この説明を出します\n"
     "  ichiji --version                       バージョンを出します\n"
-    "--report, --check-content, --print-text, --help, --version には画面が要りません。\n");
+    "--report, --check-content, --print-text, --check-practice, --help, --version には画面が要りません。\n");
 
 inline QString version(int major, int minor, int patch) {
   return QStringLiteral("ichiji %1.%2.%3\n").arg(major).arg(minor).arg(patch);

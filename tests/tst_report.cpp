@@ -462,7 +462,8 @@ void TestReport::programUsageAndVersion_data() {
   QTest::addColumn<QString>("arg");
   QTest::addColumn<QStringList>("said");  // on the standard output
   const QStringList modes = {QStringLiteral("--report"), QStringLiteral("--check-content"),
-                             QStringLiteral("--print-text"), QStringLiteral("--version")};
+                             QStringLiteral("--print-text"), QStringLiteral("--check-practice"),
+                             QStringLiteral("--version")};
   QTest::newRow("--help") << "--help" << modes;
   QTest::newRow("-h") << "-h" << modes;
   QTest::newRow("--version") << "--version" << QStringList{QStringLiteral("ichiji 1.")};

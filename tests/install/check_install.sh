@@ -31,12 +31,12 @@ grep -q '<name xml:lang="ja">中２数学 １次関数問題</name>' "$prefix/sh
 grep -q 'example\.' "$prefix/share/metainfo/$id.metainfo.xml" && fail "a placeholder address in the metadata"
 # The manual page renders, and names every mode.
 man=$(MANWIDTH=80 man -l "$prefix/share/man/man1/ichiji.1.gz" 2>&1) || fail "man -l: $man"
-for mode in --report --check-content --print-text --help --version; do
+for mode in --report --check-content --print-text --check-practice --help --version; do
   grep -q -- "$mode" <<<"$man" || fail "the manual page does not describe $mode"
 done
 # The usage without a display lists every mode.
 usage=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$prefix/bin/ichiji" --help) || fail "ichiji --help"
-for mode in --report --check-content --print-text --help --version; do
+for mode in --report --check-content --print-text --check-practice --help --version; do
   grep -q -- "$mode" <<<"$usage" || fail "ichiji --help does not list $mode"
 done
 grep -q '<release version="1.1.176"' "$prefix/share/metainfo/$id.metainfo.xml" || fail "release in the metadata"
