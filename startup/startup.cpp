@@ -4,10 +4,13 @@
 
 #include "platform/fileops.h"
 #include "startup/messages.h"
+#include "storage/messages.h"
 #include "storage/worksession.h"
 
 namespace {
 constexpr int kMaxScans = 3;
+// A temporary file this old in a student's folder belongs to no write still going on.
+constexpr int kUnfinishedCopyAge = 120;
 
 // Scans up to three times, asking Retry/Cancel after each failed scan.
 bool scanWithRetries(Storage& storage, const std::function<bool()>& scanFound, const QString& question) {
@@ -25,8 +28,14 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
   storage.LocateUserRoot();
   const QString stamp =
       steps.timestamp ? steps.timestamp() : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  if (!storage.canSave()) {
-    storage.messages().show(startupmsg::kCannotSaveAnswers, MsgButtons::Ok, MsgIcon::Warning);
+  const QString workLink = storage.linkLeavingRoot({storage.WorkFolder(), storage.WorkRecordsFolder(),
+                                                    fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"))});
+  if (!workLink.isEmpty()) {
+    storage.UserRoot.clear();
+    storage.messages().show(startupmsg::linkNothingSaved(storagemsg::linkLeavesRoot(workLink)), MsgButtons::Ok,
+                            MsgIcon::Warning);
+  } else if (!storage.canSave()) {
+    storage.messages().show(startupmsg::cannotSaveAnswers(storage.documentsFolder()), MsgButtons::Ok, MsgIcon::Warning);
   } else {
     // Work left by a run that did not end through the exit sequence is saved
     // for its owner before anything of this run reads the work folders.
@@ -64,12 +73,27 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
     if (!found) return false;
   } else {
     storage.UserDataFolder = storage.localStudentFolder();
+    const QString link = storage.linkLeavingRoot({storage.UserDataFolder + QStringLiteral("/data"),
+                                                  storage.UserDataFolder + QStringLiteral("/kaitou"),
+                                                  storage.UserDataFolder + QStringLiteral("/Version")});
+    if (!link.isEmpty()) {
+      // Nothing of this run is written through it, nor anywhere else.
+      storage.UserRoot.clear();
+      storage.UserDataFolder.clear();
+      storage.messages().show(startupmsg::linkNothingSaved(storagemsg::linkLeavesRoot(link)), MsgButtons::Ok,
+                              MsgIcon::Warning);
+    }
     if (!storage.UserDataFolder.isEmpty())
       for (const char* sub : {"", "/data", "/kaitou", "/Version"})
         fileops::ensureFolder(storage.UserDataFolder + QLatin1String(sub));
     storage.UserMediumLabel = QStringLiteral("KWO");
   }
 
+  // Copies into his folder that a run ended in the middle of an exit save
+  // left unfinished (their originals were saved or rescued since).
+  if (!storage.UserDataFolder.isEmpty() && storage.canSave())
+    for (const char* sub : {"/data", "/kaitou"})
+      clearInterruptedWrites(storage.UserDataFolder + QLatin1String(sub), false, kUnfinishedCopyAge);
   const QString restored = restoreRescuedWork(storage);
   if (!restored.isEmpty()) storage.messages().show(restored);
 

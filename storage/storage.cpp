@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/fileops.h"
 #include "platform/freelist.h"
@@ -9,18 +10,40 @@
 #include "storage/messages.h"
 
 void Storage::LocateUserRoot() {
-  QString documents = s_.documentsFolder ? s_.documentsFolder() : QString();
-  if (!documents.isEmpty() && CanWriteFolder(documents)) {
-    QString root = fileops::join(documents, QStringLiteral("KwoSoft2"));
-    fileops::ensureFolder(root);
-    UserRoot = root;
-    return;
+  // Only the documents folder: without one that can be written, nothing is
+  // saved at all (start-up says so once), never into the program folder.
+  documents_ = s_.documentsFolder ? s_.documentsFolder() : QString();
+  if (documents_.isEmpty() || !CanWriteFolder(documents_)) return;
+  QString root = fileops::join(documents_, QStringLiteral("KwoSoft2"));
+  fileops::ensureFolder(root);
+  if (CanWriteFolder(root)) UserRoot = root;
+}
+
+QString Storage::linkLeavingRoot(const QString& path) const {
+  if (UserRoot.isEmpty() || !path.startsWith(UserRoot + u'/')) return {};
+  const QString rootReal = QFileInfo(UserRoot).canonicalFilePath();
+  if (rootReal.isEmpty()) return {};
+  QString walk = UserRoot;
+  for (const QString& part : path.mid(UserRoot.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
+    walk += u'/' + part;
+    const QFileInfo info(walk);
+    if (!info.isSymLink()) {
+      if (!info.exists()) break;
+      continue;
+    }
+    // A link that leads nowhere would have a write create its target.
+    const QString target = info.canonicalFilePath();
+    if (target.isEmpty() || (target != rootReal && !target.startsWith(rootReal + u'/'))) return walk;
   }
-  if (CanWriteFolder(ProgramFolder)) {
-    UserRoot = ProgramFolder;
-    return;
+  return {};
+}
+
+QString Storage::linkLeavingRoot(const QStringList& paths) const {
+  for (const QString& p : paths) {
+    const QString link = linkLeavingRoot(p);
+    if (!link.isEmpty()) return link;
   }
-  s_.messages->show(storagemsg::cannotWriteAnywhere(ProgramFolder));
+  return {};
 }
 
 bool Storage::CanWriteFolder(const QString& folder) const {

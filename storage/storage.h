@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/drives.h"
@@ -38,7 +39,16 @@ class Storage {
   // True when the run can keep answers at all (there is a per-user root).
   bool canSave() const { return !UserRoot.isEmpty(); }
 
+  // The per-user root under the documents folder; left empty (nothing is
+  // saved) when the documents folder cannot be written.
   void LocateUserRoot();
+  // The documents folder as the desktop named it at LocateUserRoot ("" none).
+  QString documentsFolder() const { return documents_; }
+  // The first symbolic link on the way from the per-user root to the path
+  // that leads out of the root (or nowhere); "" when the path stays inside
+  // or is not under the root.  Nothing is written or moved through such a link.
+  QString linkLeavingRoot(const QString& path) const;
+  QString linkLeavingRoot(const QStringList& paths) const;
   bool CanWriteFolder(const QString& folder) const;
   // "YY", "YN", "NY", "NN" or "": read afresh at every call; ends the
   // program with its message when the mode file is missing.
@@ -77,5 +87,6 @@ class Storage {
   void scanUserDisks();
   static QString modeFromText(const QString& text);
   Services s_;
+  QString documents_;
   bool claimed_ = false;
 };

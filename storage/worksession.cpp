@@ -13,6 +13,7 @@
 #include "platform/fileops.h"
 #include "platform/freelist.h"
 #include "platform/textfile.h"
+#include "storage/layout.h"
 #include "storage/messages.h"
 
 namespace {
@@ -73,6 +74,12 @@ bool ownerIsValid(const Storage& storage, DriveScanner* drives, const WorkOwner&
     }
     if (!fileops::folderExists(expected)) {
       *why = storagemsg::kOwnerFolderMissing;
+      return false;
+    }
+    const QString link =
+        storage.linkLeavingRoot({expected, expected + QStringLiteral("/data"), expected + QStringLiteral("/kaitou")});
+    if (!link.isEmpty()) {
+      *why = storagemsg::linkLeavesRoot(link);
       return false;
     }
     for (const char* sub : {"/data", "/kaitou"}) fileops::ensureFolder(expected + QLatin1String(sub));
@@ -218,25 +225,40 @@ QString rescueWork(const Storage& storage, const QString& tag, const QString& st
                    const QStringList& recordFiles, const std::optional<WorkOwner>& owner) {
   if (dataFiles.isEmpty() && recordFiles.isEmpty()) return {};
   const QString base = fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"));
-  fileops::ensureFolder(base);
+  const bool baseInside = storage.linkLeavingRoot(base).isEmpty();
+  if (baseInside) fileops::ensureFolder(base);
   QString folder = fileops::join(base, QStringLiteral("%1_%2").arg(tag, stamp));
   for (int n = 2; fileops::attributes(folder).exists; ++n)
     folder = fileops::join(base, QStringLiteral("%1_%2_%3").arg(tag, stamp).arg(n));
-  fileops::ensureFolder(folder);
-  if (owner) writeFileSafely(WorkOwner::recordPath(folder), owner->serialize());
-  bool allMoved = true;
+  const bool made = baseInside && fileops::ensureFolder(folder);
+  if (made && owner) writeFileSafely(WorkOwner::recordPath(folder), owner->serialize());
+  QStringList left;  // files that could not even be moved: they stay where they are
+  int moved = 0;
   auto moveInto = [&](const QStringList& files, const QString& sub) {
     if (files.isEmpty()) return;
     const QString target = fileops::join(folder, sub);
-    fileops::ensureFolder(target);
-    for (const QString& file : files)
-      allMoved = moveFile(file, fileops::join(target, QFileInfo(file).fileName())) && allMoved;
+    const bool ready = made && fileops::ensureFolder(target);
+    for (const QString& file : files) {
+      if (ready && moveFile(file, fileops::join(target, QFileInfo(file).fileName())))
+        ++moved;
+      else
+        left << file;
+    }
   };
   moveInto(dataFiles, QStringLiteral("data"));
   moveInto(recordFiles, QStringLiteral("kaitou"));
-  // Files that could not even be moved stay in the work folders, where the
-  // next start finds them again.
-  return allMoved ? folder : storagemsg::rescuedPartly(folder, storage.WorkFolder());
+  if (left.isEmpty()) return folder;
+  // The files left behind are named where they are, in the work folders,
+  // where the next start finds them again; a rescue folder that holds
+  // nothing is not named (nor kept).
+  QStringList where;
+  for (const QString& file : left)
+    if (!where.contains(QFileInfo(file).absolutePath())) where << QFileInfo(file).absolutePath();
+  if (moved == 0) {
+    if (made) QDir(folder).removeRecursively();
+    return where.join(u'\n');
+  }
+  return storagemsg::rescuedPartly(folder, where.join(QStringLiteral("、")));
 }
 
 void releaseWorkFolders(const Storage& storage) {
@@ -298,11 +320,54 @@ void reconcileCounters(const QString& recordsFolder, const QString& baseCounters
                   }));
 }
 
+// ---- writes cut off ----
+
+namespace {
+// A saved answer written whole: every line a cell ("c,kind,True|False"),
+// each ended with CR LF.
+bool holdsWholeAnswer(const QString& path) {
+  QByteArray bytes;
+  if (!readFileBytes(path, &bytes) || bytes.isEmpty() || !bytes.endsWith("\r\n")) return false;
+  static const QRegularExpression cell(QStringLiteral("^.{0,2},(futuu|bunbo|bunsi),(True|False)$"));
+  QString text;
+  if (!readTextFile(path, &text)) return false;
+  const QStringList lines = splitLines(text);
+  return !lines.isEmpty() &&
+         std::all_of(lines.begin(), lines.end(), [](const QString& line) { return cell.match(line).hasMatch(); });
+}
+}  // namespace
+
+int clearInterruptedWrites(const QString& folder, bool rescueAnswers, int minAgeSeconds) {
+  if (folder.isEmpty()) return 0;
+  int cleared = 0;
+  const QDateTime now = QDateTime::currentDateTime();
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    QString target;
+    if (!isTemporaryOfWrite(name, &target)) continue;
+    const QString path = fileops::join(folder, name);
+    if (minAgeSeconds > 0 && QFileInfo(path).lastModified().secsTo(now) < minAgeSeconds) continue;
+    int page = 0, field = 0, number = 0;
+    const QString to = fileops::join(folder, target);
+    // A saved answer that was whole but never got its name gets it now, if
+    // no file has it; a hard link never replaces one.
+    if (rescueAnswers && layout::parseSavedAnswerName(target, &page, &field, &number) && holdsWholeAnswer(path))
+      ::link(QFile::encodeName(path).constData(), QFile::encodeName(to).constData());
+    if (QFile::remove(path)) ++cleared;
+  }
+  return cleared;
+}
+
 // ---- start-up ----
 
 RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QString& stamp) {
   RecoveryOutcome out;
   if (!storage.canSave()) return out;
+  // What a run stopped in the middle of a write left: a saved answer that
+  // was whole is kept, under its own name; everything else had its old
+  // version still in place.
+  clearInterruptedWrites(storage.WorkRecordsFolder(), true);
+  clearInterruptedWrites(storage.WorkFolder(), false);
   WorkFiles files = WorkFiles::of(storage);
   if (files.empty()) {
     releaseWorkFolders(storage);
@@ -316,6 +381,9 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
   const QString numberText = owner ? owner->studentNumber : storagemsg::kUnknownStudent;
 
   if (valid) {
+    // Copies into his folder that the stopped run's exit save left unfinished:
+    // their originals are still in the work folders.
+    for (const char* sub : {"/data", "/kaitou"}) clearInterruptedWrites(owner->dataFolder + QLatin1String(sub), false);
     reconcileCounters(storage.WorkRecordsFolder(), owner->dataFolder + QStringLiteral("/kaitou/") + kCountersName);
     files = WorkFiles::of(storage);
     CopyResult copied = copyWorkFiles(files, owner->dataFolder);

@@ -71,6 +71,14 @@ void reconcileCounters(const QString& recordsFolder, const QString& baseCounters
 // in the folder (0 when none).
 int newestSavedAnswer(const QString& folder, int page, int field);
 
+// Removes the temporary files of writes that were cut off in the folder
+// ("NAME.XXXXXX" beside the file NAME): the old version of each file is
+// still in place.  rescueAnswers: a saved answer written whole but not yet
+// named gets its name when no file has it.  minAgeSeconds > 0 leaves the
+// temporary files younger than that (a write that may still be going on).
+// Returns how many were removed.
+int clearInterruptedWrites(const QString& folder, bool rescueAnswers, int minAgeSeconds = 0);
+
 // What start-up did with work left by an earlier run.
 struct RecoveryOutcome {
   bool found = false;    // work files were left

@@ -152,10 +152,13 @@ class TestSession : public QObject {
  private slots:
   void killedAtRandomPoints();
   void twoStudents();
+  void systemEndSaves_data();
   void systemEndSaves();
   void leftWorkGoesToItsOwner_data();
   void leftWorkGoesToItsOwner();
   void interruptedCommitIsCounted();
+  void interruptedWritesLeaveNothing_data();
+  void interruptedWritesLeaveNothing();
   void rescuedWorkComesBack();
   void ownerRecordRoundTrip();
 };
@@ -182,6 +185,11 @@ void TestSession::killedAtRandomPoints() {
   runs.verifyFolder(QStringLiteral("12"), model);
   QVERIFY(datFiles(runs.userRoot() + QStringLiteral("/kaitou")).isEmpty());
   QVERIFY(!QFileInfo::exists(runs.userRoot() + QStringLiteral("/KwoRescue")));
+  QDirIterator files(runs.userRoot(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString file = files.next();
+    QVERIFY2(!isTemporaryOfWrite(QFileInfo(file).fileName()), qPrintable(file));
+  }
   qInfo("%d cycles, %d restored, %d killed in the middle of their commits", cycles, restoredRuns, killedMidRun);
   QVERIFY(killedMidRun > 0);
   QVERIFY(restoredRuns > cycles / 2);
@@ -203,20 +211,31 @@ void TestSession::twoStudents() {
   QCOMPARE(datFiles(runs.student(QStringLiteral("34")) + QStringLiteral("/kaitou")).size(), files34 + 1);
 }
 
+void TestSession::systemEndSaves_data() {
+  QTest::addColumn<QString>("mode");     // what the run is doing when the signal comes
+  QTest::addColumn<QByteArray>("when");  // the line it prints once it is there
+  QTest::addColumn<int>("signalNumber");
+  QTest::newRow("waiting, SIGTERM") << "serve" << QByteArray("ready\n") << SIGTERM;
+  QTest::newRow("exit question open, SIGTERM") << "question" << QByteArray("asking\n") << SIGTERM;
+  QTest::newRow("exit question open, SIGHUP") << "question" << QByteArray("asking\n") << SIGHUP;
+}
+
 void TestSession::systemEndSaves() {
+  QFETCH(QString, mode);
+  QFETCH(QByteArray, when);
+  QFETCH(int, signalNumber);
   Runs runs;
   QProcess p;
   p.setProgram(QStringLiteral(SESSION_CHILD));
-  p.setArguments({runs.root(), QStringLiteral(KWO_CONTENT_DIR), QStringLiteral("12"), QStringLiteral("serve"),
-                  QStringLiteral("4")});
+  p.setArguments({runs.root(), QStringLiteral(KWO_CONTENT_DIR), QStringLiteral("12"), mode, QStringLiteral("4")});
   p.start();
   QVERIFY(p.waitForStarted());
   QByteArray out;
-  while (!out.contains("ready\n") && p.waitForReadyRead(10000)) out += p.readAllStandardOutput();
-  QVERIFY(out.contains("ready\n"));
+  while (!out.contains(when) && p.waitForReadyRead(10000)) out += p.readAllStandardOutput();
+  QVERIFY(out.contains(when));
   QElapsedTimer clock;
   clock.start();
-  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ::kill(static_cast<pid_t>(p.processId()), signalNumber);
   QVERIFY(p.waitForFinished(5000));
   QVERIFY(clock.elapsed() < 5000);
   QCOMPARE(p.exitCode(), 0);
@@ -300,6 +319,53 @@ void TestSession::interruptedCommitIsCounted() {
   QVERIFY(readTextFile(records + QStringLiteral("/YKNo_242.dat"), &text));
   QVERIFY2(text.contains(QStringLiteral("5 3 2\r\n")), qPrintable(text));  // the cut-off commit counts
   QVERIFY2(text.contains(QStringLiteral("5 4 0\r\n")), qPrintable(text));  // the reset holds
+}
+
+void TestSession::interruptedWritesLeaveNothing_data() {
+  // A temporary file a killed write left in the work records folder.
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<bool>("rescued");  // it becomes the saved answer of that name
+  QTest::newRow("whole answer, name free") << "Yk242_5_0_2.dat.a1B2c3" << QByteArray("8,futuu,False\r\n") << true;
+  QTest::newRow("whole fraction, name free")
+      << "Yk242_5_3_1.dat.Zz9y8X" << QByteArray("1,bunbo,False\r\n2,bunsi,False\r\n") << true;
+  QTest::newRow("whole answer, name taken") << "Yk242_5_0_1.dat.a1B2c3" << QByteArray("8,futuu,False\r\n") << false;
+  QTest::newRow("answer cut short") << "Yk242_5_0_2.dat.a1B2c3" << QByteArray("8,futuu,Fa") << false;
+  QTest::newRow("answer empty") << "Yk242_5_0_2.dat.a1B2c3" << QByteArray() << false;
+  QTest::newRow("counters cut short") << "YKNo_242.dat.qwerty" << QByteArray("5 0 ") << false;
+  QTest::newRow("owner record") << "owner.txt.QWERTY" << QByteArray("student=12\n") << false;
+}
+
+void TestSession::interruptedWritesLeaveNothing() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, content);
+  QFETCH(bool, rescued);
+  LeftWork fx;
+  fx.leave();
+  fx.makeStudent(QStringLiteral("12"));
+  fx.owner({QStringLiteral("12"), fx.student(QStringLiteral("12")), QStringLiteral("NN"), {}, 1});
+  const QString folder = name.startsWith(u"owner") ? fx.storage.WorkFolder() : fx.storage.WorkRecordsFolder();
+  {
+    QFile f(folder + u'/' + name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  // And one an exit save's copy left in the student's folder.
+  writeTextFile(fx.student(QStringLiteral("12")) + QStringLiteral("/kaitou/Yk242_5_0_1.dat.kl0pQr"),
+                {QStringLiteral("7,futuu,")});
+  RecoveryOutcome out = recoverLeftWork(fx.storage, &fx.drives, QStringLiteral("20261213-090000"));
+  QVERIFY(out.found);
+  const QString kaitou = fx.student(QStringLiteral("12")) + QStringLiteral("/kaitou");
+  const QString target = name.section(u'.', 0, 1);
+  if (rescued) QCOMPARE(bytesOf(kaitou + u'/' + target), content);
+  QCOMPARE(bytesOf(kaitou + QStringLiteral("/Yk242_5_0_1.dat")), QByteArray("7,futuu,False\r\n"));
+  if (target == u"Yk242_5_0_2.dat" && !rescued) QVERIFY(!QFile::exists(kaitou + u'/' + target));
+  // No temporary file anywhere under the root.
+  QDirIterator it(fx.storage.UserRoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    QVERIFY2(!isTemporaryOfWrite(QFileInfo(file).fileName()), qPrintable(file));
+  }
 }
 
 void TestSession::rescuedWorkComesBack() {
