@@ -70,7 +70,8 @@ bool Program::start(const std::function<bool()>& anotherCopyRunning) {
   StartupSteps steps;
   steps.anotherCopyRunning = anotherCopyRunning;
   steps.askStudentNumber = [this] {
-    StudentNumberDialog dialog(storage.StudentNumber, messages(), end());
+    StudentNumberDialog dialog(storage.StudentNumber, messages(), end(), nullptr,
+                               [this](const QString& number) { return storage.takeStudent(number); });
     dialog.exec();
   };
   steps.clearCounters = [this] { problems.clearCounters(); };

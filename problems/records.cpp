@@ -164,7 +164,10 @@ FileResult Problems::WriteCounters(bool createFolder) {
   const QString folder = storage_.WorkRecordsFolder();
   storage_.claimWorkFolders();
   if (!fileops::folderExists(folder)) {
-    if (createFolder) fileops::ensureFolder(storage_.UserRoot + QStringLiteral("/kaitou"));
+    if (createFolder) {
+      fileops::ensureFolder(storage_.WorkFolder());
+      fileops::ensureFolder(folder);
+    }
     if (!fileops::folderExists(folder)) return FileResult{false, problemsmsg::cannotMakeFolder(folder)};
   }
   const QStringList lines = countersFileLines(editor_.LastField[kProblemPage],

@@ -28,14 +28,16 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
   storage.LocateUserRoot();
   const QString stamp =
       steps.timestamp ? steps.timestamp() : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  const QString workLink = storage.linkLeavingRoot({storage.WorkFolder(), storage.WorkRecordsFolder(),
-                                                    fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"))});
+  const QString workLink =
+      storage.linkLeavingRoot({storage.WorkFolder(), storage.WorkRecordsFolder(), storage.CopiesFolder(),
+                               fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"))});
   if (!workLink.isEmpty()) {
     storage.UserRoot.clear();
     storage.messages().show(startupmsg::linkNothingSaved(storagemsg::linkLeavesRoot(workLink)), MsgButtons::Ok,
                             MsgIcon::Warning);
-  } else if (!storage.canSave()) {
+  } else if (!storage.canSave() || !storage.openCopyFolder()) {
     storage.messages().show(startupmsg::cannotSaveAnswers(storage.documentsFolder()), MsgButtons::Ok, MsgIcon::Warning);
+    storage.UserRoot.clear();
   } else {
     // Work left by a run that did not end through the exit sequence is saved
     // for its owner before anything of this run reads the work folders.
@@ -45,6 +47,20 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
 
   if (steps.askStudentNumber) steps.askStudentNumber();
   if (storage.StudentNumber.isEmpty()) return false;
+  // One running copy per student: the student-number window asks again for
+  // a number open elsewhere; a number given otherwise ends the start.
+  const QString refused = storage.takeStudent(storage.StudentNumber);
+  if (!refused.isEmpty()) {
+    storage.messages().show(refused, MsgButtons::Ok, MsgIcon::Warning);
+    storage.StudentNumber.clear();
+    return false;
+  }
+  // His work left by a copy that has gone since this one started is in his
+  // folder before anything of his is read.
+  if (storage.canSave()) {
+    RecoveryOutcome recovered = recoverLeftWork(storage, storage.drives(), stamp, storage.StudentNumber);
+    if (!recovered.message.isEmpty()) storage.messages().show(recovered.message, MsgButtons::Ok, MsgIcon::Warning);
+  }
 
   QString mode = storage.ReadMediumMode();
   if (!Storage::contentIsLocal(mode)) {

@@ -14,6 +14,16 @@ inline QString linkLeavesRoot(const QString& link) {
                     "\nは、解答を保存するフォルダーの外を指すリンクです。"
                     "ここには書き込みません。先生に知らせてください。");
 }
+// A student number open in another running copy.
+inline QString studentOpenElsewhere(const QString& number, const QString& computer, bool thisComputer) {
+  const QString where = thisComputer ? QStringLiteral("このコンピューター（%1）の別の「問題」").arg(computer)
+                        : computer.isEmpty() ? QStringLiteral("別のコンピューター")
+                                             : QStringLiteral("別のコンピューター「%1」").arg(computer);
+  return QStringLiteral(
+             "番号 %1 は、いま %2で使われています。\n"
+             "同じ番号は、一度に一つの場所でしか使えません。そちらを終了してから、もう一度入れてください。")
+      .arg(number, where);
+}
 inline const QString kDataRemoved = QStringLiteral(
     "どれかアンインストールされた際、データが削除されたようです。\n"
     "この「１次関数」を一度アンインストールしてから、その後、再度インストールして見てください。");

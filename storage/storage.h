@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/drives.h"
+#include "platform/filelock.h"
 #include "platform/services.h"
 
 // Where every file of the program lives: the program folder, the content
@@ -33,9 +34,31 @@ class Storage {
   QString UserMediumLabel;
 
   // The work folders; "" when there is no per-user root (nothing may be
-  // written then, and certainly not at the root of the file system).
-  QString WorkFolder() const { return UserRoot.isEmpty() ? QString() : UserRoot + QStringLiteral("/KWOTemp"); }
-  QString WorkRecordsFolder() const { return UserRoot.isEmpty() ? QString() : UserRoot + QStringLiteral("/kaitou"); }
+  // written then, and certainly not at the root of the file system).  A
+  // running copy keeps its work in a folder of its own under the root
+  // (CopyFolder, once openCopyFolder() made it); without one, the single
+  // pair of work folders that earlier versions shared (KWOTemp, kaitou).
+  QString WorkFolder() const {
+    if (UserRoot.isEmpty()) return {};
+    return CopyFolder.isEmpty() ? UserRoot + QStringLiteral("/KWOTemp") : CopyFolder;
+  }
+  QString WorkRecordsFolder() const {
+    if (UserRoot.isEmpty()) return {};
+    return CopyFolder.isEmpty() ? UserRoot + QStringLiteral("/kaitou") : CopyFolder + QStringLiteral("/kaitou");
+  }
+  QString CopyFolder;
+  // The folder of the running copies' work folders.
+  QString CopiesFolder() const { return UserRoot.isEmpty() ? QString() : UserRoot + QStringLiteral("/KWOWork"); }
+  // Makes this running copy's work folder and holds the kernel's lock on a
+  // file in it for as long as the copy runs: while the lock is held no other
+  // copy (on this computer or another one sharing the folder) touches it.
+  bool openCopyFolder();
+  // Takes the student number for this running copy: "" when it is now this
+  // copy's, else what to tell (the number is open in another running copy,
+  // and on which computer).  Held until the copy ends or takes another.
+  QString takeStudent(const QString& number);
+  // This computer's name, as the other copies are told it.
+  static QString computerName();
   // True when the run can keep answers at all (there is a per-user root).
   bool canSave() const { return !UserRoot.isEmpty(); }
 
@@ -89,4 +112,6 @@ class Storage {
   Services s_;
   QString documents_;
   bool claimed_ = false;
+  FileLock copyLock_, studentLock_;
+  QString takenStudent_;
 };

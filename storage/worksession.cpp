@@ -173,12 +173,16 @@ bool Storage::claimWorkFolders() {
 // ---- the work files ----
 
 WorkFiles WorkFiles::of(const Storage& storage) {
+  if (!storage.canSave()) return {};
+  return of(storage.WorkFolder(), storage.WorkRecordsFolder());
+}
+
+WorkFiles WorkFiles::of(const QString& dataFolder, const QString& recordsFolder) {
   WorkFiles w;
-  if (!storage.canSave()) return w;
-  w.listed = fileops::listFiles(storage.WorkFolder(), QStringLiteral(".dat"));
+  w.listed = fileops::listFiles(dataFolder, QStringLiteral(".dat"));
   for (const QString& f : w.listed)
     if (fileops::attributes(f).archiveOnly()) w.data << f;
-  for (const QString& f : fileops::listFiles(storage.WorkRecordsFolder(), QStringLiteral(".dat")))
+  for (const QString& f : fileops::listFiles(recordsFolder, QStringLiteral(".dat")))
     if (!fileops::attributes(f).isFolder) w.records << f;
   return w;
 }
@@ -261,11 +265,18 @@ QString rescueWork(const Storage& storage, const QString& tag, const QString& st
   return storagemsg::rescuedPartly(folder, where.join(QStringLiteral("、")));
 }
 
+namespace {
+bool releasePlace(const QString& dataFolder, const QString& recordsFolder) {
+  if (!fileops::listFiles(dataFolder, QStringLiteral(".dat")).isEmpty()) return false;
+  if (!fileops::listFiles(recordsFolder, QStringLiteral(".dat")).isEmpty()) return false;
+  QFile::remove(WorkOwner::recordPath(dataFolder));
+  return true;
+}
+}  // namespace
+
 void releaseWorkFolders(const Storage& storage) {
   if (!storage.canSave()) return;
-  if (!fileops::listFiles(storage.WorkFolder(), QStringLiteral(".dat")).isEmpty()) return;
-  if (!fileops::listFiles(storage.WorkRecordsFolder(), QStringLiteral(".dat")).isEmpty()) return;
-  QFile::remove(WorkOwner::recordPath(storage.WorkFolder()));
+  releasePlace(storage.WorkFolder(), storage.WorkRecordsFolder());
 }
 
 // ---- counters after an interrupted commit ----
@@ -360,22 +371,25 @@ int clearInterruptedWrites(const QString& folder, bool rescueAnswers, int minAge
 
 // ---- start-up ----
 
-RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QString& stamp) {
+namespace {
+// Saves the work of one pair of work folders for its recorded owner, or
+// rescues it, and empties them.
+RecoveryOutcome recoverPlace(Storage& storage, const QString& dataFolder, const QString& recordsFolder,
+                             DriveScanner* drives, const QString& stamp) {
   RecoveryOutcome out;
-  if (!storage.canSave()) return out;
   // What a run stopped in the middle of a write left: a saved answer that
   // was whole is kept, under its own name; everything else had its old
   // version still in place.
-  clearInterruptedWrites(storage.WorkRecordsFolder(), true);
-  clearInterruptedWrites(storage.WorkFolder(), false);
-  WorkFiles files = WorkFiles::of(storage);
+  clearInterruptedWrites(recordsFolder, true);
+  clearInterruptedWrites(dataFolder, false);
+  WorkFiles files = WorkFiles::of(dataFolder, recordsFolder);
   if (files.empty()) {
-    releaseWorkFolders(storage);
+    releasePlace(dataFolder, recordsFolder);
     return out;
   }
   out.found = true;
   QString why;
-  std::optional<WorkOwner> owner = WorkOwner::readFrom(storage.WorkFolder(), &why);
+  std::optional<WorkOwner> owner = WorkOwner::readFrom(dataFolder, &why);
   const bool valid = owner && ownerIsValid(storage, drives, *owner, &why);
   if (owner) out.owner = owner->studentNumber;
   const QString numberText = owner ? owner->studentNumber : storagemsg::kUnknownStudent;
@@ -384,8 +398,8 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
     // Copies into his folder that the stopped run's exit save left unfinished:
     // their originals are still in the work folders.
     for (const char* sub : {"/data", "/kaitou"}) clearInterruptedWrites(owner->dataFolder + QLatin1String(sub), false);
-    reconcileCounters(storage.WorkRecordsFolder(), owner->dataFolder + QStringLiteral("/kaitou/") + kCountersName);
-    files = WorkFiles::of(storage);
+    reconcileCounters(recordsFolder, owner->dataFolder + QStringLiteral("/kaitou/") + kCountersName);
+    files = WorkFiles::of(dataFolder, recordsFolder);
     CopyResult copied = copyWorkFiles(files, owner->dataFolder);
     out.savedTo = owner->dataFolder;
     out.rescueFolder = rescueWork(storage, QStringLiteral("d") + owner->studentNumber, stamp, copied.failedData,
@@ -395,8 +409,8 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
   } else {
     // Never into anyone's folder: the files are kept aside, whole.
     if (owner && Storage::studentNumberProblem(owner->studentNumber).isEmpty() && !owner->studentNumber.isEmpty()) {
-      reconcileCounters(storage.WorkRecordsFolder(), {});
-      files = WorkFiles::of(storage);
+      reconcileCounters(recordsFolder, {});
+      files = WorkFiles::of(dataFolder, recordsFolder);
     }
     const QString tag =
         owner && !owner->studentNumber.isEmpty() && Storage::studentNumberProblem(owner->studentNumber).isEmpty()
@@ -406,7 +420,58 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
         rescueWork(storage, tag, stamp, files.data, files.records, tag == u"unknown" ? std::nullopt : owner);
     out.message = storagemsg::notRecovered(numberText, why, out.rescueFolder);
   }
-  releaseWorkFolders(storage);
+  releasePlace(dataFolder, recordsFolder);
+  return out;
+}
+
+void addOutcome(RecoveryOutcome* all, const RecoveryOutcome& one) {
+  if (!one.found) return;
+  if (!all->found) {
+    *all = one;
+    return;
+  }
+  if (!one.message.isEmpty())
+    all->message += (all->message.isEmpty() ? QString() : QStringLiteral("\n\n")) + one.message;
+  if (all->rescueFolder.isEmpty()) all->rescueFolder = one.rescueFolder;
+}
+}  // namespace
+
+RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QString& stamp, const QString& student) {
+  RecoveryOutcome out;
+  if (!storage.canSave()) return out;
+  const QString copies = storage.CopiesFolder();
+  // The work folders that earlier versions shared: one copy at a time.
+  {
+    FileLock legacy;
+    const bool locked = fileops::ensureFolder(copies) &&
+                        legacy.lock(fileops::join(copies, QStringLiteral("shared.lock")), true, FileLock::Wait::Yes);
+    const QString data = storage.UserRoot + QStringLiteral("/KWOTemp");
+    const QString records = storage.UserRoot + QStringLiteral("/kaitou");
+    if (locked || !fileops::folderExists(copies)) addOutcome(&out, recoverPlace(storage, data, records, drives, stamp));
+  }
+  // Each running copy's own folder, once that copy is gone: its lock is free.
+  const QStringList names = QDir(copies).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& name : names) {
+    const QString folder = fileops::join(copies, name);
+    if (name.startsWith(u'.') || folder == storage.CopyFolder) continue;
+    FileLock lock;
+    if (!lock.lock(fileops::join(folder, QStringLiteral("lock")), false)) {
+      // In use, or being recovered by another copy.  The student's own
+      // left work is waited for, so that it is in his folder before his
+      // run reads it (no running copy of his can hold it: his number is
+      // this copy's).
+      QString why;
+      const std::optional<WorkOwner> owner = WorkOwner::readFrom(folder, &why);
+      if (student.isEmpty() || !owner || owner->studentNumber != student) continue;
+      if (!lock.lock(fileops::join(folder, QStringLiteral("lock")), false, FileLock::Wait::Yes)) continue;
+    }
+    if (!fileops::folderExists(folder)) continue;  // recovered meanwhile by another copy
+    const QString records = fileops::join(folder, QStringLiteral("kaitou"));
+    addOutcome(&out, recoverPlace(storage, folder, records, drives, stamp));
+    // Emptied: the folder goes, lock file and all, while its lock is held.
+    if (WorkFiles::of(folder, records).empty() && fileops::listFiles(folder, QStringLiteral(".dat")).isEmpty())
+      QDir(folder).removeRecursively();
+  }
   return out;
 }
 

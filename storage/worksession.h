@@ -33,6 +33,7 @@ struct WorkFiles {
   QStringList data;     // those of them that are copied
   QStringList records;  // every *.dat of the work records folder
   static WorkFiles of(const Storage& storage);
+  static WorkFiles of(const QString& dataFolder, const QString& recordsFolder);
   int total() const { return static_cast<int>(data.size() + records.size()); }
   bool empty() const { return data.isEmpty() && records.isEmpty(); }
 };
@@ -88,11 +89,15 @@ struct RecoveryOutcome {
   QString message;       // what the student is told ("" when nothing)
 };
 
-// Start-up's first look at the work folders, before anything reads them:
-// work left by a run that is no longer alive is saved for its recorded
-// owner as the exit save does, the rest goes to a rescue folder, and the
-// work folders are emptied.  Call only while holding the single-copy lock.
-RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QString& stamp);
+// Start-up's look at the work folders, before anything reads them: work
+// left by a run that is no longer alive (the shared work folders of earlier
+// versions, and every running copy's folder whose lock is free) is saved for
+// its recorded owner as the exit save does, the rest goes to a rescue
+// folder, and the work folders are emptied (a copy's folder removed).
+// student: the number this copy has just taken; a folder of his being
+// recovered by another copy is waited for.
+RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QString& stamp,
+                                const QString& student = {});
 
 // Work that an earlier run had to leave in a rescue folder goes back into
 // the student's folder once it can be written: files that are missing there

@@ -3,6 +3,8 @@
 // counters), the real keys, restore and commit code, driven from the command
 // line.  Prints what it restored and each commit once CommitAnswer returned.
 //
+//   session_child ROOT PROGRAM STUDENT MODE COUNT [RUNTIME]   RUNTIME: the single-copy lock's folder (ROOT)
+//
 //   session_child ROOT PROGRAM STUDENT commit COUNT     commit COUNT answers, then stop as killed would
 //   session_child ROOT PROGRAM STUDENT exit COUNT       commit COUNT answers, then the exit sequence
 //   session_child ROOT PROGRAM STUDENT serve COUNT      commit COUNT answers, then wait for the system to end it
@@ -90,7 +92,8 @@ int main(int argc, char* argv[]) {
   editor.CurrentPage = kProblemPage;
   editor.LastField[kProblemPage] = 7;
 
-  InstanceLock lock(root);
+  // The computer's runtime folder (its own for each computer in a room).
+  InstanceLock lock(argc > 6 ? QString::fromLocal8Bit(argv[6]) : root);
   StartupSteps steps;
   steps.anotherCopyRunning = [&lock] { return !lock.tryLock(); };
   steps.askStudentNumber = [&] { storage.StudentNumber = student; };
@@ -109,7 +112,10 @@ int main(int argc, char* argv[]) {
   const int seed = static_cast<int>(::getpid());
   for (int i = 0; i < count; ++i) {
     const int f = (seed + i) % 8;
-    const QString text = (f == 1 && i % 2 == 0) ? QStringLiteral("0") : QString::number(seed % 1000 * 100 + i);
+    // The student's number begins every answer but the right one: an answer
+    // in another student's folder is seen for what it is.
+    const QString text =
+        (f == 1 && i % 2 == 0) ? QStringLiteral("0") : student + QString::number(seed % 1000 * 100 + i);
     editor.CurrentField[kProblemPage] = f;
     editor.loadAnswer(f, {});
     runScript(editor, text);

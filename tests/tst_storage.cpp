@@ -135,7 +135,7 @@ void TestStorage::stripTrailingBackslash() {
 void TestStorage::canWriteFolder() {
   Fixture fx;
   QVERIFY(fx.storage.CanWriteFolder(fx.docs));
-  QVERIFY(!QFile::exists(fx.docs + QStringLiteral("/KwoTest.dat")));
+  QVERIFY(QDir(fx.docs).isEmpty());  // the probe is gone
   QVERIFY(!fx.storage.CanWriteFolder(fx.dir.filePath(QStringLiteral("missing"))));
   TmpfsMount ro = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("ro")));
   if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
