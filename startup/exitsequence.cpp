@@ -8,12 +8,12 @@
 #include "platform/fileops.h"
 #include "platform/textfile.h"
 #include "startup/messages.h"
+#include "storage/layout.h"
 #include "storage/messages.h"
 #include "storage/worksession.h"
 
 QString ExitSequence::stamp() const {
-  return hooks_.timestamp ? hooks_.timestamp()
-                          : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  return hooks_.timestamp ? hooks_.timestamp() : QDateTime::currentDateTime().toString(layout::kStampFormat);
 }
 
 QString ExitSequence::rescue(const QStringList& dataFiles, const QStringList& recordFiles) {

@@ -4,6 +4,7 @@
 
 #include "platform/fileops.h"
 #include "startup/messages.h"
+#include "storage/layout.h"
 #include "storage/messages.h"
 #include "storage/worksession.h"
 
@@ -27,7 +28,7 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
 
   storage.LocateUserRoot();
   const QString stamp =
-      steps.timestamp ? steps.timestamp() : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+      steps.timestamp ? steps.timestamp() : QDateTime::currentDateTime().toString(layout::kStampFormat);
   const QString workLink =
       storage.linkLeavingRoot({storage.WorkFolder(), storage.WorkRecordsFolder(), storage.CopiesFolder(),
                                fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"))});

@@ -18,8 +18,8 @@
 
 namespace {
 const QString kOwnerFile = QStringLiteral("owner.txt");
-const QString kCountersName = QStringLiteral("YKNo_242.dat");
-constexpr int kMaxCounter = 999999;
+const QString& kCountersName = layout::kCountersName;
+constexpr int kMaxCounter = layout::kMaxSavedAnswer;
 
 bool moveFile(const QString& from, const QString& to) {
   if (QFile::rename(from, to)) return true;
@@ -52,12 +52,6 @@ Counters readCountersFile(const QString& path) {
       out[{int(p), int(f)}] = int(n);
   }
   return out;
-}
-
-const QRegularExpression& savedAnswerPattern() {
-  static const QRegularExpression re(QStringLiteral("^Yk242_(\\d{1,2})_(\\d{1,2})_(\\d{1,9})\\.dat$"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  return re;
 }
 
 bool ownerIsValid(const Storage& storage, DriveScanner* drives, const WorkOwner& owner, QString* why) {
@@ -294,10 +288,8 @@ int newestSavedAnswer(const QString& folder, int page, int field) {
   if (folder.isEmpty()) return 0;
   const QStringList names = QDir(folder).entryList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden);
   for (const QString& name : names) {
-    const auto m = savedAnswerPattern().match(name);
-    if (!m.hasMatch() || m.captured(1).toInt() != page || m.captured(2).toInt() != field) continue;
-    const long long n = m.captured(3).toLongLong();
-    if (n > 0 && n <= kMaxCounter) newest = std::max(newest, int(n));
+    int p = 0, f = 0, n = 0;
+    if (layout::parseSavedAnswerName(name, &p, &f, &n) && p == page && f == field) newest = std::max(newest, n);
   }
   return newest;
 }
@@ -311,17 +303,15 @@ void reconcileCounters(const QString& recordsFolder, const QString& baseCounters
   bool changed = false;
   const QStringList names = QDir(recordsFolder).entryList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden);
   for (const QString& name : names) {
-    const auto m = savedAnswerPattern().match(name);
-    if (!m.hasMatch()) continue;
-    const int p = m.captured(1).toInt(), f = m.captured(2).toInt();
-    const long long n = m.captured(3).toLongLong();
-    if (p < 1 || p > 6 || f < 0 || f > (p == 5 ? 7 : 0) || n > kMaxCounter) continue;
+    int p = 0, f = 0, n = 0;
+    if (!layout::parseSavedAnswerName(name, &p, &f, &n)) continue;
+    if (p < 1 || p > 6 || f < 0 || f > (p == 5 ? 7 : 0)) continue;
     const QString path = fileops::join(recordsFolder, name);
     // A file older than the counters' last write was counted (or belongs to
     // answers a reset set aside): only later ones raise a counter.
     if (haveCounters && newer(written, modified(path))) continue;
     if (n > counters.value({p, f})) {
-      counters[{p, f}] = int(n);
+      counters[{p, f}] = n;
       changed = true;
     }
   }
