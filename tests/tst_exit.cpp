@@ -83,6 +83,7 @@ class TestExit : public QObject {
   void removableDiskMissing();
   void unwritableStudentFolder();
   void readOnlyRootNamesWhereAnswersAre();
+  void linkOutOfTheRootAtExit();
   void diskFillsDuringCopy();
 };
 
@@ -189,6 +190,25 @@ void TestExit::readOnlyRootNamesWhereAnswersAre() {
   QVERIFY2(said.contains(fx.storage.WorkFolder() + u'\n') && said.contains(fx.storage.WorkRecordsFolder()),
            qPrintable(said));
   QVERIFY2(!said.contains(QStringLiteral("KwoRescue")), qPrintable(said));
+}
+
+void TestExit::linkOutOfTheRootAtExit() {
+  Fixture fx;
+  fx.work(QStringLiteral("DK242_5.dat"));
+  fx.record(QStringLiteral("Yk242_5_0_1.dat"));
+  // During the run the student's records folder became a link out of the root.
+  const QString outside = fx.dir.filePath(QStringLiteral("outside"));
+  QDir().mkpath(outside);
+  const QString link = fx.student() + QStringLiteral("/kaitou");
+  QVERIFY(QDir(link).removeRecursively());
+  QVERIFY(QFile::link(outside, link));
+  const ExitOutcome out = fx.run();
+  QVERIFY(QDir(outside).isEmpty());
+  QVERIFY2(fx.messages.last().startsWith(link + u'\n'), qPrintable(fx.messages.last()));
+  QVERIFY(fx.messages.last().contains(out.rescueFolder));
+  QVERIFY(out.rescueFolder.startsWith(fx.storage.UserRoot + QStringLiteral("/KwoRescue/")));
+  QVERIFY(QFile::exists(out.rescueFolder + QStringLiteral("/kaitou/Yk242_5_0_1.dat")));
+  QVERIFY(QFile::exists(out.rescueFolder + QStringLiteral("/data/DK242_5.dat")));
 }
 
 void TestExit::unwritableStudentFolder() {
