@@ -112,13 +112,14 @@ class Runs {
   void verifyFolder(const QString& number, const Model& model) const {
     const QString kaitou = student(number) + QStringLiteral("/kaitou");
     int answers = 0;
-    for (const auto& f : model) answers += f.size();
-    QCOMPARE(datFiles(kaitou).filter(QStringLiteral("Yk242_")).size(), answers);
     for (auto f = model.begin(); f != model.end(); ++f)
       for (auto a = f.value().begin(); a != f.value().end(); ++a) {
         const QString name = QStringLiteral("Yk242_5_%1_%2.dat").arg(f.key()).arg(a.key());
-        QCOMPARE(bytesOf(kaitou + u'/' + name), savedBytes(a.value()));
+        QVERIFY2(bytesOf(kaitou + u'/' + name) == savedBytes(a.value()),
+                 qPrintable(QStringLiteral("%1: %2 expected").arg(kaitou + u'/' + name, a.value())));
+        ++answers;
       }
+    QCOMPARE(datFiles(kaitou).filter(QStringLiteral("Yk242_")).size(), answers);
     QString counters;
     QVERIFY(readTextFile(kaitou + QStringLiteral("/YKNo_242.dat"), &counters));
     for (int f = 0; f <= 7; ++f) {
@@ -255,7 +256,10 @@ void TestSession::classroomOnOneSharedFolder() {
     for (int c = 0; c < kComputers; ++c) {
       QVERIFY(copies[c].waitForFinished(60000));
       const QStringList lines = Runs::lines(copies[c]);
-      QVERIFY2(lines.filter(QStringLiteral("使われています")).isEmpty(), qPrintable(lines.join(u'\n')));
+      // Nothing said but where left work went (never "cannot save", never "open elsewhere").
+      for (const QString& line : lines.filter(QRegularExpression(QStringLiteral("^message "))))
+        QVERIFY2(line.startsWith(QStringLiteral("message 前回、「終了」を押さずに止まったときの解答")),
+                 qPrintable(line));
       const int commits = lines.filter(QStringLiteral("committed")).size();
       if (commits > 0 && commits < 30) ++killedMidRun;
       Runs::take(lines, &models[(c + cycle) % kComputers]);
