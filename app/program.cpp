@@ -36,6 +36,15 @@ Program::Program(Platform platform)
       editor(*platform.messages),
       problems(editor, storage, *platform.messages, *platform.end, platform.hooks),
       platform_(std::move(platform)),
+      exitControl_(storage, *platform_.end,
+                   ExitControl::Hooks{[this] {
+                                        ExitSequence::Hooks hooks;
+                                        hooks.writeCounters = [this] { problems.WriteCounters(false); };
+                                        hooks.progress = savingDialog_;
+                                        return hooks;
+                                      },
+                                      // Before the main window opens, this run has written nothing.
+                                      [this] { return !main_.isNull(); }}),
       explainServices_{index,
                        storage,
                        *platform_.messages,
@@ -61,7 +70,8 @@ bool Program::start(const std::function<bool()>& anotherCopyRunning) {
   StartupSteps steps;
   steps.anotherCopyRunning = anotherCopyRunning;
   steps.askStudentNumber = [this] {
-    StudentNumberDialog dialog(storage.StudentNumber, messages(), end());
+    StudentNumberDialog dialog(storage.StudentNumber, messages(), end(), nullptr,
+                               [this](const QString& number) { return storage.takeStudent(number); });
     dialog.exec();
   };
   steps.clearCounters = [this] { problems.clearCounters(); };
@@ -118,33 +128,14 @@ void Program::showAbout() {
 }
 
 bool Program::runExit() {
-  if (exitRunning) return false;
-  exitRunning = true;
   SavingDialog saving;
-  ExitSequence::Hooks exitHooks;
-  exitHooks.writeCounters = [this] { problems.WriteCounters(false); };
-  exitHooks.progress = &saving;
-  const ExitOutcome outcome = ExitSequence(storage, exitHooks).run();
-  exitRunning = false;
-  if (systemEndPending) endForSystem();
-  return outcome.proceed;
+  savingDialog_ = &saving;
+  const bool proceed = exitControl_.runExit();
+  savingDialog_ = nullptr;
+  return proceed;
 }
 
-void Program::endForSystem() {
-  // The exit sequence already under way saves the work itself.
-  if (exitRunning) {
-    systemEndPending = true;
-    return;
-  }
-  exitRunning = true;
-  // Before the main window opens, this run has written nothing.
-  if (main_) {
-    ExitSequence::Hooks hooks;
-    hooks.writeCounters = [this] { problems.WriteCounters(false); };
-    ExitSequence(storage, hooks).runForSystemEnd();
-  }
-  end().endNow();
-}
+void Program::endForSystem() { exitControl_.endForSystem(); }
 
 void Program::unloadWindows() {
   exiting_ = true;

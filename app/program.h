@@ -15,6 +15,7 @@
 #include "platform/ui/quickput.h"
 #include "problems/problems.h"
 #include "problems/ui/problempage.h"
+#include "startup/exitcontrol.h"
 #include "startup/ui/splashwindow.h"
 #include "storage/storage.h"
 
@@ -66,10 +67,6 @@ class Program {
   void endForSystem();
   // The exit sequence with its saving window; true when the program ends.
   bool runExit();
-  // True while the exit sequence of the main window runs.
-  bool exitRunning = false;
-  // The system asked to end while the exit sequence ran: end after it.
-  bool systemEndPending = false;
 
   // Unloads every other window, the most recently loaded first.
   void unloadWindows();
@@ -80,6 +77,7 @@ class Program {
 
  private:
   Platform platform_;
+  ExitControl exitControl_;
   ExplainServices explainServices_;
   QPointer<MainWindow> main_;
   QPointer<ProblemPage> page_;
@@ -91,4 +89,5 @@ class Program {
   QPointer<ItemListWindow> itemList_;
   QList<QPointer<QWidget>> loaded_;
   bool exiting_ = false;
+  SaveProgressView* savingDialog_ = nullptr;  // while the student's exit runs
 };

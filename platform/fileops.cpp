@@ -62,7 +62,9 @@ QStringList listFiles(const QString& folder, const QString& suffix) {
 bool ensureFolder(const QString& path) {
   if (path.isEmpty()) return false;
   if (folderExists(path)) return true;
-  return QDir().mkdir(path);
+  // Another process (another computer on a shared folder) may make it at
+  // the same moment: it is there all the same.
+  return QDir().mkdir(path) || folderExists(path);
 }
 
 bool makeArchiveOnly(const QString& path) {

@@ -16,6 +16,9 @@ class MessageService {
   // program's own title.
   virtual MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                          const QString& title = {}) = 0;
+  // Closes every box open now without an answer: each show() returns its
+  // negative answer (No, Cancel, or Ok for a box with one button).
+  virtual void closeOpenBoxes() {}
 };
 
 // Ends the program at once, wherever it is: no exit sequence, no more events.

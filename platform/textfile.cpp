@@ -97,6 +97,88 @@ FileResult writeBytesImpl(const QString& path, const QByteArray& bytes, const st
   return FileResult{true, {}};
 }
 
+FileResult createExclusivelyImpl(const QString& path, const QByteArray& bytes) {
+  if (path.isEmpty()) return failure(QStringLiteral("（名前のないファイル）"), QStringLiteral("保存先がありません"));
+  const QByteArray target = QFile::encodeName(path);
+  auto taken = [&] {
+    FileResult r = failure(path, QString::fromLocal8Bit(std::strerror(EEXIST)));
+    r.existed = true;
+    return r;
+  };
+  QByteArray temp = target + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return failure(path, QString::fromLocal8Bit(std::strerror(errno)));
+  auto fail = [&](int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.constData());
+    return failure(path, QString::fromLocal8Bit(std::strerror(err)));
+  };
+  const char* data = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    data += n;
+    left -= n;
+  }
+  if (::fsync(fd) != 0) return fail(errno);
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0) {
+    fd = -1;
+    return fail(errno);
+  }
+  fd = -1;
+  if (::link(temp.constData(), target.constData()) == 0) {
+    ::unlink(temp.constData());
+    syncFolder(target);
+    return FileResult{true, {}};
+  }
+  const int err = errno;
+  struct stat st {};
+  // Over NFS a link whose answer was lost is retried and then reported as
+  // taken: the temporary file's second name tells that it was made.
+  if (::stat(temp.constData(), &st) == 0 && st.st_nlink == 2) {
+    ::unlink(temp.constData());
+    syncFolder(target);
+    return FileResult{true, {}};
+  }
+  if (err == EEXIST) {
+    ::unlink(temp.constData());
+    return taken();
+  }
+  if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS && err != EMLINK) return fail(err);
+  // No hard links here: the name is taken by an exclusive open.
+  ::unlink(temp.constData());
+  fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return errno == EEXIST ? taken() : failure(path, QString::fromLocal8Bit(std::strerror(errno)));
+  data = bytes.constData();
+  left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      ::unlink(target.constData());
+      return failure(path, QString::fromLocal8Bit(std::strerror(e)));
+    }
+    data += n;
+    left -= n;
+  }
+  const bool synced = ::fsync(fd) == 0;
+  const int e = errno;
+  ::close(fd);
+  if (!synced) {
+    ::unlink(target.constData());
+    return failure(path, QString::fromLocal8Bit(std::strerror(e)));
+  }
+  syncFolder(target);
+  return FileResult{true, {}};
+}
+
 // Opens a regular file for reading; a FIFO, a device or a folder is refused
 // before anything could block on it.  -1 with the reason when it cannot.
 int openRegular(const QString& path, qint64 maxBytes, QString* why, struct stat* st) {
@@ -163,6 +245,23 @@ FileResult readTextFile(const QString& path, QString* text, qint64 maxBytes) {
 
 FileResult writeTextFile(const QString& path, const QStringList& lines) {
   return writeBytesImpl(path, cp932::encode(joinCrLf(lines)), nullptr);
+}
+
+FileResult createTextFileExclusively(const QString& path, const QStringList& lines) {
+  return createExclusivelyImpl(path, cp932::encode(joinCrLf(lines)));
+}
+
+bool isTemporaryOfWrite(const QString& fileName, QString* target) {
+  // mkstemp's six characters: letters and digits.
+  if (fileName.size() < 8 || fileName.at(fileName.size() - 7) != u'.') return false;
+  for (qsizetype i = fileName.size() - 6; i < fileName.size(); ++i) {
+    const QChar c = fileName.at(i);
+    if (!(c.isDigit() || (c.unicode() < 128 && c.isLetter()))) return false;
+  }
+  const QString base = fileName.left(fileName.size() - 7);
+  if (!base.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) && !base.endsWith(QLatin1String(".txt"))) return false;
+  if (target) *target = base;
+  return true;
 }
 
 FileResult copyFileSafely(const QString& from, const QString& to, Flush flush) {

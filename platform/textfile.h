@@ -6,7 +6,8 @@
 // Errors are values: the caller decides which message the student sees.
 struct FileResult {
   bool ok = false;
-  QString error;  // what went wrong, with the file's name
+  QString error;         // what went wrong, with the file's name
+  bool existed = false;  // an exclusive create found the name taken
   explicit operator bool() const { return ok; }
 };
 
@@ -29,6 +30,18 @@ FileResult writeFileSafely(const QString& path, const QByteArray& bytes);
 // only once the new one is completely on disk: a crash or a full disk never
 // leaves a truncated file in place of a good one.
 FileResult writeTextFile(const QString& path, const QStringList& lines);
+
+// Creates the file with the lines only when no file of that name exists:
+// the whole content is on disk under a temporary name first, then given the
+// name by a hard link, which the kernel (and NFS, SMB) refuses for a name
+// that is taken.  A name already there fails with existed set, and nothing
+// is replaced.  On a file system without hard links the name is taken with
+// an exclusive open instead.
+FileResult createTextFileExclusively(const QString& path, const QStringList& lines);
+
+// The temporary name a safe write uses beside its target ("NAME.XXXXXX"):
+// true, with the target's name, for a name of that form.
+bool isTemporaryOfWrite(const QString& fileName, QString* target = nullptr);
 
 // Copies a file the same safe way (a temporary file in the target folder,
 // then an atomic rename over the target); the copy keeps the original's

@@ -26,6 +26,14 @@ inline QString answerNotSaved(const QStringList& failures) {
              "ディスクの空きや、書き込みができるかを確かめてください。\n\n") +
          failures.join(u'\n');
 }
+inline QString answerSavedRecordsNot(const QString& savedPath, const QStringList& failures) {
+  return QStringLiteral(
+             "解答は次のファイルに保存しました。\n%1\n"
+             "ただし、そのあとの記録（解答の数や○の印）を書き込めませんでした。\n"
+             "ディスクの空きや、書き込みができるかを確かめてください。\n\n")
+             .arg(savedPath) +
+         failures.join(u'\n');
+}
 inline QString tooManySavedAnswers(int most) {
   return QStringLiteral("この欄にはもう解答を記録できません（%1 個まで）").arg(most);
 }
@@ -77,6 +85,19 @@ inline QString notThreeNumbers(const QString& path, int line) {
 }
 inline QString numberTooLarge(const QString& path, int line, long long number) {
   return QStringLiteral("%1: %2 行目: 数 %3 は大きすぎます").arg(path).arg(line).arg(number);
+}
+// The counters file, when it cannot be what numbers the next answers: each
+// field goes on after its newest saved answer found.
+inline QString countersLost(const QString& path) {
+  return QStringLiteral("%1: ありません（解答の番号は、見つかった一番新しい解答の次から続けます）").arg(path);
+}
+inline QString countersEmpty(const QString& path) {
+  return QStringLiteral("%1: 空です（解答の番号は、見つかった一番新しい解答の次から続けます）").arg(path);
+}
+inline QString countersLow(const QString& path) {
+  return QStringLiteral(
+             "%1: 数が保存された解答より小さくなっています（解答の番号は、見つかった一番新しい解答の次から続けます）")
+      .arg(path);
 }
 inline QString cannotMakeFolder(const QString& folder) { return folder + QStringLiteral(": フォルダーを作れません"); }
 

@@ -54,8 +54,6 @@ QString Problems::keyFileName(int page, int field, int alternative, int keyCount
 QStringList Problems::answerStateFiles() const {
   const QString name = answerStateFileName(editor_.CurrentPage);
   QStringList out;
-  QString work = fileops::join(storage_.WorkFolder(), name);
-  if (fileops::attributes(work).exists) out << work;
   QString program = locate(storage_.ProgramFolder, QStringLiteral("data"), name);
   if (!program.isEmpty()) out << program;
   QString content = locate(storage_.ContentRoot, QStringLiteral("data"), name);
@@ -63,8 +61,21 @@ QStringList Problems::answerStateFiles() const {
   return out;
 }
 
+QStringList Problems::markStateFiles() const {
+  const QString name = answerStateFileName(editor_.CurrentPage);
+  QStringList out;
+  // This run's own copy, then the one the student's last run left in his folder.
+  QString work = fileops::join(storage_.WorkFolder(), name);
+  if (fileops::attributes(work).exists) out << work;
+  if (!storage_.UserDataFolder.isEmpty()) {
+    QString mine = storage_.UserDataFolder + u'/' + layout::kDataFolder + u'/' + name;
+    if (fileops::attributes(mine).exists) out << mine;
+  }
+  return out;
+}
+
 QString Problems::findAnswerStateFile() const {
-  const QStringList places = answerStateFiles();
+  const QStringList places = answerStateFiles() + markStateFiles();
   return places.isEmpty() ? QString() : places.first();
 }
 
@@ -164,7 +175,8 @@ std::optional<AnswerState> Problems::parseStateLine(const QString& line, QString
   return s;
 }
 
-bool Problems::readAnswerStateFile(const QString& path, QStringList* problems) {
+bool Problems::readAnswerStateFile(const QString& path, StateLines* read, QStringList* problems) const {
+  *read = StateLines{};
   QString text;
   FileResult r = readTextFile(path, &text);
   if (!r) {
@@ -172,46 +184,55 @@ bool Problems::readAnswerStateFile(const QString& path, QStringList* problems) {
     return false;
   }
   const QStringList lines = splitLines(text);
-  std::array<std::optional<AnswerState>, kMaxField + 1> read{};
   bool whole = lines.size() > lastField();
   if (!whole) *problems << problemsmsg::tooFewLines(path, lines.size(), lastField() + 1);
   for (int i = 0; i < std::min<qsizetype>(lines.size(), kMaxField + 1); ++i) {
     QString why;
-    read[i] = parseStateLine(lines[i], &why);
-    if (!read[i]) {
+    (*read)[i] = parseStateLine(lines[i], &why);
+    if (!(*read)[i]) {
       *problems << problemsmsg::badLine(path, i + 1, why);
       whole = false;
     }
   }
-  if (!whole) return false;
-  for (int i = 0; i <= kMaxField; ++i)
-    if (read[i]) state(i, page()) = *read[i];
-  return true;
+  return whole;
 }
 
+namespace {
+// The first of the files read whole; else the sound lines of the first.
+template <typename Read>
+std::optional<Problems::StateLines> firstSound(const QStringList& places, Read read) {
+  std::optional<Problems::StateLines> partial;
+  for (const QString& place : places) {
+    Problems::StateLines lines;
+    if (read(place, &lines)) return lines;
+    if (!partial) partial = lines;
+  }
+  return partial;
+}
+}  // namespace
+
 void Problems::ReadAnswerStates() {
-  QString path = findAnswerStateFile();
-  if (path.isEmpty()) endWith(problemsmsg::kNoAnswerStateFile);
+  const QStringList installed = answerStateFiles();
+  const QStringList marks = markStateFiles();
+  if (installed.isEmpty() && marks.isEmpty()) endWith(problemsmsg::kNoAnswerStateFile);
   // A damaged copy is passed over for the next place that has a sound one;
   // when none is sound, the sound lines are used and every other field has
-  // no key (it is never marked correct by chance).
+  // no key (it is never marked correct by chance).  The keys and the
+  // question's details come from the installed file, which may be newer
+  // than the student's; whether a field was solved or tried is the
+  // student's own, kept in his folder between runs.
   QStringList problems;
-  const QStringList places = answerStateFiles();
-  for (const QString& candidate : places)
-    if (readAnswerStateFile(candidate, &problems)) {
-      fileProblems_ << problems;
-      return;
-    }
+  auto read = [&](const QString& path, StateLines* lines) { return readAnswerStateFile(path, lines, &problems); };
+  const std::optional<StateLines> base = firstSound(installed.isEmpty() ? marks : installed, read);
+  const std::optional<StateLines> own = installed.isEmpty() ? std::nullopt : firstSound(marks, read);
   fileProblems_ << problems;
-  for (int i = 0; i <= kMaxField; ++i) state(i, page()) = AnswerState{};
-  // The installed copy rather than the work copy, when there is one.
-  const QString fallback = places.size() > 1 ? places[1] : path;
-  QString text;
-  if (!readTextFile(fallback, &text)) return;
-  const QStringList lines = splitLines(text);
-  for (int i = 0; i < std::min<qsizetype>(lines.size(), kMaxField + 1); ++i) {
-    QString why;
-    if (auto s = parseStateLine(lines[i], &why)) state(i, page()) = *s;
+  for (int i = 0; i <= kMaxField; ++i) {
+    AnswerState s = base && (*base)[i] ? *(*base)[i] : AnswerState{};
+    if (own && (*own)[i]) {
+      s.Solved = (*own)[i]->Solved;
+      s.Tried = (*own)[i]->Tried;
+    }
+    state(i, page()) = s;
   }
 }
 
@@ -380,29 +401,40 @@ void Problems::CommitAnswer() {
   }
   QStringList failures;
   const Marking marking = markField(f);
+  QString savedPath;  // the saved answer, once it is on disk
   int& count = SavedAnswerCount[f][page()];
   if (storage_.canSave()) {
     if (count >= kMaxSavedAnswer) {
       failures << problemsmsg::tooManySavedAnswers(kMaxSavedAnswer);
     } else {
       // The saved answer first, then the counters: a crash in between leaves
-      // a file newer than the counters, which the next start counts.
-      count += 1;
+      // a file newer than the counters, which the next start counts.  The
+      // saved answer takes a name no file has: one that is taken (written by
+      // a run the counters do not know of) is passed over, never replaced.
       storage_.claimWorkFolders();
       storage_.EnsureFolder(storage_.WorkRecordsFolder());
       QStringList lines;
       for (const CellContent& c : editor_.answer(f)) lines << cellLine(c);
-      FileResult saved =
-          writeTextFile(fileops::join(storage_.WorkRecordsFolder(), savedAnswerName(page(), f, count)), lines);
-      if (!saved) failures << saved.error;
-      // What the student was told goes with the answer, for the class report.
+      int number = nextSavedAnswerNumber(f);
+      FileResult saved;
+      for (int tries = 0;; ++tries) {
+        saved = createTextFileExclusively(
+            fileops::join(storage_.WorkRecordsFolder(), savedAnswerName(page(), f, number)), lines);
+        if (saved || !saved.existed || tries >= 1000 || number >= kMaxSavedAnswer) break;
+        ++number;
+      }
       if (saved) {
-        FileResult mark = writeTextFile(fileops::join(storage_.WorkRecordsFolder(), savedMarkName(page(), f, count)),
+        count = number;
+        savedPath = fileops::join(storage_.WorkRecordsFolder(), savedAnswerName(page(), f, number));
+        // What the student was told goes with the answer, for the class report.
+        FileResult mark = writeTextFile(fileops::join(storage_.WorkRecordsFolder(), savedMarkName(page(), f, number)),
                                         {markLine(marking)});
         if (!mark) failures << mark.error;
+        FileResult counters = WriteCounters(true);
+        if (!counters) failures << counters.error;
+      } else {
+        failures << saved.error;
       }
-      FileResult counters = WriteCounters(true);
-      if (!counters) failures << counters.error;
     }
   }
 
@@ -413,7 +445,12 @@ void Problems::CommitAnswer() {
   state(f, page()).Tried = true;
   FileResult states = WriteAnswerStates();
   if (!states) failures << states.error;
-  if (!failures.isEmpty()) messages_.show(problemsmsg::answerNotSaved(failures), MsgButtons::Ok, MsgIcon::Warning);
+  // Said as it is: an answer that reached the disk is saved, even when a
+  // record written after it (the counters, the marks) could not be.
+  if (!failures.isEmpty())
+    messages_.show(savedPath.isEmpty() ? problemsmsg::answerNotSaved(failures)
+                                       : problemsmsg::answerSavedRecordsNot(savedPath, failures),
+                   MsgButtons::Ok, MsgIcon::Warning);
 
   editor_.EraseCaret();
   if (f < lastField()) {

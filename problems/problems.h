@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "platform/textfile.h"
 #include "problems/marking.h"
+#include "storage/layout.h"
 #include "storage/storage.h"
 
 // One field's answer state, as the answer-state file holds it.
@@ -41,7 +42,7 @@ class ProblemView {
 
 constexpr int kMaxAlternative = 10;
 // The highest number a field's saved answers reach; counters never overflow.
-constexpr int kMaxSavedAnswer = 999999;
+constexpr int kMaxSavedAnswer = layout::kMaxSavedAnswer;
 constexpr int kMaxStatePage = 6;
 
 // Answer keys and states, marking, committing, and the records of every
@@ -62,8 +63,14 @@ class Problems {
   // ---- answer keys and states ----
   static QString answerStateFileName(int page);
   static QString keyFileName(int page, int field, int alternative, int keyCount);
-  QString findAnswerStateFile() const;   // "" when none of the three places has it
-  QStringList answerStateFiles() const;  // the places that have it, in search order
+  QString findAnswerStateFile() const;  // "" when no place has it
+  // The installed answer-state files (beside the program, on the medium):
+  // the keys' counts and the questions' details.
+  QStringList answerStateFiles() const;
+  // The copies that hold the student's marks (solved, tried): this run's
+  // work copy, then the one in his data folder.
+  QStringList markStateFiles() const;
+  using StateLines = std::array<std::optional<AnswerState>, kMaxField + 1>;
   // Reads the answer-state file; ends the program with its message when none exists.
   void ReadAnswerStates();
   void LoadAnswerKeys();
@@ -126,8 +133,14 @@ class Problems {
   void events();
   bool readKeyFile(const QString& path, int alternative, int field);
   void readRules();
-  bool readAnswerStateFile(const QString& path, QStringList* problems);
+  // The file's sound lines; true when every field's line is sound.
+  bool readAnswerStateFile(const QString& path, StateLines* read, QStringList* problems) const;
   int newestSavedAnswerFound(int field) const;
+  // The number the field's next saved answer gets: after its counter and
+  // after every saved answer of it in the work and student's folders.
+  int nextSavedAnswerNumber(int field);
+  std::array<bool, kMaxField + 1> newestLooked_{};
+  std::array<int, kMaxField + 1> newestSeen_{};
 
   AnswerEditor& editor_;
   Storage& storage_;

@@ -1,5 +1,9 @@
 // Records of every written answer: numbered saved-answer files, the
 // counters file, restoring the newest answers, the history view and the reset.
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
 #include "platform/fileops.h"
 #include "platform/freelist.h"
 #include "problems/messages.h"
@@ -7,11 +11,26 @@
 #include "storage/worksession.h"
 
 namespace {
-const QString kCountersName = QStringLiteral("YKNo_242.dat");
+const QString& kCountersName = layout::kCountersName;
+
+// The newest saved answer of each field of the problem page in the folder:
+// of all, and of those written after the moment (a counters file's last write).
+void newestInFolder(const QString& folder, const QDateTime& after, std::array<int, kMaxField + 1>* newest,
+                    std::array<int, kMaxField + 1>* newestAfter) {
+  if (folder.isEmpty()) return;
+  const QFileInfoList files =
+      QDir(folder).entryInfoList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& file : files) {
+    int p = 0, f = 0, n = 0;
+    if (!layout::parseSavedAnswerName(file.fileName(), &p, &f, &n) || p != kProblemPage || f > kMaxField) continue;
+    (*newest)[f] = std::max((*newest)[f], n);
+    if (after.isValid() && file.lastModified() > after) (*newestAfter)[f] = std::max((*newestAfter)[f], n);
+  }
 }
+}  // namespace
 
 QString Problems::savedAnswerName(int page, int field, int number) {
-  return QStringLiteral("Yk242_%1_%2_%3.dat").arg(page).arg(field).arg(number);
+  return layout::savedAnswerName(page, field, number);
 }
 
 QString Problems::savedMarkName(int page, int field, int number) {
@@ -83,6 +102,16 @@ void Problems::clearCounters() {
     for (int f = 0; f <= 30; ++f) SavedAnswerCount[f][p] = 0;
 }
 
+int Problems::nextSavedAnswerNumber(int field) {
+  if (!newestLooked_[field]) {
+    newestSeen_[field] = newestSavedAnswerFound(field);
+    newestLooked_[field] = true;
+  }
+  const int next = std::max(SavedAnswerCount[field][kProblemPage], newestSeen_[field]) + 1;
+  newestSeen_[field] = next;  // taken now, or passed over as taken
+  return next;
+}
+
 int Problems::newestSavedAnswerFound(int field) const {
   int newest = 0;
   for (const QString& folder :
@@ -93,47 +122,67 @@ int Problems::newestSavedAnswerFound(int field) const {
 }
 
 void Problems::ReadCounters() {
-  QString path = storage_.UserDataFolder + QStringLiteral("/kaitou/") + kCountersName;
-  if (storage_.UserDataFolder.isEmpty() || !fileops::attributes(path).exists) return;
-  QString text;
-  FileResult read = readTextFile(path, &text);
-  if (!read) {
-    fileProblems_ << read.error;
-    // Without the counters, each field continues after its newest saved
-    // answer: nothing written before is ever replaced.
-    for (int f = 0; f <= editor_.LastField[kProblemPage]; ++f)
-      SavedAnswerCount[f][kProblemPage] = newestSavedAnswerFound(f);
-    return;
-  }
-  const QStringList lines = splitLines(text);
-  std::array<bool, kMaxField + 1> set{};
+  if (storage_.UserDataFolder.isEmpty()) return;
+  const QString path = storage_.UserDataFolder + QStringLiteral("/kaitou/") + kCountersName;
+  // What is wrong with the counters file as a whole ("" when nothing): said
+  // once, naming the file, whenever it would number an answer already saved.
+  QString problem;
   bool damaged = false;
-  for (int i = 0; i < lines.size(); ++i) {
-    FreeListReader r(lines[i]);
-    bool okPage = false, okField = false, okCount = false;
-    long long p = r.nextNumber(&okPage), f = r.nextNumber(&okField), n = r.nextNumber(&okCount);
-    if (!okPage || !okField || !okCount || !r.atEnd()) {
-      if (!lines[i].trimmed().isEmpty()) {
-        fileProblems_ << problemsmsg::notThreeNumbers(path, i + 1);
-        damaged = true;
+  std::array<bool, kMaxField + 1> set{};
+  if (!fileops::attributes(path).exists) {
+    problem = problemsmsg::countersLost(path);
+  } else {
+    QString text;
+    FileResult read = readTextFile(path, &text);
+    if (!read) {
+      fileProblems_ << read.error;
+      damaged = true;
+    } else if (text.trimmed().isEmpty()) {
+      problem = problemsmsg::countersEmpty(path);
+    }
+    const QStringList lines = read ? splitLines(text) : QStringList();
+    for (int i = 0; i < lines.size(); ++i) {
+      FreeListReader r(lines[i]);
+      bool okPage = false, okField = false, okCount = false;
+      long long p = r.nextNumber(&okPage), f = r.nextNumber(&okField), n = r.nextNumber(&okCount);
+      if (!okPage || !okField || !okCount || !r.atEnd()) {
+        if (!lines[i].trimmed().isEmpty()) {
+          fileProblems_ << problemsmsg::notThreeNumbers(path, i + 1);
+          damaged = true;
+        }
+        continue;
       }
-      continue;
-    }
-    // Lines outside the table are not the program's: skip them.
-    if (p < 0 || p > kMaxPage || f < 0 || f > kMaxField) continue;
-    if (n < 0 || n > kMaxSavedAnswer) {
-      fileProblems_ << problemsmsg::numberTooLarge(path, i + 1, n);
-      SavedAnswerCount[f][p] = p == kProblemPage ? newestSavedAnswerFound(static_cast<int>(f)) : 0;
+      // Lines outside the table are not the program's: skip them.
+      if (p < 0 || p > kMaxPage || f < 0 || f > kMaxField) continue;
+      if (n < 0 || n > kMaxSavedAnswer) {
+        fileProblems_ << problemsmsg::numberTooLarge(path, i + 1, n);
+        damaged = true;
+        continue;
+      }
+      SavedAnswerCount[f][p] = static_cast<int>(n);
       if (p == kProblemPage) set[f] = true;
-      continue;
     }
-    SavedAnswerCount[f][p] = static_cast<int>(n);
-    if (p == kProblemPage) set[f] = true;
   }
-  // Fields whose line was lost continue after their newest saved answer.
-  if (damaged)
-    for (int f = 0; f <= editor_.LastField[kProblemPage]; ++f)
-      if (!set[f]) SavedAnswerCount[f][kProblemPage] = newestSavedAnswerFound(f);
+  // A field whose counter is lower than its newest saved answer shows that
+  // answer when the counters file does not know it: no sound line for the
+  // field, or the answer written after the file's last write.  Answers older
+  // than a sound counter were set aside by a reset.  Either way the next
+  // answer is numbered after all of them (nextSavedAnswerNumber).
+  const QDateTime written = fileops::attributes(path).exists ? QFileInfo(path).lastModified() : QDateTime();
+  std::array<int, kMaxField + 1> newest{}, newestAfter{};
+  newestInFolder(storage_.WorkRecordsFolder(), written, &newest, &newestAfter);
+  newestInFolder(storage_.UserDataFolder + QStringLiteral("/kaitou"), written, &newest, &newestAfter);
+  bool raised = false;
+  for (int f = 0; f <= editor_.LastField[kProblemPage]; ++f) {
+    int& count = SavedAnswerCount[f][kProblemPage];
+    const int unknown = set[f] ? newestAfter[f] : newest[f];
+    if (unknown <= count) continue;
+    count = unknown;
+    raised = true;
+  }
+  if (!raised) return;
+  if (problem.isEmpty() && !damaged) problem = problemsmsg::countersLow(path);
+  if (!problem.isEmpty()) fileProblems_ << problem;
 }
 
 FileResult Problems::WriteCounters(bool createFolder) {
@@ -141,7 +190,10 @@ FileResult Problems::WriteCounters(bool createFolder) {
   const QString folder = storage_.WorkRecordsFolder();
   storage_.claimWorkFolders();
   if (!fileops::folderExists(folder)) {
-    if (createFolder) fileops::ensureFolder(storage_.UserRoot + QStringLiteral("/kaitou"));
+    if (createFolder) {
+      fileops::ensureFolder(storage_.WorkFolder());
+      fileops::ensureFolder(folder);
+    }
     if (!fileops::folderExists(folder)) return FileResult{false, problemsmsg::cannotMakeFolder(folder)};
   }
   const QStringList lines = countersFileLines(editor_.LastField[kProblemPage],

@@ -8,11 +8,12 @@
 #include "platform/fileops.h"
 #include "platform/textfile.h"
 #include "startup/messages.h"
+#include "storage/layout.h"
+#include "storage/messages.h"
 #include "storage/worksession.h"
 
 QString ExitSequence::stamp() const {
-  return hooks_.timestamp ? hooks_.timestamp()
-                          : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  return hooks_.timestamp ? hooks_.timestamp() : QDateTime::currentDateTime().toString(layout::kStampFormat);
 }
 
 QString ExitSequence::rescue(const QStringList& dataFiles, const QStringList& recordFiles) {
@@ -53,6 +54,21 @@ ExitOutcome ExitSequence::run(bool quiet) {
   out.proceed = true;
 
   const WorkFiles files = WorkFiles::of(storage_);
+  // A folder of the student's that is now a link out of the per-user root
+  // is not written through: the work is kept as when no medium is found.
+  QString link;
+  if (found && Storage::dataIsLocal(storage_.readMediumModeQuietly()))
+    link = storage_.linkLeavingRoot(
+        {storage_.UserDataFolder + QStringLiteral("/data"), storage_.UserDataFolder + QStringLiteral("/kaitou")});
+  if (!link.isEmpty()) {
+    QString kept = rescue(files.data, files.records);
+    out.rescueFolder = kept;
+    releaseWorkFolders(storage_);
+    if (!quiet)
+      msg.show(storagemsg::linkLeavesRoot(link) + startupmsg::keptAfterNotSaved(kept), MsgButtons::Ok,
+               MsgIcon::Warning);
+    return out;
+  }
   if (!found) {
     // Nothing could be copied: keep the whole run's work for the student.
     QString kept = rescue(files.data, files.records);

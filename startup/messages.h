@@ -8,8 +8,15 @@ namespace startupmsg {
 // ---- start-up ----
 inline const QString kNoCodePage = QStringLiteral("日本語の文字コード（CP932）が使えません。");
 inline const QString kNoStudentNumber = QStringLiteral("生徒番号を入れてください！");
-inline const QString kCannotSaveAnswers =
-    QStringLiteral("解答を保存する場所がないため、今回の解答は保存されません。\n答え合わせはできます。");
+inline QString cannotSaveAnswers(const QString& documents) {
+  return QStringLiteral("書き込みのできるドキュメントのフォルダーがありません") +
+         (documents.isEmpty() ? QString() : QStringLiteral("（") + documents + QStringLiteral("）")) +
+         QStringLiteral("。\n今回の解答は保存されません。答え合わせはできます。");
+}
+// A link that leads out of the student's places: this run saves nothing.
+inline QString linkNothingSaved(const QString& linkMessage) {
+  return linkMessage + QStringLiteral("\n今回の解答は保存されません。答え合わせはできます。");
+}
 inline const QString kContentDiscQuestion = QStringLiteral("正しい　CD-ROM が入っていますか・？");
 // The medium mode file cannot be used; the program ends.
 inline QString modeFileDamaged(const QString& path, int line, const QString& why) {

@@ -6,10 +6,14 @@
 #include "platform/fileops.h"
 #include "platform/textfile.h"
 #include "startup/messages.h"
+#include "storage/layout.h"
+#include "storage/messages.h"
 #include "storage/worksession.h"
 
 namespace {
 constexpr int kMaxScans = 3;
+// A temporary file this old in a student's folder belongs to no write still going on.
+constexpr int kUnfinishedCopyAge = 120;
 
 // What is wrong with the medium mode file, "" when it is sound or missing
 // (a missing file has a message of its own, at its first reading).  A file
@@ -47,9 +51,17 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
 
   storage.LocateUserRoot();
   const QString stamp =
-      steps.timestamp ? steps.timestamp() : QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  if (!storage.canSave()) {
-    storage.messages().show(startupmsg::kCannotSaveAnswers, MsgButtons::Ok, MsgIcon::Warning);
+      steps.timestamp ? steps.timestamp() : QDateTime::currentDateTime().toString(layout::kStampFormat);
+  const QString workLink =
+      storage.linkLeavingRoot({storage.WorkFolder(), storage.WorkRecordsFolder(), storage.CopiesFolder(),
+                               fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"))});
+  if (!workLink.isEmpty()) {
+    storage.UserRoot.clear();
+    storage.messages().show(startupmsg::linkNothingSaved(storagemsg::linkLeavesRoot(workLink)), MsgButtons::Ok,
+                            MsgIcon::Warning);
+  } else if (!storage.canSave() || !storage.openCopyFolder()) {
+    storage.messages().show(startupmsg::cannotSaveAnswers(storage.documentsFolder()), MsgButtons::Ok, MsgIcon::Warning);
+    storage.UserRoot.clear();
   } else {
     // Work left by a run that did not end through the exit sequence is saved
     // for its owner before anything of this run reads the work folders.
@@ -66,6 +78,20 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
 
   if (steps.askStudentNumber) steps.askStudentNumber();
   if (storage.StudentNumber.isEmpty()) return false;
+  // One running copy per student: the student-number window asks again for
+  // a number open elsewhere; a number given otherwise ends the start.
+  const QString refused = storage.takeStudent(storage.StudentNumber);
+  if (!refused.isEmpty()) {
+    storage.messages().show(refused, MsgButtons::Ok, MsgIcon::Warning);
+    storage.StudentNumber.clear();
+    return false;
+  }
+  // His work left by a copy that has gone since this one started is in his
+  // folder before anything of his is read.
+  if (storage.canSave()) {
+    RecoveryOutcome recovered = recoverLeftWork(storage, storage.drives(), stamp, storage.StudentNumber);
+    if (!recovered.message.isEmpty()) storage.messages().show(recovered.message, MsgButtons::Ok, MsgIcon::Warning);
+  }
 
   QString mode = storage.ReadMediumMode();
   if (!Storage::contentIsLocal(mode)) {
@@ -94,12 +120,27 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
     if (!found) return false;
   } else {
     storage.UserDataFolder = storage.localStudentFolder();
+    const QString link = storage.linkLeavingRoot({storage.UserDataFolder + QStringLiteral("/data"),
+                                                  storage.UserDataFolder + QStringLiteral("/kaitou"),
+                                                  storage.UserDataFolder + QStringLiteral("/Version")});
+    if (!link.isEmpty()) {
+      // Nothing of this run is written through it, nor anywhere else.
+      storage.UserRoot.clear();
+      storage.UserDataFolder.clear();
+      storage.messages().show(startupmsg::linkNothingSaved(storagemsg::linkLeavesRoot(link)), MsgButtons::Ok,
+                              MsgIcon::Warning);
+    }
     if (!storage.UserDataFolder.isEmpty())
       for (const char* sub : {"", "/data", "/kaitou", "/Version"})
         fileops::ensureFolder(storage.UserDataFolder + QLatin1String(sub));
     storage.UserMediumLabel = QStringLiteral("KWO");
   }
 
+  // Copies into his folder that a run ended in the middle of an exit save
+  // left unfinished (their originals were saved or rescued since).
+  if (!storage.UserDataFolder.isEmpty() && storage.canSave())
+    for (const char* sub : {"/data", "/kaitou"})
+      clearInterruptedWrites(storage.UserDataFolder + QLatin1String(sub), false, kUnfinishedCopyAge);
   const QString restored = restoreRescuedWork(storage);
   if (!restored.isEmpty()) storage.messages().show(restored);
 

@@ -7,9 +7,22 @@
 namespace storagemsg {
 
 // ---- message boxes ----
-inline QString cannotWriteAnywhere(const QString& programFolder) {
-  return QStringLiteral(" My Documents に書き込みができません。\nまた、") + programFolder +
-         QStringLiteral(" にも書き込めません。\nメーカーに連絡してください。");
+// A symbolic link that leads out of the per-user root: nothing is written
+// or moved through it.
+inline QString linkLeavesRoot(const QString& link) {
+  return link + QStringLiteral(
+                    "\nは、解答を保存するフォルダーの外を指すリンクです。"
+                    "ここには書き込みません。先生に知らせてください。");
+}
+// A student number open in another running copy.
+inline QString studentOpenElsewhere(const QString& number, const QString& computer, bool thisComputer) {
+  const QString where = thisComputer ? QStringLiteral("このコンピューター（%1）の別の「問題」").arg(computer)
+                        : computer.isEmpty() ? QStringLiteral("別のコンピューター")
+                                             : QStringLiteral("別のコンピューター「%1」").arg(computer);
+  return QStringLiteral(
+             "番号 %1 は、いま %2で使われています。\n"
+             "同じ番号は、一度に一つの場所でしか使えません。そちらを終了してから、もう一度入れてください。")
+      .arg(number, where);
 }
 inline const QString kDataRemoved = QStringLiteral(
     "どれかアンインストールされた際、データが削除されたようです。\n"
@@ -35,8 +48,8 @@ inline QString notRecovered(const QString& number, const QString& why, const QSt
       .arg(number, why, rescueFolder);
 }
 // A rescue folder whose files could not all be moved into it.
-inline QString rescuedPartly(const QString& rescueFolder, const QString& workFolder) {
-  return rescueFolder + QStringLiteral("\n（一部は ") + workFolder + QStringLiteral(" などに残っています）");
+inline QString rescuedPartly(const QString& rescueFolder, const QString& workFolders) {
+  return rescueFolder + QStringLiteral("\n（一部は ") + workFolders + QStringLiteral(" に残っています）");
 }
 inline const QString kRestored = QStringLiteral("以前保存できずに残しておいた解答を、あなたのフォルダーに戻しました。");
 inline const QString kNotAllRestored =

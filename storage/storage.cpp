@@ -1,7 +1,14 @@
 #include "storage/storage.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
 
 #include "platform/fileops.h"
 #include "platform/freelist.h"
@@ -9,26 +16,55 @@
 #include "storage/messages.h"
 
 void Storage::LocateUserRoot() {
-  QString documents = s_.documentsFolder ? s_.documentsFolder() : QString();
-  if (!documents.isEmpty() && CanWriteFolder(documents)) {
-    QString root = fileops::join(documents, QStringLiteral("KwoSoft2"));
-    fileops::ensureFolder(root);
-    UserRoot = root;
-    return;
+  // Only the documents folder: without one that can be written, nothing is
+  // saved at all (start-up says so once), never into the program folder.
+  documents_ = s_.documentsFolder ? s_.documentsFolder() : QString();
+  if (documents_.isEmpty() || !CanWriteFolder(documents_)) return;
+  QString root = fileops::join(documents_, QStringLiteral("KwoSoft2"));
+  fileops::ensureFolder(root);
+  if (CanWriteFolder(root)) UserRoot = root;
+}
+
+QString Storage::linkLeavingRoot(const QString& path) const {
+  if (UserRoot.isEmpty() || !path.startsWith(UserRoot + u'/')) return {};
+  const QString rootReal = QFileInfo(UserRoot).canonicalFilePath();
+  if (rootReal.isEmpty()) return {};
+  QString walk = UserRoot;
+  for (const QString& part : path.mid(UserRoot.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
+    walk += u'/' + part;
+    const QFileInfo info(walk);
+    if (!info.isSymLink()) {
+      if (!info.exists()) break;
+      continue;
+    }
+    // A link that leads nowhere would have a write create its target.
+    const QString target = info.canonicalFilePath();
+    if (target.isEmpty() || (target != rootReal && !target.startsWith(rootReal + u'/'))) return walk;
   }
-  if (CanWriteFolder(ProgramFolder)) {
-    UserRoot = ProgramFolder;
-    return;
+  return {};
+}
+
+QString Storage::linkLeavingRoot(const QStringList& paths) const {
+  for (const QString& p : paths) {
+    const QString link = linkLeavingRoot(p);
+    if (!link.isEmpty()) return link;
   }
-  s_.messages->show(storagemsg::cannotWriteAnywhere(ProgramFolder));
+  return {};
 }
 
 bool Storage::CanWriteFolder(const QString& folder) const {
   if (folder.isEmpty()) return false;
-  QFile probe(fileops::join(folder, QStringLiteral("KwoTest.dat")));
-  if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  probe.close();
-  return probe.remove();
+  // A probe of its own: many copies (on many computers) may look at one
+  // shared folder at the same moment.
+  const QString probe =
+      fileops::join(folder, QStringLiteral("KwoTest_%1_%2.dat")
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+  const int fd =
+      ::open(QFile::encodeName(probe).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  return QFile::remove(probe);
 }
 
 QString Storage::ReadMediumMode() {
@@ -153,5 +189,55 @@ QString Storage::studentNumberProblem(const QString& number) {
       std::any_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
   if (control || number.contains(u'/') || number.contains(u'\\') || number == u"." || number == u"..")
     return storagemsg::kBadStudentNumber;
+  return {};
+}
+
+QString Storage::computerName() {
+  const QString name = QSysInfo::machineHostName();
+  return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
+bool Storage::openCopyFolder() {
+  if (UserRoot.isEmpty()) return false;
+  if (!CopyFolder.isEmpty() && copyLock_.held()) return true;
+  const QString copies = CopiesFolder();
+  if (!fileops::ensureFolder(copies)) return false;
+  // Made under a hidden name and locked before it gets its own: a folder
+  // under its own name always has its lock file, so another copy never
+  // takes a folder being made for one that has gone.
+  const QString id = QStringLiteral("%1-%2-%3")
+                         .arg(computerName())
+                         .arg(QCoreApplication::applicationPid())
+                         .arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+  const QString making = fileops::join(copies, QStringLiteral(".new-") + id);
+  const QString folder = fileops::join(copies, id);
+  if (!QDir().mkdir(making)) return false;
+  FileLock lock;
+  if (!lock.lock(fileops::join(making, QStringLiteral("lock")), true) || !QDir().rename(making, folder)) {
+    QDir(making).removeRecursively();
+    return false;
+  }
+  copyLock_ = std::move(lock);
+  CopyFolder = folder;
+  return true;
+}
+
+QString Storage::takeStudent(const QString& number) {
+  if (UserRoot.isEmpty() || CopyFolder.isEmpty()) return {};
+  if (takenStudent_ == number && studentLock_.held()) return {};
+  const QString path = fileops::join(CopiesFolder(), QStringLiteral("d") + number + QStringLiteral(".lock"));
+  FileLock lock;
+  if (!lock.lock(path, true)) {
+    // Who holds it wrote his computer's name into it.
+    const QString holder = QString::fromUtf8(readLockFile(path)).section(u'\n', 0, 0).section(u'=', 1);
+    return storagemsg::studentOpenElsewhere(number, holder, holder == computerName());
+  }
+  lock.write(QStringLiteral("host=%1\npid=%2\nfolder=%3\n")
+                 .arg(computerName())
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(CopyFolder)
+                 .toUtf8());
+  studentLock_ = std::move(lock);
+  takenStudent_ = number;
   return {};
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/drives.h"
+#include "platform/filelock.h"
 #include "platform/services.h"
 
 // Where every file of the program lives: the program folder, the content
@@ -32,13 +34,44 @@ class Storage {
   QString UserMediumLabel;
 
   // The work folders; "" when there is no per-user root (nothing may be
-  // written then, and certainly not at the root of the file system).
-  QString WorkFolder() const { return UserRoot.isEmpty() ? QString() : UserRoot + QStringLiteral("/KWOTemp"); }
-  QString WorkRecordsFolder() const { return UserRoot.isEmpty() ? QString() : UserRoot + QStringLiteral("/kaitou"); }
+  // written then, and certainly not at the root of the file system).  A
+  // running copy keeps its work in a folder of its own under the root
+  // (CopyFolder, once openCopyFolder() made it); without one, the single
+  // pair of work folders that earlier versions shared (KWOTemp, kaitou).
+  QString WorkFolder() const {
+    if (UserRoot.isEmpty()) return {};
+    return CopyFolder.isEmpty() ? UserRoot + QStringLiteral("/KWOTemp") : CopyFolder;
+  }
+  QString WorkRecordsFolder() const {
+    if (UserRoot.isEmpty()) return {};
+    return CopyFolder.isEmpty() ? UserRoot + QStringLiteral("/kaitou") : CopyFolder + QStringLiteral("/kaitou");
+  }
+  QString CopyFolder;
+  // The folder of the running copies' work folders.
+  QString CopiesFolder() const { return UserRoot.isEmpty() ? QString() : UserRoot + QStringLiteral("/KWOWork"); }
+  // Makes this running copy's work folder and holds the kernel's lock on a
+  // file in it for as long as the copy runs: while the lock is held no other
+  // copy (on this computer or another one sharing the folder) touches it.
+  bool openCopyFolder();
+  // Takes the student number for this running copy: "" when it is now this
+  // copy's, else what to tell (the number is open in another running copy,
+  // and on which computer).  Held until the copy ends or takes another.
+  QString takeStudent(const QString& number);
+  // This computer's name, as the other copies are told it.
+  static QString computerName();
   // True when the run can keep answers at all (there is a per-user root).
   bool canSave() const { return !UserRoot.isEmpty(); }
 
+  // The per-user root under the documents folder; left empty (nothing is
+  // saved) when the documents folder cannot be written.
   void LocateUserRoot();
+  // The documents folder as the desktop named it at LocateUserRoot ("" none).
+  QString documentsFolder() const { return documents_; }
+  // The first symbolic link on the way from the per-user root to the path
+  // that leads out of the root (or nowhere); "" when the path stays inside
+  // or is not under the root.  Nothing is written or moved through such a link.
+  QString linkLeavingRoot(const QString& path) const;
+  QString linkLeavingRoot(const QStringList& paths) const;
   bool CanWriteFolder(const QString& folder) const;
   // "YY", "YN", "NY", "NN" or "": read afresh at every call; ends the
   // program with its message when the mode file is missing.
@@ -84,5 +117,8 @@ class Storage {
   void scanUserDisks();
   static QString modeFromText(const QString& text);
   Services s_;
+  QString documents_;
   bool claimed_ = false;
+  FileLock copyLock_, studentLock_;
+  QString takenStudent_;
 };

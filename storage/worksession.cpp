@@ -13,12 +13,13 @@
 #include "platform/fileops.h"
 #include "platform/freelist.h"
 #include "platform/textfile.h"
+#include "storage/layout.h"
 #include "storage/messages.h"
 
 namespace {
 const QString kOwnerFile = QStringLiteral("owner.txt");
-const QString kCountersName = QStringLiteral("YKNo_242.dat");
-constexpr int kMaxCounter = 999999;
+const QString& kCountersName = layout::kCountersName;
+constexpr int kMaxCounter = layout::kMaxSavedAnswer;
 
 bool moveFile(const QString& from, const QString& to) {
   if (QFile::rename(from, to)) return true;
@@ -53,12 +54,6 @@ Counters readCountersFile(const QString& path) {
   return out;
 }
 
-const QRegularExpression& savedAnswerPattern() {
-  static const QRegularExpression re(QStringLiteral("^Yk242_(\\d{1,2})_(\\d{1,2})_(\\d{1,9})\\.dat$"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  return re;
-}
-
 bool ownerIsValid(const Storage& storage, DriveScanner* drives, const WorkOwner& owner, QString* why) {
   if (owner.studentNumber.isEmpty() || !Storage::studentNumberProblem(owner.studentNumber).isEmpty()) {
     *why = storagemsg::kOwnerBadNumber;
@@ -73,6 +68,12 @@ bool ownerIsValid(const Storage& storage, DriveScanner* drives, const WorkOwner&
     }
     if (!fileops::folderExists(expected)) {
       *why = storagemsg::kOwnerFolderMissing;
+      return false;
+    }
+    const QString link =
+        storage.linkLeavingRoot({expected, expected + QStringLiteral("/data"), expected + QStringLiteral("/kaitou")});
+    if (!link.isEmpty()) {
+      *why = storagemsg::linkLeavesRoot(link);
       return false;
     }
     for (const char* sub : {"/data", "/kaitou"}) fileops::ensureFolder(expected + QLatin1String(sub));
@@ -166,12 +167,16 @@ bool Storage::claimWorkFolders() {
 // ---- the work files ----
 
 WorkFiles WorkFiles::of(const Storage& storage) {
+  if (!storage.canSave()) return {};
+  return of(storage.WorkFolder(), storage.WorkRecordsFolder());
+}
+
+WorkFiles WorkFiles::of(const QString& dataFolder, const QString& recordsFolder) {
   WorkFiles w;
-  if (!storage.canSave()) return w;
-  w.listed = fileops::listFiles(storage.WorkFolder(), QStringLiteral(".dat"));
+  w.listed = fileops::listFiles(dataFolder, QStringLiteral(".dat"));
   for (const QString& f : w.listed)
     if (fileops::attributes(f).archiveOnly()) w.data << f;
-  for (const QString& f : fileops::listFiles(storage.WorkRecordsFolder(), QStringLiteral(".dat")))
+  for (const QString& f : fileops::listFiles(recordsFolder, QStringLiteral(".dat")))
     if (!fileops::attributes(f).isFolder) w.records << f;
   return w;
 }
@@ -218,32 +223,54 @@ QString rescueWork(const Storage& storage, const QString& tag, const QString& st
                    const QStringList& recordFiles, const std::optional<WorkOwner>& owner) {
   if (dataFiles.isEmpty() && recordFiles.isEmpty()) return {};
   const QString base = fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"));
-  fileops::ensureFolder(base);
+  const bool baseInside = storage.linkLeavingRoot(base).isEmpty();
+  if (baseInside) fileops::ensureFolder(base);
   QString folder = fileops::join(base, QStringLiteral("%1_%2").arg(tag, stamp));
   for (int n = 2; fileops::attributes(folder).exists; ++n)
     folder = fileops::join(base, QStringLiteral("%1_%2_%3").arg(tag, stamp).arg(n));
-  fileops::ensureFolder(folder);
-  if (owner) writeFileSafely(WorkOwner::recordPath(folder), owner->serialize());
-  bool allMoved = true;
+  const bool made = baseInside && fileops::ensureFolder(folder);
+  if (made && owner) writeFileSafely(WorkOwner::recordPath(folder), owner->serialize());
+  QStringList left;  // files that could not even be moved: they stay where they are
+  int moved = 0;
   auto moveInto = [&](const QStringList& files, const QString& sub) {
     if (files.isEmpty()) return;
     const QString target = fileops::join(folder, sub);
-    fileops::ensureFolder(target);
-    for (const QString& file : files)
-      allMoved = moveFile(file, fileops::join(target, QFileInfo(file).fileName())) && allMoved;
+    const bool ready = made && fileops::ensureFolder(target);
+    for (const QString& file : files) {
+      if (ready && moveFile(file, fileops::join(target, QFileInfo(file).fileName())))
+        ++moved;
+      else
+        left << file;
+    }
   };
   moveInto(dataFiles, QStringLiteral("data"));
   moveInto(recordFiles, QStringLiteral("kaitou"));
-  // Files that could not even be moved stay in the work folders, where the
-  // next start finds them again.
-  return allMoved ? folder : storagemsg::rescuedPartly(folder, storage.WorkFolder());
+  if (left.isEmpty()) return folder;
+  // The files left behind are named where they are, in the work folders,
+  // where the next start finds them again; a rescue folder that holds
+  // nothing is not named (nor kept).
+  QStringList where;
+  for (const QString& file : left)
+    if (!where.contains(QFileInfo(file).absolutePath())) where << QFileInfo(file).absolutePath();
+  if (moved == 0) {
+    if (made) QDir(folder).removeRecursively();
+    return where.join(u'\n');
+  }
+  return storagemsg::rescuedPartly(folder, where.join(QStringLiteral("、")));
 }
+
+namespace {
+bool releasePlace(const QString& dataFolder, const QString& recordsFolder) {
+  if (!fileops::listFiles(dataFolder, QStringLiteral(".dat")).isEmpty()) return false;
+  if (!fileops::listFiles(recordsFolder, QStringLiteral(".dat")).isEmpty()) return false;
+  QFile::remove(WorkOwner::recordPath(dataFolder));
+  return true;
+}
+}  // namespace
 
 void releaseWorkFolders(const Storage& storage) {
   if (!storage.canSave()) return;
-  if (!fileops::listFiles(storage.WorkFolder(), QStringLiteral(".dat")).isEmpty()) return;
-  if (!fileops::listFiles(storage.WorkRecordsFolder(), QStringLiteral(".dat")).isEmpty()) return;
-  QFile::remove(WorkOwner::recordPath(storage.WorkFolder()));
+  releasePlace(storage.WorkFolder(), storage.WorkRecordsFolder());
 }
 
 // ---- counters after an interrupted commit ----
@@ -261,10 +288,8 @@ int newestSavedAnswer(const QString& folder, int page, int field) {
   if (folder.isEmpty()) return 0;
   const QStringList names = QDir(folder).entryList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden);
   for (const QString& name : names) {
-    const auto m = savedAnswerPattern().match(name);
-    if (!m.hasMatch() || m.captured(1).toInt() != page || m.captured(2).toInt() != field) continue;
-    const long long n = m.captured(3).toLongLong();
-    if (n > 0 && n <= kMaxCounter) newest = std::max(newest, int(n));
+    int p = 0, f = 0, n = 0;
+    if (layout::parseSavedAnswerName(name, &p, &f, &n) && p == page && f == field) newest = std::max(newest, n);
   }
   return newest;
 }
@@ -278,17 +303,15 @@ void reconcileCounters(const QString& recordsFolder, const QString& baseCounters
   bool changed = false;
   const QStringList names = QDir(recordsFolder).entryList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden);
   for (const QString& name : names) {
-    const auto m = savedAnswerPattern().match(name);
-    if (!m.hasMatch()) continue;
-    const int p = m.captured(1).toInt(), f = m.captured(2).toInt();
-    const long long n = m.captured(3).toLongLong();
-    if (p < 1 || p > 6 || f < 0 || f > (p == 5 ? 7 : 0) || n > kMaxCounter) continue;
+    int p = 0, f = 0, n = 0;
+    if (!layout::parseSavedAnswerName(name, &p, &f, &n)) continue;
+    if (p < 1 || p > 6 || f < 0 || f > (p == 5 ? 7 : 0)) continue;
     const QString path = fileops::join(recordsFolder, name);
     // A file older than the counters' last write was counted (or belongs to
     // answers a reset set aside): only later ones raise a counter.
     if (haveCounters && newer(written, modified(path))) continue;
     if (n > counters.value({p, f})) {
-      counters[{p, f}] = int(n);
+      counters[{p, f}] = n;
       changed = true;
     }
   }
@@ -298,26 +321,75 @@ void reconcileCounters(const QString& recordsFolder, const QString& baseCounters
                   }));
 }
 
+// ---- writes cut off ----
+
+namespace {
+// A saved answer written whole: every line a cell ("c,kind,True|False"),
+// each ended with CR LF.
+bool holdsWholeAnswer(const QString& path) {
+  QByteArray bytes;
+  if (!readFileBytes(path, &bytes) || bytes.isEmpty() || !bytes.endsWith("\r\n")) return false;
+  static const QRegularExpression cell(QStringLiteral("^.{0,2},(futuu|bunbo|bunsi),(True|False)$"));
+  QString text;
+  if (!readTextFile(path, &text)) return false;
+  const QStringList lines = splitLines(text);
+  return !lines.isEmpty() &&
+         std::all_of(lines.begin(), lines.end(), [](const QString& line) { return cell.match(line).hasMatch(); });
+}
+}  // namespace
+
+int clearInterruptedWrites(const QString& folder, bool rescueAnswers, int minAgeSeconds) {
+  if (folder.isEmpty()) return 0;
+  int cleared = 0;
+  const QDateTime now = QDateTime::currentDateTime();
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    QString target;
+    if (!isTemporaryOfWrite(name, &target)) continue;
+    const QString path = fileops::join(folder, name);
+    if (minAgeSeconds > 0 && QFileInfo(path).lastModified().secsTo(now) < minAgeSeconds) continue;
+    int page = 0, field = 0, number = 0;
+    const QString to = fileops::join(folder, target);
+    // A saved answer that was whole but never got its name gets it now, if
+    // no file has it; a hard link never replaces one.
+    if (rescueAnswers && layout::parseSavedAnswerName(target, &page, &field, &number) && holdsWholeAnswer(path))
+      ::link(QFile::encodeName(path).constData(), QFile::encodeName(to).constData());
+    if (QFile::remove(path)) ++cleared;
+  }
+  return cleared;
+}
+
 // ---- start-up ----
 
-RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QString& stamp) {
+namespace {
+// Saves the work of one pair of work folders for its recorded owner, or
+// rescues it, and empties them.
+RecoveryOutcome recoverPlace(Storage& storage, const QString& dataFolder, const QString& recordsFolder,
+                             DriveScanner* drives, const QString& stamp) {
   RecoveryOutcome out;
-  if (!storage.canSave()) return out;
-  WorkFiles files = WorkFiles::of(storage);
+  // What a run stopped in the middle of a write left: a saved answer that
+  // was whole is kept, under its own name; everything else had its old
+  // version still in place.
+  clearInterruptedWrites(recordsFolder, true);
+  clearInterruptedWrites(dataFolder, false);
+  WorkFiles files = WorkFiles::of(dataFolder, recordsFolder);
   if (files.empty()) {
-    releaseWorkFolders(storage);
+    releasePlace(dataFolder, recordsFolder);
     return out;
   }
   out.found = true;
   QString why;
-  std::optional<WorkOwner> owner = WorkOwner::readFrom(storage.WorkFolder(), &why);
+  std::optional<WorkOwner> owner = WorkOwner::readFrom(dataFolder, &why);
   const bool valid = owner && ownerIsValid(storage, drives, *owner, &why);
   if (owner) out.owner = owner->studentNumber;
   const QString numberText = owner ? owner->studentNumber : storagemsg::kUnknownStudent;
 
   if (valid) {
-    reconcileCounters(storage.WorkRecordsFolder(), owner->dataFolder + QStringLiteral("/kaitou/") + kCountersName);
-    files = WorkFiles::of(storage);
+    // Copies into his folder that the stopped run's exit save left unfinished:
+    // their originals are still in the work folders.
+    for (const char* sub : {"/data", "/kaitou"}) clearInterruptedWrites(owner->dataFolder + QLatin1String(sub), false);
+    reconcileCounters(recordsFolder, owner->dataFolder + QStringLiteral("/kaitou/") + kCountersName);
+    files = WorkFiles::of(dataFolder, recordsFolder);
     CopyResult copied = copyWorkFiles(files, owner->dataFolder);
     out.savedTo = owner->dataFolder;
     out.rescueFolder = rescueWork(storage, QStringLiteral("d") + owner->studentNumber, stamp, copied.failedData,
@@ -327,8 +399,8 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
   } else {
     // Never into anyone's folder: the files are kept aside, whole.
     if (owner && Storage::studentNumberProblem(owner->studentNumber).isEmpty() && !owner->studentNumber.isEmpty()) {
-      reconcileCounters(storage.WorkRecordsFolder(), {});
-      files = WorkFiles::of(storage);
+      reconcileCounters(recordsFolder, {});
+      files = WorkFiles::of(dataFolder, recordsFolder);
     }
     const QString tag =
         owner && !owner->studentNumber.isEmpty() && Storage::studentNumberProblem(owner->studentNumber).isEmpty()
@@ -338,7 +410,58 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
         rescueWork(storage, tag, stamp, files.data, files.records, tag == u"unknown" ? std::nullopt : owner);
     out.message = storagemsg::notRecovered(numberText, why, out.rescueFolder);
   }
-  releaseWorkFolders(storage);
+  releasePlace(dataFolder, recordsFolder);
+  return out;
+}
+
+void addOutcome(RecoveryOutcome* all, const RecoveryOutcome& one) {
+  if (!one.found) return;
+  if (!all->found) {
+    *all = one;
+    return;
+  }
+  if (!one.message.isEmpty())
+    all->message += (all->message.isEmpty() ? QString() : QStringLiteral("\n\n")) + one.message;
+  if (all->rescueFolder.isEmpty()) all->rescueFolder = one.rescueFolder;
+}
+}  // namespace
+
+RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QString& stamp, const QString& student) {
+  RecoveryOutcome out;
+  if (!storage.canSave()) return out;
+  const QString copies = storage.CopiesFolder();
+  // The work folders that earlier versions shared: one copy at a time.
+  {
+    FileLock legacy;
+    const bool locked = fileops::ensureFolder(copies) &&
+                        legacy.lock(fileops::join(copies, QStringLiteral("shared.lock")), true, FileLock::Wait::Yes);
+    const QString data = storage.UserRoot + QStringLiteral("/KWOTemp");
+    const QString records = storage.UserRoot + QStringLiteral("/kaitou");
+    if (locked || !fileops::folderExists(copies)) addOutcome(&out, recoverPlace(storage, data, records, drives, stamp));
+  }
+  // Each running copy's own folder, once that copy is gone: its lock is free.
+  const QStringList names = QDir(copies).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& name : names) {
+    const QString folder = fileops::join(copies, name);
+    if (name.startsWith(u'.') || folder == storage.CopyFolder) continue;
+    FileLock lock;
+    if (!lock.lock(fileops::join(folder, QStringLiteral("lock")), false)) {
+      // In use, or being recovered by another copy.  The student's own
+      // left work is waited for, so that it is in his folder before his
+      // run reads it (no running copy of his can hold it: his number is
+      // this copy's).
+      QString why;
+      const std::optional<WorkOwner> owner = WorkOwner::readFrom(folder, &why);
+      if (student.isEmpty() || !owner || owner->studentNumber != student) continue;
+      if (!lock.lock(fileops::join(folder, QStringLiteral("lock")), false, FileLock::Wait::Yes)) continue;
+    }
+    if (!fileops::folderExists(folder)) continue;  // recovered meanwhile by another copy
+    const QString records = fileops::join(folder, QStringLiteral("kaitou"));
+    addOutcome(&out, recoverPlace(storage, folder, records, drives, stamp));
+    // Emptied: the folder goes, lock file and all, while its lock is held.
+    if (WorkFiles::of(folder, records).empty() && fileops::listFiles(folder, QStringLiteral(".dat")).isEmpty())
+      QDir(folder).removeRecursively();
+  }
   return out;
 }
 

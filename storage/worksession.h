@@ -33,6 +33,7 @@ struct WorkFiles {
   QStringList data;     // those of them that are copied
   QStringList records;  // every *.dat of the work records folder
   static WorkFiles of(const Storage& storage);
+  static WorkFiles of(const QString& dataFolder, const QString& recordsFolder);
   int total() const { return static_cast<int>(data.size() + records.size()); }
   bool empty() const { return data.isEmpty() && records.isEmpty(); }
 };
@@ -71,6 +72,14 @@ void reconcileCounters(const QString& recordsFolder, const QString& baseCounters
 // in the folder (0 when none).
 int newestSavedAnswer(const QString& folder, int page, int field);
 
+// Removes the temporary files of writes that were cut off in the folder
+// ("NAME.XXXXXX" beside the file NAME): the old version of each file is
+// still in place.  rescueAnswers: a saved answer written whole but not yet
+// named gets its name when no file has it.  minAgeSeconds > 0 leaves the
+// temporary files younger than that (a write that may still be going on).
+// Returns how many were removed.
+int clearInterruptedWrites(const QString& folder, bool rescueAnswers, int minAgeSeconds = 0);
+
 // What start-up did with work left by an earlier run.
 struct RecoveryOutcome {
   bool found = false;    // work files were left
@@ -80,11 +89,15 @@ struct RecoveryOutcome {
   QString message;       // what the student is told ("" when nothing)
 };
 
-// Start-up's first look at the work folders, before anything reads them:
-// work left by a run that is no longer alive is saved for its recorded
-// owner as the exit save does, the rest goes to a rescue folder, and the
-// work folders are emptied.  Call only while holding the single-copy lock.
-RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QString& stamp);
+// Start-up's look at the work folders, before anything reads them: work
+// left by a run that is no longer alive (the shared work folders of earlier
+// versions, and every running copy's folder whose lock is free) is saved for
+// its recorded owner as the exit save does, the rest goes to a rescue
+// folder, and the work folders are emptied (a copy's folder removed).
+// student: the number this copy has just taken; a folder of his being
+// recovered by another copy is waited for.
+RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QString& stamp,
+                                const QString& student = {});
 
 // Work that an earlier run had to leave in a rescue folder goes back into
 // the student's folder once it can be written: files that are missing there

@@ -82,6 +82,8 @@ class TestExit : public QObject {
   void readOnlyFileStays();
   void removableDiskMissing();
   void unwritableStudentFolder();
+  void readOnlyRootNamesWhereAnswersAre();
+  void linkOutOfTheRootAtExit();
   void diskFillsDuringCopy();
 };
 
@@ -165,6 +167,48 @@ void TestExit::removableDiskMissing() {
   QCOMPARE(after.value(QStringLiteral("KwoRescue/d7_20261213-090000/kaitou/Yk242_5_0_1.dat")),
            before.value(QStringLiteral("kaitou/Yk242_5_0_1.dat")));
   QVERIFY(Fixture::datFiles(fx.storage.WorkFolder()).isEmpty());
+}
+
+void TestExit::readOnlyRootNamesWhereAnswersAre() {
+  Fixture fx;
+  TmpfsMount disk(fx.dir.filePath(QStringLiteral("rodocs")), QStringLiteral("size=64k"));
+  if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
+  fx.storage.UserRoot = disk.path();
+  for (const QString& folder : {fx.storage.WorkFolder(), fx.storage.WorkRecordsFolder(),
+                                fx.student() + QStringLiteral("/data"), fx.student() + QStringLiteral("/kaitou")})
+    QDir().mkpath(folder);
+  fx.work(QStringLiteral("DK242_5.dat"));
+  fx.record(QStringLiteral("Yk242_5_0_1.dat"));
+  QVERIFY(disk.remountReadOnly());  // the documents folder went read-only during the run
+  const ExitOutcome out = fx.run();
+  const QMap<QString, QByteArray> after = fx.allFiles();
+  const QString said = fx.messages.last();
+  disk.unmount();
+  // Nothing moved, nothing lost: the answers are where the message says.
+  QCOMPARE(after.keys(), (QStringList{"KWOTemp/DK242_5.dat", "kaitou/Yk242_5_0_1.dat"}));
+  QCOMPARE(out.rescueFolder, fx.storage.WorkFolder() + u'\n' + fx.storage.WorkRecordsFolder());
+  QVERIFY2(said.contains(fx.storage.WorkFolder() + u'\n') && said.contains(fx.storage.WorkRecordsFolder()),
+           qPrintable(said));
+  QVERIFY2(!said.contains(QStringLiteral("KwoRescue")), qPrintable(said));
+}
+
+void TestExit::linkOutOfTheRootAtExit() {
+  Fixture fx;
+  fx.work(QStringLiteral("DK242_5.dat"));
+  fx.record(QStringLiteral("Yk242_5_0_1.dat"));
+  // During the run the student's records folder became a link out of the root.
+  const QString outside = fx.dir.filePath(QStringLiteral("outside"));
+  QDir().mkpath(outside);
+  const QString link = fx.student() + QStringLiteral("/kaitou");
+  QVERIFY(QDir(link).removeRecursively());
+  QVERIFY(QFile::link(outside, link));
+  const ExitOutcome out = fx.run();
+  QVERIFY(QDir(outside).isEmpty());
+  QVERIFY2(fx.messages.last().startsWith(link + u'\n'), qPrintable(fx.messages.last()));
+  QVERIFY(fx.messages.last().contains(out.rescueFolder));
+  QVERIFY(out.rescueFolder.startsWith(fx.storage.UserRoot + QStringLiteral("/KwoRescue/")));
+  QVERIFY(QFile::exists(out.rescueFolder + QStringLiteral("/kaitou/Yk242_5_0_1.dat")));
+  QVERIFY(QFile::exists(out.rescueFolder + QStringLiteral("/data/DK242_5.dat")));
 }
 
 void TestExit::unwritableStudentFolder() {

@@ -12,6 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/drives.h"
+#include "platform/filelock.h"
 #include "platform/freelist.h"
 #include "platform/instancelock.h"
 #include "platform/sessionbus.h"
@@ -35,6 +36,7 @@ class TestPlatform : public QObject {
   void readsFatAndIsoLabels_data();
   void readsFatAndIsoLabels();
   void oneCopyPerUser();
+  void fileLockHeldUntilReleased();
 };
 
 void TestPlatform::codePageRoundTrip_data() {
@@ -278,6 +280,28 @@ void TestPlatform::systemReasonsInJapanese() {
   const FileResult r = readTextFile(path, &text);
   QVERIFY(!r);
   QCOMPARE(r.error, path + QStringLiteral(": ") + reason);
+}
+
+void TestPlatform::fileLockHeldUntilReleased() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("lock"));
+  FileLock first, second;
+  QVERIFY(!first.lock(path, false));  // no such file, and not made
+  QVERIFY(first.lock(path, true));
+  QVERIFY(first.write("host=a\npid=1\n"));
+  // Another holder (another open file, as another copy has) is refused while
+  // it is held, and reading who holds it lets go of nothing.
+  QVERIFY(!second.lock(path, false));
+  QCOMPARE(readLockFile(path), QByteArray("host=a\npid=1\n"));
+  QVERIFY(!second.lock(path, false));
+  FileLock moved = std::move(first);
+  QVERIFY(!second.lock(path, false));
+  moved.release();
+  QVERIFY(second.lock(path, false, FileLock::Wait::Yes));
+  // A file that is a link is never locked through.
+  QVERIFY(QFile::link(path, dir.filePath(QStringLiteral("link"))));
+  FileLock third;
+  QVERIFY(!third.lock(dir.filePath(QStringLiteral("link")), true));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

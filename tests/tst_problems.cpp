@@ -20,6 +20,7 @@ class TestProblems : public QObject {
   void keyCountsReadTheRightFiles();
   void answerStateLine();
   void searchOrder();
+  void marksAcrossSessions();
   void missingFilesEnd();
   void commitWritesFiles();
   void commitEmptyAndMoveOn();
@@ -29,7 +30,10 @@ class TestProblems : public QObject {
   void restore();
   void historySteps();
   void resetAndNumbering();
+  void countersNeverOverwrite_data();
+  void countersNeverOverwrite();
   void commitReportsWriteFailure();
+  void onePageLeftSaysWhatWasSaved();
   void undoAcrossRecords();
   void damagedFiles_data();
   void damagedFiles();
@@ -179,6 +183,44 @@ void TestProblems::searchOrder() {
   QVERIFY(!fx.page.marks[0]);  // yet an empty field is never marked
   fx.typeInto(1, QStringLiteral("9"));
   QVERIFY(fx.problems.IsAnswerCorrect(1));
+}
+
+void TestProblems::marksAcrossSessions() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  // The installed file is newer: a new detail for field 0, two keys for field 3.
+  QStringList installed(8, QStringLiteral("\"\",0,0,0,1,False,False,False"));
+  installed[0] = QStringLiteral("\"new\",0,0,0,1,False,False,False");
+  installed[3] = QStringLiteral("\"\",0,0,0,2,False,False,False");
+  writeTextFile(fx.path("program/CDROM/data/DK242_5.dat"), installed);
+  fx.key(4, QStringLiteral("_1"), {QStringLiteral("4,futuu,False")});
+  fx.key(4, QStringLiteral("_2"), {QStringLiteral("z,futuu,False")});
+  // What his last run left in his folder: 0 solved, 3 and 6 tried.
+  QStringList own(8, QStringLiteral("\"old\",0,0,0,1,False,False,False"));
+  own[0] = QStringLiteral("\"old\",0,0,0,1,True,True,False");
+  own[3] = QStringLiteral("\"old\",0,0,0,1,False,True,False");
+  own[6] = QStringLiteral("\"old\",0,0,0,1,False,True,False");
+  writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/data/DK242_5.dat"), own);
+  fx.open();
+  QCOMPARE(fx.problems.state(0).Info, QStringLiteral("new"));
+  QVERIFY(fx.problems.state(0).Solved && fx.problems.state(0).Tried);
+  QCOMPARE(fx.problems.state(3).KeyCount, 2);
+  QVERIFY(fx.problems.state(3).Tried && !fx.problems.state(3).Solved);
+  fx.typeInto(3, QStringLiteral("z"));
+  QVERIFY(fx.problems.IsAnswerCorrect(3));  // the newer file's second key
+  // The first commit of the run keeps what his folder said of the others.
+  fx.typeInto(5, QStringLiteral("9"));
+  fx.editor.CurrentField[5] = 5;
+  fx.problems.CommitAnswer();
+  const QByteArray work = fx.bytes(fx.storage.WorkFolder() + QStringLiteral("/DK242_5.dat"));
+  const QList<QByteArray> lines = work.split('\n');
+  QVERIFY2(lines.value(0).startsWith("\"new\",0,0,0,1,True,True,False"), work.constData());
+  QVERIFY2(lines.value(3).startsWith("\"\",0,0,0,2,False,True,False"), work.constData());
+  QVERIFY2(lines.value(5).startsWith("\"\",0,0,0,1,False,True,False"), work.constData());
+  QVERIFY2(lines.value(6).startsWith("\"\",0,0,0,1,False,True,False"), work.constData());
+  // The run's own copy wins over his folder's from then on.
+  fx.problems.ReadAnswerStates();
+  QVERIFY(fx.problems.state(5).Tried);
 }
 
 void TestProblems::missingFilesEnd() {
@@ -374,15 +416,103 @@ void TestProblems::resetAndNumbering() {
   QVERIFY(fx.editor.answer(1).isEmpty());
   QCOMPARE(fx.editor.currentField(), 0);
   QCOMPARE(fx.page.cleared.size(), 8);
-  // The old saved answers stay; numbering starts again from 1.
+  // The old saved answers stay, untouched: numbering goes on after them.
   QVERIFY(QFile::exists(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_1_1.dat")));
   fx.typeInto(0, QStringLiteral("x"));
   fx.editor.CurrentField[5] = 0;
   fx.problems.CommitAnswer();
   QCOMPARE(fx.bytes(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")),
+           QByteArray("1,futuu,False\r\n"));
+  QCOMPARE(fx.bytes(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_2.dat")),
            QByteArray("x,futuu,False\r\n"));
   const QByteArray counters = fx.bytes(fx.storage.WorkRecordsFolder() + QStringLiteral("/YKNo_242.dat"));
-  QVERIFY(counters.contains("5 0 1\r\n5 1 0\r\n"));
+  QVERIFY(counters.contains("5 0 2\r\n5 1 0\r\n"));
+  // At the next start the reset holds: field 1 shows nothing, and nothing is
+  // reported about its counter of 0 beside its older answer.
+  fx.storage.UserDataFolder = fx.storage.UserRoot;  // his folder is where the work was written
+  fx.messages.shown.clear();
+  fx.problems.clearCounters();
+  fx.problems.ReadCounters();
+  QCOMPARE(fx.problems.SavedAnswerCount[0][5], 2);
+  QCOMPARE(fx.problems.SavedAnswerCount[1][5], 0);
+  QVERIFY(fx.problems.fileProblems().isEmpty());
+}
+
+void TestProblems::countersNeverOverwrite_data() {
+  // The counters file in the student's folder as found at the start; field 0
+  // has saved answers 1 to 3 there, field 2 answers 1 and 2.
+  QTest::addColumn<QByteArray>("counters");  // "-": no file
+  QTest::addColumn<bool>("older");           // last written before the saved answers
+  QTest::addColumn<bool>("reported");
+  QTest::addColumn<QString>("shown");  // field 0 after the start
+  const QByteArray zero = "5 0 0\r\n5 1 0\r\n5 2 0\r\n";
+  QTest::newRow("lost") << QByteArray("-") << false << true << "4";
+  QTest::newRow("empty") << QByteArray() << false << true << "4";
+  QTest::newRow("blank lines") << QByteArray("\r\n\r\n") << true << true << "4";
+  QTest::newRow("zero") << zero << true << true << "4";
+  QTest::newRow("garbage") << QByteArray("\xff\xfe garbage\x81") << false << true << "4";
+  QTest::newRow("low") << QByteArray("5 0 1\r\n5 2 1\r\n") << true << true << "4";
+  QTest::newRow("right") << QByteArray("5 0 3\r\n5 2 2\r\n") << false << false << "4";
+  // A reset (by this or an earlier version) sets the counters to 0 after the
+  // answers: they are not shown again, nor numbered again.
+  QTest::newRow("after a reset") << zero << false << false << "";
+}
+
+void TestProblems::countersNeverOverwrite() {
+  QFETCH(QByteArray, counters);
+  QFETCH(bool, older);
+  QFETCH(bool, reported);
+  QFETCH(QString, shown);
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  const QString kaitou = fx.storage.UserDataFolder + QStringLiteral("/kaitou/");
+  QMap<QString, QByteArray> before;
+  for (auto [f, n] : {std::pair{0, 1}, {0, 2}, {0, 3}, {2, 1}, {2, 2}}) {
+    const QString name = Problems::savedAnswerName(5, f, n);
+    writeTextFile(kaitou + name, {QStringLiteral("%1,futuu,False").arg(n + 1)});
+    QFile file(kaitou + name);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-100), QFileDevice::FileModificationTime));
+    before[name] = fx.bytes(kaitou + name);
+  }
+  const QString countersPath = kaitou + QStringLiteral("YKNo_242.dat");
+  if (counters != "-") {
+    QFile file(countersPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(counters);
+    file.flush();
+    QVERIFY(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(older ? -200 : 0), QFileDevice::FileModificationTime));
+  }
+  fx.problems.clearCounters();
+  fx.problems.ReadCounters();
+  fx.open();
+  // The newest answer is shown; the file is named once, or not at all.
+  QString text;
+  for (const CellContent& c : fx.editor.answer(0)) text += c.Char;
+  QCOMPARE(text, shown);
+  QCOMPARE(fx.messages.texts().join(u'\n').count(countersPath), reported ? 1 : 0);
+  // A saved answer of field 0 left in the work folder by a run the counters
+  // never knew of (number 4): the commits take the numbers after it.
+  QDir().mkpath(fx.storage.WorkRecordsFolder());
+  writeTextFile(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_4.dat"), {QStringLiteral("w,futuu,False")});
+  for (int f : {0, 2, 0}) {
+    fx.editor.loadAnswer(f, {});
+    fx.typeInto(f, QStringLiteral("x"));
+    fx.editor.CurrentField[5] = f;
+    fx.problems.CommitAnswer();
+  }
+  const QString work = fx.storage.WorkRecordsFolder() + u'/';
+  QCOMPARE(fx.bytes(work + QStringLiteral("Yk242_5_0_4.dat")), QByteArray("w,futuu,False\r\n"));
+  for (const QString& name :
+       {QStringLiteral("Yk242_5_0_5.dat"), QStringLiteral("Yk242_5_0_6.dat"), QStringLiteral("Yk242_5_2_3.dat")})
+    QCOMPARE(fx.bytes(work + name), QByteArray("x,futuu,False\r\n"));
+  QCOMPARE(fx.problems.SavedAnswerCount[0][5], 6);
+  QCOMPARE(fx.problems.SavedAnswerCount[2][5], 3);
+  for (auto it = before.begin(); it != before.end(); ++it) {
+    QCOMPARE(fx.bytes(kaitou + it.key()), it.value());
+    QVERIFY(!QFile::exists(work + it.key()));  // nothing of the older numbers written again
+  }
 }
 
 void TestProblems::commitReportsWriteFailure() {
@@ -404,6 +534,37 @@ void TestProblems::commitReportsWriteFailure() {
 
 // A commit keeps the field's undo steps; an answer loaded at opening or by
 // "経過", and the reset, end them.
+void TestProblems::onePageLeftSaysWhatWasSaved() {
+  ProblemsFixture fx;
+  fx.simpleKeys();
+  fx.open();
+  TmpfsMount disk(fx.path("small"), QStringLiteral("size=64k"));
+  if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
+  fx.storage.UserRoot = disk.path();
+  fx.typeInto(0, QStringLiteral("1"));
+  fx.editor.CurrentField[5] = 0;
+  fx.problems.CommitAnswer();  // the work folders, their owner, the counters and marks
+  QVERIFY(fx.messages.shown.isEmpty());
+  // Fill the disk, then free exactly one page: room for the saved answer only.
+  {
+    QFile filler(disk.path() + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    QVERIFY(filler.resize(filler.size() - 4096 - filler.size() % 4096));
+  }
+  fx.typeInto(1, QStringLiteral("2"));
+  fx.editor.CurrentField[5] = 1;
+  fx.problems.CommitAnswer();
+  const QString saved = fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_1_1.dat");
+  QCOMPARE(fx.bytes(saved), QByteArray("2,futuu,False\r\n"));
+  QVERIFY2(fx.messages.last().startsWith(QStringLiteral("解答は次のファイルに保存しました。\n") + saved),
+           qPrintable(fx.messages.last()));
+  QCOMPARE(fx.messages.shown.size(), 1);
+}
+
 void TestProblems::undoAcrossRecords() {
   ProblemsFixture fx;
   fx.simpleKeys();
@@ -576,6 +737,10 @@ void TestProblems::infoWithQuoteRoundTrips() {
   fx.open();
   fx.problems.state(0).Info = QStringLiteral("ＣＰ \"直線\", y=x");
   QVERIFY(fx.problems.WriteAnswerStates());
+  // Read back from the file as written (the details of a question come from
+  // the installed file, which is this one for an installation made so).
+  const QString work = fx.storage.WorkFolder() + QStringLiteral("/DK242_5.dat");
+  QVERIFY(QFile::rename(work, fx.path("program/data/DK242_5.dat")));
   fx.problems.state(0).Info.clear();
   fx.problems.ReadAnswerStates();
   QCOMPARE(fx.problems.state(0).Info, QStringLiteral("ＣＰ \"直線\", y=x"));

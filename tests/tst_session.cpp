@@ -18,6 +18,7 @@
 #include "platform/freelist.h"
 #include "platform/textfile.h"
 #include "startup/startup.h"
+#include "storage/storage.h"
 #include "storage/worksession.h"
 #include "tests/fakes.h"
 
@@ -52,19 +53,32 @@ class Runs {
   QString userRoot() const { return root() + QStringLiteral("/KwoSoft2"); }
   QString student(const QString& n) const { return userRoot() + QStringLiteral("/d") + n; }
 
-  // Starts a child run; killAfterMs >= 0 kills it with SIGKILL after that long.
-  QStringList run(const QString& number, const QString& mode, int count, int killAfterMs = -1) {
-    QProcess p;
+  // A computer's own runtime folder (where its single-copy lock lives).
+  QString runtime(int computer) const {
+    const QString folder = root() + QStringLiteral("/runtime%1").arg(computer);
+    QDir().mkpath(folder);
+    return folder;
+  }
+  void start(QProcess& p, const QString& number, const QString& mode, int count, int computer = 0) const {
     p.setProgram(QStringLiteral(SESSION_CHILD));
-    p.setArguments({root(), QStringLiteral(KWO_CONTENT_DIR), number, mode, QString::number(count)});
+    p.setArguments({root(), QStringLiteral(KWO_CONTENT_DIR), number, mode, QString::number(count), runtime(computer)});
     p.start();
+  }
+  static QStringList lines(QProcess& p) {
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  // Starts a child run; killAfterMs >= 0 kills it with SIGKILL after that long.
+  QStringList run(const QString& number, const QString& mode, int count, int killAfterMs = -1, int computer = 0) {
+    QProcess p;
+    start(p, number, mode, count, computer);
     if (!p.waitForStarted(10000)) return {QStringLiteral("failed to start")};
     if (killAfterMs >= 0) {
       QThread::msleep(static_cast<unsigned long>(killAfterMs));
       ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
     }
     p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return lines(p);
   }
 
   // Checks what a run restored against the model, then adds its commits.
@@ -94,14 +108,18 @@ class Runs {
   }
 
   // Every reported answer is in the student's folder, whole and unreplaced,
-  // and the counters name the newest file of each field.
+  // nothing else is, and the counters name the newest file of each field.
   void verifyFolder(const QString& number, const Model& model) const {
     const QString kaitou = student(number) + QStringLiteral("/kaitou");
+    int answers = 0;
     for (auto f = model.begin(); f != model.end(); ++f)
       for (auto a = f.value().begin(); a != f.value().end(); ++a) {
         const QString name = QStringLiteral("Yk242_5_%1_%2.dat").arg(f.key()).arg(a.key());
-        QCOMPARE(bytesOf(kaitou + u'/' + name), savedBytes(a.value()));
+        QVERIFY2(bytesOf(kaitou + u'/' + name) == savedBytes(a.value()),
+                 qPrintable(QStringLiteral("%1: %2 expected").arg(kaitou + u'/' + name, a.value())));
+        ++answers;
       }
+    QCOMPARE(datFiles(kaitou).filter(QStringLiteral("Yk242_")).size(), answers);
     QString counters;
     QVERIFY(readTextFile(kaitou + QStringLiteral("/YKNo_242.dat"), &counters));
     for (int f = 0; f <= 7; ++f) {
@@ -151,11 +169,16 @@ class TestSession : public QObject {
   Q_OBJECT
  private slots:
   void killedAtRandomPoints();
+  void classroomOnOneSharedFolder();
+  void sameNumberInASecondCopy();
   void twoStudents();
+  void systemEndSaves_data();
   void systemEndSaves();
   void leftWorkGoesToItsOwner_data();
   void leftWorkGoesToItsOwner();
   void interruptedCommitIsCounted();
+  void interruptedWritesLeaveNothing_data();
+  void interruptedWritesLeaveNothing();
   void rescuedWorkComesBack();
   void ownerRecordRoundTrip();
 };
@@ -182,9 +205,141 @@ void TestSession::killedAtRandomPoints() {
   runs.verifyFolder(QStringLiteral("12"), model);
   QVERIFY(datFiles(runs.userRoot() + QStringLiteral("/kaitou")).isEmpty());
   QVERIFY(!QFileInfo::exists(runs.userRoot() + QStringLiteral("/KwoRescue")));
+  QDirIterator files(runs.userRoot(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString file = files.next();
+    QVERIFY2(!isTemporaryOfWrite(QFileInfo(file).fileName()), qPrintable(file));
+  }
   qInfo("%d cycles, %d restored, %d killed in the middle of their commits", cycles, restoredRuns, killedMidRun);
   QVERIFY(killedMidRun > 0);
   QVERIFY(restoredRuns > cycles / 2);
+}
+
+void TestSession::classroomOnOneSharedFolder() {
+  // Eight computers (each its own runtime folder) on one documents folder,
+  // each round every one running a student (a different computer for a
+  // student from round to round) and killed at a random point.
+  Runs runs;
+  constexpr int kComputers = 8;
+  // KWO_CLASSROOM_CYCLES sets a longer run by hand.
+  const int cycles =
+      qEnvironmentVariableIsSet("KWO_CLASSROOM_CYCLES") ? qEnvironmentVariableIntValue("KWO_CLASSROOM_CYCLES") : 200;
+  auto number = [](int s) { return QString::number(601 + s); };
+  QMap<int, Model> models;
+  QRandomGenerator random(20261213);
+  int killedMidRun = 0;
+  QElapsedTimer clock;
+  clock.start();
+  for (int cycle = 0; cycle < cycles; ++cycle) {
+    std::array<QProcess, kComputers> copies;
+    std::array<int, kComputers> killAt{};
+    for (int c = 0; c < kComputers; ++c) {
+      runs.start(copies[c], number((c + cycle) % kComputers), QStringLiteral("commit"), 30, c);
+      killAt[c] = random.bounded(10, 160);
+    }
+    QElapsedTimer since;
+    since.start();
+    for (int done = 0; done < kComputers;) {
+      done = 0;
+      for (int c = 0; c < kComputers; ++c) {
+        if (copies[c].state() == QProcess::NotRunning || killAt[c] < 0) {
+          ++done;
+          continue;
+        }
+        if (since.elapsed() >= killAt[c]) {
+          ::kill(static_cast<pid_t>(copies[c].processId()), SIGKILL);
+          killAt[c] = -1;
+        }
+      }
+      QThread::msleep(2);
+    }
+    for (int c = 0; c < kComputers; ++c) {
+      QVERIFY(copies[c].waitForFinished(60000));
+      const QStringList lines = Runs::lines(copies[c]);
+      // Nothing said but where left work went (never "cannot save", never "open elsewhere").
+      for (const QString& line : lines.filter(QRegularExpression(QStringLiteral("^message "))))
+        QVERIFY2(line.startsWith(QStringLiteral("message 前回、「終了」を押さずに止まったときの解答")),
+                 qPrintable(line));
+      const int commits = lines.filter(QStringLiteral("committed")).size();
+      if (commits > 0 && commits < 30) ++killedMidRun;
+      Runs::take(lines, &models[(c + cycle) % kComputers]);
+      if (QTest::currentTestFailed()) {
+        qWarning("cycle %d, computer %d, student %s:\n%s", cycle, c, qPrintable(number((c + cycle) % kComputers)),
+                 qPrintable(lines.join(u'\n')));
+        for (QProcess& p : copies) p.waitForFinished();
+        return;
+      }
+    }
+  }
+  // Each student starts once more and ends through the exit sequence.
+  for (int s = 0; s < kComputers; ++s) {
+    Runs::take(runs.run(number(s), QStringLiteral("exit"), 0, -1, s), &models[s]);
+    if (QTest::currentTestFailed()) return;
+  }
+  for (int s = 0; s < kComputers; ++s) {
+    runs.verifyFolder(number(s), models[s]);
+    if (QTest::currentTestFailed()) return;
+    // No answer of another student in his folder.
+    const QString kaitou = runs.student(number(s)) + QStringLiteral("/kaitou");
+    for (const QString& name : datFiles(kaitou).filter(QStringLiteral("Yk242_"))) {
+      const QByteArray bytes = bytesOf(kaitou + u'/' + name);
+      QVERIFY2(bytes == savedBytes(QStringLiteral("0")) || bytes.startsWith(savedBytes(number(s))),
+               qPrintable(name + QString::fromLatin1(bytes)));
+    }
+  }
+  QDirIterator files(runs.userRoot(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString file = files.next();
+    QVERIFY2(!isTemporaryOfWrite(QFileInfo(file).fileName()), qPrintable(file));
+    QVERIFY2(!file.contains(QStringLiteral("/KWOWork/")) || !file.endsWith(QStringLiteral(".dat")), qPrintable(file));
+  }
+  QVERIFY(!QFileInfo::exists(runs.userRoot() + QStringLiteral("/KwoRescue")));
+  qInfo("%d cycles of %d computers in %lld ms, %d runs killed in the middle of their commits", cycles, kComputers,
+        clock.elapsed(), killedMidRun);
+  QVERIFY(killedMidRun > 0);
+}
+
+void TestSession::sameNumberInASecondCopy() {
+  Runs runs;
+  QProcess first;
+  runs.start(first, QStringLiteral("12"), QStringLiteral("serve"), 4, 1);
+  QByteArray out;
+  while (!out.contains("ready\n") && first.waitForReadyRead(10000)) out += first.readAllStandardOutput();
+  QVERIFY(out.contains("ready\n"));
+  // Another computer, the same number: refused, naming where it is open.
+  QProcess second;
+  runs.start(second, QStringLiteral("12"), QStringLiteral("exit"), 0, 2);
+  QVERIFY(second.waitForFinished(30000));
+  QCOMPARE(second.exitCode(), 4);
+  const QStringList refused = Runs::lines(second);
+  QCOMPARE(refused.filter(QStringLiteral("restored")).size(), 0);
+  QVERIFY2(refused.join(u'\n').contains(
+               QStringLiteral("番号 12 は、いま このコンピューター（%1）の別の「問題」で使われています")
+                   .arg(Storage::computerName())),
+           qPrintable(refused.join(u'\n')));
+  // Another number is free meanwhile.
+  QCOMPARE(runs.run(QStringLiteral("13"), QStringLiteral("exit"), 1, -1, 3).filter(QStringLiteral("committed")).size(),
+           1);
+  // Once the first is gone, the number is free and its work comes first.
+  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+  QVERIFY(first.waitForFinished(10000));
+  Model model;
+  Runs::take(QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts), &model);
+  const Model committed = model;
+  int answers = 0;
+  for (const auto& f : committed) answers += f.size();
+  QCOMPARE(answers, 4);
+  const QStringList again = runs.run(QStringLiteral("12"), QStringLiteral("exit"), 0, -1, 2);
+  QCOMPARE(again.filter(QStringLiteral("使われています")).size(), 0);
+  Runs::take(again, &model);
+  for (auto f = committed.begin(); f != committed.end(); ++f)
+    if (!f->isEmpty())
+      QVERIFY2(again.contains(QStringLiteral("restored %1 1 [%2] %3")
+                                  .arg(f.key())
+                                  .arg(f->value(1))
+                                  .arg(f.key() == 1 && f->value(1) == u"0" ? 1 : 0)),
+               qPrintable(again.join(u'\n')));
+  runs.verifyFolder(QStringLiteral("12"), model);
 }
 
 void TestSession::twoStudents() {
@@ -207,20 +362,31 @@ void TestSession::twoStudents() {
   QCOMPARE(kept.size(), 2 * files34 + 1);
 }
 
+void TestSession::systemEndSaves_data() {
+  QTest::addColumn<QString>("mode");     // what the run is doing when the signal comes
+  QTest::addColumn<QByteArray>("when");  // the line it prints once it is there
+  QTest::addColumn<int>("signalNumber");
+  QTest::newRow("waiting, SIGTERM") << "serve" << QByteArray("ready\n") << SIGTERM;
+  QTest::newRow("exit question open, SIGTERM") << "question" << QByteArray("asking\n") << SIGTERM;
+  QTest::newRow("exit question open, SIGHUP") << "question" << QByteArray("asking\n") << SIGHUP;
+}
+
 void TestSession::systemEndSaves() {
+  QFETCH(QString, mode);
+  QFETCH(QByteArray, when);
+  QFETCH(int, signalNumber);
   Runs runs;
   QProcess p;
   p.setProgram(QStringLiteral(SESSION_CHILD));
-  p.setArguments({runs.root(), QStringLiteral(KWO_CONTENT_DIR), QStringLiteral("12"), QStringLiteral("serve"),
-                  QStringLiteral("4")});
+  p.setArguments({runs.root(), QStringLiteral(KWO_CONTENT_DIR), QStringLiteral("12"), mode, QStringLiteral("4")});
   p.start();
   QVERIFY(p.waitForStarted());
   QByteArray out;
-  while (!out.contains("ready\n") && p.waitForReadyRead(10000)) out += p.readAllStandardOutput();
-  QVERIFY(out.contains("ready\n"));
+  while (!out.contains(when) && p.waitForReadyRead(10000)) out += p.readAllStandardOutput();
+  QVERIFY(out.contains(when));
   QElapsedTimer clock;
   clock.start();
-  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ::kill(static_cast<pid_t>(p.processId()), signalNumber);
   QVERIFY(p.waitForFinished(5000));
   QVERIFY(clock.elapsed() < 5000);
   QCOMPARE(p.exitCode(), 0);
@@ -304,6 +470,53 @@ void TestSession::interruptedCommitIsCounted() {
   QVERIFY(readTextFile(records + QStringLiteral("/YKNo_242.dat"), &text));
   QVERIFY2(text.contains(QStringLiteral("5 3 2\r\n")), qPrintable(text));  // the cut-off commit counts
   QVERIFY2(text.contains(QStringLiteral("5 4 0\r\n")), qPrintable(text));  // the reset holds
+}
+
+void TestSession::interruptedWritesLeaveNothing_data() {
+  // A temporary file a killed write left in the work records folder.
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<bool>("rescued");  // it becomes the saved answer of that name
+  QTest::newRow("whole answer, name free") << "Yk242_5_0_2.dat.a1B2c3" << QByteArray("8,futuu,False\r\n") << true;
+  QTest::newRow("whole fraction, name free")
+      << "Yk242_5_3_1.dat.Zz9y8X" << QByteArray("1,bunbo,False\r\n2,bunsi,False\r\n") << true;
+  QTest::newRow("whole answer, name taken") << "Yk242_5_0_1.dat.a1B2c3" << QByteArray("8,futuu,False\r\n") << false;
+  QTest::newRow("answer cut short") << "Yk242_5_0_2.dat.a1B2c3" << QByteArray("8,futuu,Fa") << false;
+  QTest::newRow("answer empty") << "Yk242_5_0_2.dat.a1B2c3" << QByteArray() << false;
+  QTest::newRow("counters cut short") << "YKNo_242.dat.qwerty" << QByteArray("5 0 ") << false;
+  QTest::newRow("owner record") << "owner.txt.QWERTY" << QByteArray("student=12\n") << false;
+}
+
+void TestSession::interruptedWritesLeaveNothing() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, content);
+  QFETCH(bool, rescued);
+  LeftWork fx;
+  fx.leave();
+  fx.makeStudent(QStringLiteral("12"));
+  fx.owner({QStringLiteral("12"), fx.student(QStringLiteral("12")), QStringLiteral("NN"), {}, 1});
+  const QString folder = name.startsWith(u"owner") ? fx.storage.WorkFolder() : fx.storage.WorkRecordsFolder();
+  {
+    QFile f(folder + u'/' + name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  // And one an exit save's copy left in the student's folder.
+  writeTextFile(fx.student(QStringLiteral("12")) + QStringLiteral("/kaitou/Yk242_5_0_1.dat.kl0pQr"),
+                {QStringLiteral("7,futuu,")});
+  RecoveryOutcome out = recoverLeftWork(fx.storage, &fx.drives, QStringLiteral("20261213-090000"));
+  QVERIFY(out.found);
+  const QString kaitou = fx.student(QStringLiteral("12")) + QStringLiteral("/kaitou");
+  const QString target = name.section(u'.', 0, 1);
+  if (rescued) QCOMPARE(bytesOf(kaitou + u'/' + target), content);
+  QCOMPARE(bytesOf(kaitou + QStringLiteral("/Yk242_5_0_1.dat")), QByteArray("7,futuu,False\r\n"));
+  if (target == u"Yk242_5_0_2.dat" && !rescued) QVERIFY(!QFile::exists(kaitou + u'/' + target));
+  // No temporary file anywhere under the root.
+  QDirIterator it(fx.storage.UserRoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    QVERIFY2(!isTemporaryOfWrite(QFileInfo(file).fileName()), qPrintable(file));
+  }
 }
 
 void TestSession::rescuedWorkComesBack() {

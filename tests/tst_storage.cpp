@@ -37,6 +37,17 @@ Volume stick(const QString& mount, const QString& label, bool readable = true) {
   return Volume{mount, DriveKind::Removable, readable, label};
 }
 
+StartupSteps steps(Storage& s, const QString& number, QStringList* log) {
+  StartupSteps st;
+  st.anotherCopyRunning = [] { return false; };
+  st.askStudentNumber = [&s, number] { s.StudentNumber = number; };
+  st.clearCounters = [log] { *log << "counters cleared"; };
+  st.loadExplanationIndex = [log] { *log << "index"; };
+  st.showSplash = [log] { *log << "splash"; };
+  st.readCounters = [log] { *log << "counters read"; };
+  st.startSplashTimer = [log] { *log << "timer"; };
+  return st;
+}
 }  // namespace
 
 class TestStorage : public QObject {
@@ -48,7 +59,10 @@ class TestStorage : public QObject {
   void stripTrailingBackslash_data();
   void stripTrailingBackslash();
   void canWriteFolder();
-  void userRootFallsBack();
+  void userRootOnlyInDocuments();
+  void readOnlyDocumentsSaveNothing();
+  void linkOutOfTheRoot_data();
+  void linkOutOfTheRoot();
   void contentScan_data();
   void contentScan();
   void userDiskLabelIsUpperCased();
@@ -127,14 +141,14 @@ void TestStorage::stripTrailingBackslash() {
 void TestStorage::canWriteFolder() {
   Fixture fx;
   QVERIFY(fx.storage.CanWriteFolder(fx.docs));
-  QVERIFY(!QFile::exists(fx.docs + QStringLiteral("/KwoTest.dat")));
+  QVERIFY(QDir(fx.docs).isEmpty());  // the probe is gone
   QVERIFY(!fx.storage.CanWriteFolder(fx.dir.filePath(QStringLiteral("missing"))));
   TmpfsMount ro = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("ro")));
   if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
   QVERIFY(!fx.storage.CanWriteFolder(ro.path()));
 }
 
-void TestStorage::userRootFallsBack() {
+void TestStorage::userRootOnlyInDocuments() {
   {
     Fixture fx;
     fx.storage.LocateUserRoot();
@@ -145,23 +159,63 @@ void TestStorage::userRootFallsBack() {
     Fixture fx;
     fx.docs.clear();  // the desktop cannot say
     fx.storage.LocateUserRoot();
-    QCOMPARE(fx.storage.UserRoot, fx.storage.ProgramFolder);
+    QVERIFY(fx.storage.UserRoot.isEmpty());
   }
   Fixture fx;
   TmpfsMount ro = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("rodocs")));
   if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
   fx.docs = ro.path();
   fx.storage.LocateUserRoot();
-  QCOMPARE(fx.storage.UserRoot, fx.storage.ProgramFolder);
-  QVERIFY(fx.messages.shown.isEmpty());
-  // Neither place writable: the message, and the root stays empty.
-  TmpfsMount roProgram = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("roprogram")));
-  fx.storage.ProgramFolder = roProgram.path();
-  fx.storage.UserRoot.clear();
-  fx.storage.LocateUserRoot();
+  // Never the program folder, though it can be written; start-up says it.
   QVERIFY(fx.storage.UserRoot.isEmpty());
+  QVERIFY(fx.messages.shown.isEmpty());
+}
+
+void TestStorage::readOnlyDocumentsSaveNothing() {
+  Fixture fx;
+  TmpfsMount ro = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("rodocs")));
+  if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
+  fx.docs = ro.path();
+  const QStringList before = QDir(fx.storage.ProgramFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  QStringList log;
+  QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
+  QCOMPARE(fx.messages.texts(), QStringList{startupmsg::cannotSaveAnswers(ro.path())});
+  QVERIFY(!fx.storage.canSave());
+  QVERIFY(fx.storage.UserDataFolder.isEmpty());
+  QCOMPARE(QDir(fx.storage.ProgramFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void TestStorage::linkOutOfTheRoot_data() {
+  // A symbolic link inside the per-user root that leads out of it, made
+  // before the start; the start says so, naming it, and writes nothing there.
+  QTest::addColumn<QString>("link");
+  QTest::newRow("student folder") << "d12";
+  QTest::newRow("student's records") << "d12/kaitou";
+  QTest::newRow("student's data") << "d12/data";
+  QTest::newRow("work folder") << "KWOTemp";
+  QTest::newRow("work records") << "kaitou";
+  QTest::newRow("rescue folder") << "KwoRescue";
+  QTest::newRow("leading nowhere") << "d12/kaitou!";
+}
+
+void TestStorage::linkOutOfTheRoot() {
+  QFETCH(QString, link);
+  Fixture fx;
+  const QString outside = fx.dir.filePath(QStringLiteral("outside"));
+  QDir().mkpath(outside);
+  const QString root = fx.docs + QStringLiteral("/KwoSoft2");
+  QDir().mkpath(root + QStringLiteral("/d12"));
+  const bool nowhere = link.endsWith(u'!');
+  if (nowhere) link.chop(1);
+  QDir(root + u'/' + link).removeRecursively();
+  QVERIFY(QFile::link(nowhere ? outside + QStringLiteral("/gone") : outside, root + u'/' + link));
+  QStringList log;
+  runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log));
   QCOMPARE(fx.messages.shown.size(), 1);
-  QVERIFY(fx.messages.last().contains(QStringLiteral("にも書き込めません。\nメーカーに連絡してください。")));
+  QVERIFY2(fx.messages.last().startsWith(root + u'/' + link + u'\n'), qPrintable(fx.messages.last()));
+  QVERIFY(!fx.storage.canSave());
+  QVERIFY(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+  QVERIFY(!QFileInfo::exists(outside + QStringLiteral("/gone")));
 }
 
 void TestStorage::contentScan_data() {
@@ -209,20 +263,6 @@ void TestStorage::redetectInHardDiskMode() {
   QCOMPARE(fx.storage.UserDataFolder, fx.docs + QStringLiteral("/KwoSoft2/d12"));
   QCOMPARE(fx.storage.UserMediumLabel, QStringLiteral("KWO"));
 }
-
-namespace {
-StartupSteps steps(Storage& s, const QString& number, QStringList* log) {
-  StartupSteps st;
-  st.anotherCopyRunning = [] { return false; };
-  st.askStudentNumber = [&s, number] { s.StudentNumber = number; };
-  st.clearCounters = [log] { *log << "counters cleared"; };
-  st.loadExplanationIndex = [log] { *log << "index"; };
-  st.showSplash = [log] { *log << "splash"; };
-  st.readCounters = [log] { *log << "counters read"; };
-  st.startSplashTimer = [log] { *log << "timer"; };
-  return st;
-}
-}  // namespace
 
 void TestStorage::startupRetriesThreeTimes() {
   Fixture fx(QStringLiteral("Yes,Yes"));
@@ -287,7 +327,7 @@ void TestStorage::startupWithNowhereToSave() {
   QVERIFY(!fx.storage.canSave());
   QVERIFY(fx.storage.WorkFolder().isEmpty());
   // Said once; nothing made at the root of the file system.
-  QCOMPARE(fx.messages.texts().count(startupmsg::kCannotSaveAnswers), 1);
+  QCOMPARE(fx.messages.texts(), QStringList{startupmsg::cannotSaveAnswers({})});
   QVERIFY(!QFileInfo::exists(QStringLiteral("/d") + number));
   QVERIFY(!QFileInfo::exists(QStringLiteral("/KWOTemp")));
   QVERIFY(fx.storage.UserDataFolder.isEmpty());

@@ -51,6 +51,7 @@ class TestWindows : public QObject {
   void stripToggles();
   void maximiseReturnsToNormal();
   void studentNumberWindow();
+  void studentNumberOpenElsewhere();
   void pageAfterOpening();
   void choosingTheCurrentFieldAgain();
   void fieldTooltips();
@@ -203,6 +204,37 @@ void TestWindows::studentNumberWindow() {
   ok->setFocus();
   sendKey(ok, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
   QCOMPARE(third.result(), int(QDialog::Accepted));
+}
+
+void TestWindows::studentNumberOpenElsewhere() {
+  WindowFixture fx(false);
+  QTemporaryDir docs;
+  // Another running copy on the same documents folder has number 12 open.
+  ScriptedMessages otherMessages;
+  Storage other{{&otherMessages, &fx.end, nullptr, nullptr, [&docs] { return docs.path(); }}};
+  other.LocateUserRoot();
+  QVERIFY(other.openCopyFolder());
+  QVERIFY(other.takeStudent(QStringLiteral("12")).isEmpty());
+  Storage& mine = fx.program->storage;
+  mine.UserRoot = other.UserRoot;
+  QVERIFY(mine.openCopyFolder());
+  StudentNumberDialog w(mine.StudentNumber, fx.messages, fx.end, nullptr,
+                        [&mine](const QString& n) { return mine.takeStudent(n); });
+  w.show();
+  w.numberBox()->setText(QStringLiteral("12"));
+  sendKey(w.numberBox(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  // Refused, saying where it is open; the window asks again.
+  QVERIFY(w.isVisible());
+  QVERIFY2(fx.messages.last().startsWith(
+               QStringLiteral("番号 12 は、いま このコンピューター（%1）の別の「問題」で使われています")
+                   .arg(Storage::computerName())),
+           qPrintable(fx.messages.last()));
+  QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
+  w.numberBox()->setText(QStringLiteral("13"));
+  sendKey(w.numberBox(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCOMPARE(w.result(), int(QDialog::Accepted));
+  // And 13 is now refused to the other copy.
+  QVERIFY(!other.takeStudent(QStringLiteral("13")).isEmpty());
 }
 
 void TestWindows::pageAfterOpening() {

@@ -2,9 +2,26 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+// The boxes open now, the innermost last.
+QList<QPointer<QMessageBox>>& openBoxes() {
+  static QList<QPointer<QMessageBox>> boxes;
+  return boxes;
+}
+constexpr int kClosedUnanswered = -2;
+}  // namespace
+
+void QtMessageService::closeOpenBoxes() {
+  const QList<QPointer<QMessageBox>> boxes = openBoxes();
+  for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+    if (*it) (*it)->done(kClosedUnanswered);
+}
 
 MsgAnswer QtMessageService::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
   QMessageBox box;
@@ -36,7 +53,9 @@ MsgAnswer QtMessageService::show(const QString& text, MsgButtons buttons, MsgIco
   // A busy pointer must not hide the box's buttons.
   bool busy = QApplication::overrideCursor() != nullptr;
   if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  openBoxes().append(&box);
   int r = box.exec();
+  openBoxes().removeAll(&box);
   if (busy) QApplication::restoreOverrideCursor();
   switch (r) {
     case QMessageBox::Yes: return MsgAnswer::Yes;

@@ -8,6 +8,7 @@ class QWidget;
 class QtMessageService : public MessageService {
  public:
   MsgAnswer show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+  void closeOpenBoxes() override;
 };
 
 class QtProgramEnd : public ProgramEnd {

@@ -9,8 +9,9 @@
 #include "platform/ui/widgets.h"
 #include "startup/messages.h"
 
-StudentNumberDialog::StudentNumberDialog(QString& number, MessageService& messages, ProgramEnd& end, QWidget* parent)
-    : QDialog(parent), number_(number), messages_(messages), end_(end) {
+StudentNumberDialog::StudentNumberDialog(QString& number, MessageService& messages, ProgramEnd& end, QWidget* parent,
+                                         std::function<QString(const QString&)> take)
+    : QDialog(parent), number_(number), messages_(messages), end_(end), take_(std::move(take)) {
   setObjectName(QStringLiteral("frmUsName"));
   setWindowTitle(QStringLiteral("   ユーザ名"));
   setFixedSize(ui::px(5880), ui::px(2700));
@@ -68,6 +69,13 @@ void StudentNumberDialog::pressOk() {
   }
   // The number names the student's folder: it must stay one folder level.
   if (!acceptable()) return;
+  // Open in another running copy (here or on another computer): asked again.
+  const QString refused = take_ ? take_(number_) : QString();
+  if (!refused.isEmpty()) {
+    messages_.show(refused, MsgButtons::Ok, MsgIcon::Warning);
+    numberBox_->setFocus();
+    return;
+  }
   accept();
 }
 

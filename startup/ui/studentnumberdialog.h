@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QLineEdit>
+#include <functional>
 
 #include "platform/services.h"
 #include "storage/storage.h"
@@ -12,7 +13,10 @@ class StudentNumberDialog : public QDialog {
  public:
   // number: where the typed number goes as it is typed; end: Cancel ends
   // the program at once.
-  StudentNumberDialog(QString& number, MessageService& messages, ProgramEnd& end, QWidget* parent = nullptr);
+  // take: takes the number for this run, "" when taken, else why not (the
+  // number is open in another running copy); none: any usable number.
+  StudentNumberDialog(QString& number, MessageService& messages, ProgramEnd& end, QWidget* parent = nullptr,
+                      std::function<QString(const QString&)> take = {});
   QLineEdit* numberBox() const { return numberBox_; }
   void pressOk();
   void pressCancel();
@@ -26,5 +30,6 @@ class StudentNumberDialog : public QDialog {
   QString& number_;
   MessageService& messages_;
   ProgramEnd& end_;
+  std::function<QString(const QString&)> take_;
   QLineEdit* numberBox_;
 };

@@ -9,7 +9,8 @@
 #     comes up by itself about two seconds after the page loads.
 #  ... then the installed copy runs read-only (ICHIJI_INSTALLED: its prefix),
 #  and a second start brings the running copy to the front; a killed run's
-#  answers reach their owner; SIGTERM and a session manager's logout save and end;
+#  answers reach their owner; SIGTERM (also with the exit question open) and a
+#  session manager's logout save and end;
 #  a screen reader's view of the window through the accessibility bus.
 # Screenshots are left in the artefacts folder to be looked at.
 set -euo pipefail
@@ -188,7 +189,8 @@ for f in 0 1 2 3 4 5 6 7; do
   [ -f "$student/kaitou/Yk242_5_${f}_1.dat" ] || fail "answer $f not in the student's folder"
 done
 [ "$(grep -c . "$student/kaitou/YKNo_242.dat")" = 13 ] || fail "counters file"
-ls "$HOME/Documents/KwoSoft2/KWOTemp/"*.dat >/dev/null 2>&1 && fail "work files left behind"
+ls "$HOME/Documents/KwoSoft2/KWOWork/"*/*.dat "$HOME/Documents/KwoSoft2/KWOWork/"*/kaitou/*.dat >/dev/null 2>&1 &&
+  fail "work files left behind"
 
 # 3. The same student again: everything is back.
 start 102
@@ -244,7 +246,7 @@ root=$HOME/Documents/KwoSoft2
 start 103
 sleep 2.5
 xdotool type --delay 40 "7"; xdotool key Return
-for _ in $(seq 50); do [ -f "$root/kaitou/Yk242_5_0_1.dat" ] && break; sleep 0.1; done
+for _ in $(seq 50); do ls "$root/KWOWork/"*/kaitou/Yk242_5_0_1.dat >/dev/null 2>&1 && break; sleep 0.1; done
 kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; pid=
 "$program" >>"$work/program.log" 2>&1 &
 pid=$!
@@ -270,16 +272,25 @@ ended_from_outside() {
   start "$number"
   sleep 2.5
   xdotool type --delay 40 "3"; xdotool key Return
-  for _ in $(seq 50); do [ -f "$root/kaitou/Yk242_5_0_1.dat" ] && break; sleep 0.1; done
+  for _ in $(seq 50); do ls "$root/KWOWork/"*/kaitou/Yk242_5_0_1.dat >/dev/null 2>&1 && break; sleep 0.1; done
   eval "$command"
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "the program did not end within 5 s of $what"
   pid=
   [ -f "$root/d$number/kaitou/Yk242_5_0_1.dat" ] || fail "the answer is not in the student's folder after $what"
-  ls "$root/kaitou/"*.dat >/dev/null 2>&1 && fail "work files left behind after $what"
+  ls "$root/KWOWork/"*/*.dat "$root/KWOWork/"*/kaitou/*.dat >/dev/null 2>&1 && fail "work files left behind after $what"
   return 0
 }
 ended_from_outside 105 SIGTERM 'kill -TERM "$pid"'
+# The exit question open when the system ends the run: it closes unanswered.
+open_exit_question() {
+  local w x y
+  w=$(wait_window "$MAIN" 50) || fail "no main window"
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  xdotool mousemove $((X + 320 + 255)) $((Y + 42)) click 1
+  wait_window "$TITLE" 50 >/dev/null || fail "no exit question"
+}
+ended_from_outside 109 "SIGTERM with the exit question open" 'open_exit_question; kill -TERM "$pid"'
 
 # 7. The installed copy (when the run is given one), its installation data
 # read-only: a read-only bind mount where the system lets us make one, the
