@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <cerrno>
 
 #include "platform/fileops.h"
 #include "platform/freelist.h"
@@ -352,8 +353,14 @@ int clearInterruptedWrites(const QString& folder, bool rescueAnswers, int minAge
     const QString to = fileops::join(folder, target);
     // A saved answer that was whole but never got its name gets it now, if
     // no file has it; a hard link never replaces one.
-    if (rescueAnswers && layout::parseSavedAnswerName(target, &page, &field, &number) && holdsWholeAnswer(path))
-      ::link(QFile::encodeName(path).constData(), QFile::encodeName(to).constData());
+    // When the name is taken (EEXIST) the temporary copy is simply removed;
+    // a file system without hard links gets a copy, which never replaces a
+    // file either.  An answer that could be given its name in neither way is
+    // kept for the next start.
+    if (rescueAnswers && layout::parseSavedAnswerName(target, &page, &field, &number) && holdsWholeAnswer(path) &&
+        ::link(QFile::encodeName(path).constData(), QFile::encodeName(to).constData()) != 0 && errno != EEXIST &&
+        !QFile::copy(path, to) && !QFileInfo::exists(to))
+      continue;
     if (QFile::remove(path)) ++cleared;
   }
   return cleared;
