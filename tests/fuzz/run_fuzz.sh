@@ -35,7 +35,7 @@ core_libs=$(pkg-config --libs Qt6Core)
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   $core_flags -I"$src" \
   "$src/tests/fuzz/fuzz_records.cpp" \
-  "$src"/platform/{codepage,freelist,textfile,fileops,drives}.cpp \
+  "$src"/platform/{codepage,freelist,textfile,fileops,drives,filelock}.cpp \
   "$src"/editor/{answereditor,layout,movement,deletion,caret,edithistory,expression,algebra}.cpp \
   "$src"/problems/{problems,records,marking}.cpp "$src"/storage/{storage,worksession}.cpp \
   $core_libs -lgmpxx -lgmp -o "$work/fuzz_records"
