@@ -899,6 +899,17 @@ void TestExplain::searchItems_data() {
   QTest::newRow("only the counted items") << fruit << "ｄａ" << 0 << 2 << 1 << false;
   QTest::newRow("past the last item") << fruit << "a" << 3 << 3 << -1 << false;
   QTest::newRow("empty list") << QStringList() << "a" << 0 << 0 << -1 << false;
+  // Digits and kana however they are written; the items stay as listed.
+  const QStringList topics = {QStringLiteral("傾きのもとめ方"), QStringLiteral("一次関数"), QStringLiteral("グラフ"),
+                              QStringLiteral("第２問")};
+  QTest::newRow("full-width digit for kanji") << topics << u"１次関数"_qs << 0 << 4 << 1 << true;
+  QTest::newRow("half-width digit for kanji") << topics << u"1次"_qs << 0 << 4 << 1 << true;
+  QTest::newRow("kanji for full-width digit") << topics << u"第二"_qs << 0 << 4 << 3 << true;
+  QTest::newRow("hiragana for katakana") << topics << u"ぐらふ"_qs << 0 << 4 << 2 << true;
+  QTest::newRow("half-width katakana, sound mark") << topics << u"ｸﾞﾗ"_qs << 0 << 4 << 2 << true;
+  QTest::newRow("katakana for hiragana") << topics << u"モトメ"_qs << 0 << 4 << 0 << true;
+  QTest::newRow("voiced is not voiceless") << topics << u"くらふ"_qs << 0 << 4 << 3 << false;
+  QTest::newRow("another digit") << topics << u"２次"_qs << 0 << 4 << 3 << false;
 }
 
 void TestExplain::searchItems() {
