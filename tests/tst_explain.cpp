@@ -1,12 +1,15 @@
 // The explanation index, the RTF reader and link-word finding.
 #include <QDir>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QTextTable>
+#include <QtMath>
 #include <QtTest>
 
 #include "explain/explanationindex.h"
@@ -91,6 +94,8 @@ class TestExplain : public QObject {
   void rtfTableAndPictures();
   void rtfDocumentText_data();
   void rtfDocumentText();
+  void rtfEquationsDrawn_data();
+  void rtfEquationsDrawn();
   void rtfFormats_data();
   void rtfFormats();
   void rtfTableWidthsAndBorders();
@@ -382,9 +387,30 @@ void TestExplain::rtfDocumentText_data() {
   QTest::addColumn<QByteArray>("rtf");
   QTest::addColumn<QString>("text");
   const QByteArray png = encodedImage(QSize(4, 3), Qt::red, "PNG").toHex();
-  QTest::newRow("superscript and subscript") << kHead + "ax{\\super 2} + b{\\sub 1}}" << u"ax^{2} + b_{1}"_qs;
-  QTest::newRow("raised and lowered") << kHead + "a{\\up6 n}{\\dn4 k}}" << u"a^{n}_{k}"_qs;
-  QTest::newRow("no more super") << kHead + "{\\super a\\nosupersub b}}" << u"^{a}b"_qs;
+  QTest::newRow("superscript and subscript")
+      << kHead + "ax{\\super 2} + b{\\sub 1}, {\\super 10}}" << u"ax^2 + b_1, ^{10}"_qs;
+  QTest::newRow("raised and lowered") << kHead + "a{\\up6 n}{\\dn4 k}}" << u"a^n_k"_qs;
+  QTest::newRow("no more super") << kHead + "{\\super ab\\nosupersub c}}" << u"^{ab}c"_qs;
+  // Equation fields as word processors write them: drawn by the reader,
+  // so their results (often empty, sometimes stale) are not shown.
+  auto eq = [](const char* instruction, const char* result = "") {
+    return "{\\field{\\*\\fldinst {" + QByteArray(instruction) + "}}{\\fldrslt {" + result + "}}}";
+  };
+  QTest::newRow("EQ fraction") << kHead + "x=" + eq(" EQ \\\\f(3,2)") + "}" << u"x=3/2"_qs;
+  QTest::newRow("EQ fraction, its old result") << kHead + "x=" + eq("EQ \\\\f(3,2)", "1/2") + "}" << u"x=3/2"_qs;
+  QTest::newRow("EQ fraction, parts with signs") << kHead + "y=-" + eq("EQ \\\\f(-5,x+1)") + "}" << u"y=--5/(x+1)"_qs;
+  QTest::newRow("EQ fraction, code page 932")
+      << kHead + eq("EQ \\\\f(\\'82\\'52,\\'82\\'51)") + "\\'82\\'98}" << u"３/２ｘ"_qs;
+  QTest::newRow("EQ superscript and subscript")
+      << kHead + "x" + eq("EQ \\\\s\\\\up8(2)") + "+x" + eq("eq \\\\s\\\\do4(1)") + "}" << u"x^2+x_1"_qs;
+  QTest::newRow("EQ escaped comma and brackets") << kHead + eq("EQ \\\\f(1\\\\,5,\\\\(2)") + "}" << u"(1,5)/((2)"_qs;
+  QTest::newRow("EQ bracket pairs inside a part") << kHead + eq("EQ \\\\f((a+b),2)") + "}" << u"((a+b))/2"_qs;
+  QTest::newRow("EQ superscript in a fraction") << kHead + eq("EQ \\\\f(x\\\\s\\\\up6(2),3)") + "}" << u"(x^2)/3"_qs;
+  QTest::newRow("EQ not drawn: its result") << kHead + "a" + eq("EQ \\\\r(2)", "r2") + "}" << u"ar2"_qs;
+  QTest::newRow("EQ with a fraction of three parts") << kHead + eq("EQ \\\\f(1,2,3)", "?") + "}" << u"?"_qs;
+  QTest::newRow("EQ with an open bracket") << kHead + eq("EQ \\\\f(1,2", "?") + "}" << u"?"_qs;
+  QTest::newRow("EQ without a result") << kHead + "{\\field{\\*\\fldinst EQ \\\\f(1,4)}}}" << u"1/4"_qs;
+  QTest::newRow("other fields keep their result") << kHead + eq("PAGE", "7") + "}" << u"7"_qs;
   QTest::newRow("hidden text") << kHead + "a{\\v secret}b\\v x\\v0 c}" << u"abc"_qs;
   QTest::newRow("western font under 932") << kHead + "\\f1 3\\'d74\\'f72\\'b1 x\\'b2 10\\'b0}" << u"3×4÷2± x² 10°"_qs;
   QTest::newRow("Cyrillic font")
@@ -453,8 +479,8 @@ void TestExplain::rtfDocumentText_data() {
   QTest::newRow("macro button shows its text")
       << kHead + "Dear {\\field{\\*\\fldinst MACROBUTTON  None Recipient's name}},{\\field{\\*\\fldinst PAGE}}x}"
       << u"Dear Recipient's name,x"_qs;
-  QTest::newRow("field instruction is no text")
-      << kHead + "a {\\field{\\*\\fldinst{ EQ {\\i y}=\\u8722? \\\\F(5,3)}}{\\fldrslt }} b}" << u"a  b"_qs;
+  QTest::newRow("equation field drawn from its instruction")
+      << kHead + "a {\\field{\\*\\fldinst{ EQ {\\i y}=\\u8722? \\\\F(5,3)}}{\\fldrslt }} b}" << u"a y=− 5/3 b"_qs;
   const QByteArray row3 = "\\trowd\\cellx1000\\cellx2000\\cellx3000";
   QTest::newRow("empty cells keep their column")
       << kHead + row3 + "\\intbl\\cell b\\cell c\\cell\\row" + row3 + "\\intbl a\\cell\\cell c\\cell\\row" + row3 +
@@ -475,6 +501,87 @@ void TestExplain::rtfDocumentText() {
   QTextDocument doc;
   readRtf(rtf, &doc);
   QTEST(documentText(&doc), "text");
+}
+
+// Where the second character's ink lies against the first's: a fraction's
+// bar within the height of the "=" before it, its numerator above the bar
+// and its denominator below; raised text ending above the letter before
+// it, lowered text below.
+enum class Placed { Stacked, Raised, Lowered };
+Q_DECLARE_METATYPE(Placed)
+
+void TestExplain::rtfEquationsDrawn_data() {
+  QTest::addColumn<QByteArray>("rtf");
+  QTest::addColumn<Placed>("placed");
+  const QByteArray big = kHead + "\\fs48 ";
+  QTest::newRow("EQ fraction after =") << big + "={\\field{\\*\\fldinst { EQ \\\\f(3,2)}}{\\fldrslt }}}"
+                                       << Placed::Stacked;
+  QTest::newRow("EQ fraction, full-width")
+      << big + "\\'81\\'81{\\field{\\*\\fldinst {EQ \\\\f(\\'82\\'52,\\'82\\'51)}}{\\fldrslt }}}" << Placed::Stacked;
+  QTest::newRow("EQ fraction, wide parts")
+      << big + "={\\field{\\*\\fldinst {EQ \\\\f(y-1,x+12)}}{\\fldrslt }}}" << Placed::Stacked;
+  QTest::newRow("EQ raised") << big + "x{\\field{\\*\\fldinst {EQ \\\\s\\\\up8(2)}}{\\fldrslt }}}" << Placed::Raised;
+  QTest::newRow("EQ lowered") << big + "x{\\field{\\*\\fldinst {EQ \\\\s\\\\do6(1)}}{\\fldrslt }}}" << Placed::Lowered;
+  QTest::newRow("superscript") << big + "x{\\super 2}}" << Placed::Raised;
+  QTest::newRow("subscript") << big + "x{\\sub 1}}" << Placed::Lowered;
+}
+
+void TestExplain::rtfEquationsDrawn() {
+  QFETCH(QByteArray, rtf);
+  QFETCH(Placed, placed);
+  QTextDocument doc;
+  readRtf(rtf, &doc);
+  doc.setTextWidth(400);
+  QImage image(400, qCeil(doc.size().height()) + 2, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    doc.drawContents(&painter);
+  }
+  const QTextBlock block = doc.begin();
+  QCOMPARE(block.length(), 3);  // two characters and the paragraph's end
+  const QTextLine line = block.layout()->lineAt(0);
+  const QPointF origin = block.layout()->position();
+  auto columns = [&](int i) {
+    return std::pair{qRound(origin.x() + line.cursorToX(i)), qRound(origin.x() + line.cursorToX(i + 1))};
+  };
+  auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+  // The rows holding ink in a character's columns, and how much in each.
+  auto ink = [&](int i) {
+    const auto [x0, x1] = columns(i);
+    std::vector<int> rows(image.height());
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = x0; x < x1; ++x) rows[y] += dark(x, y);
+    return rows;
+  };
+  auto extent = [](const std::vector<int>& rows) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+      if (rows[y] > 0) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return std::pair{top, bottom};
+  };
+  const auto [refTop, refBottom] = extent(ink(0));
+  const std::vector<int> second = ink(1);
+  const auto [top, bottom] = extent(second);
+  QVERIFY(refTop >= 0 && top >= 0);
+  switch (placed) {
+    case Placed::Stacked: {
+      const auto [x0, x1] = columns(1);
+      int bar = -1;  // the first row inked across most of the fraction's width
+      for (int y = 0; y < image.height() && bar < 0; ++y)
+        if (second[y] * 10 >= (x1 - x0) * 7) bar = y;
+      QVERIFY(bar >= 0);
+      QVERIFY2(bar >= refTop && bar <= refBottom,
+               qPrintable(QStringLiteral("bar %1, = from %2 to %3").arg(bar).arg(refTop).arg(refBottom)));
+      QVERIFY(top < bar - 2 && bottom > bar + 2);  // numerator above, denominator below
+      break;
+    }
+    case Placed::Raised: QVERIFY2(bottom < refBottom - 2, qPrintable(QString::number(bottom - refBottom))); break;
+    case Placed::Lowered: QVERIFY2(bottom > refBottom + 2, qPrintable(QString::number(bottom - refBottom))); break;
+  }
 }
 
 void TestExplain::rtfFormats_data() {
@@ -630,7 +737,7 @@ void TestExplain::printTextCommand() {
   p.start(QStringLiteral(ICHIJI_BIN), {QStringLiteral("--print-text"), file});
   QVERIFY(p.waitForFinished(20000));
   QCOMPARE(p.exitCode(), 0);
-  QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), u"ax^{2}\n\tb\nend\n"_qs);
+  QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), u"ax^2\n\tb\nend\n"_qs);
   for (const QString& bad : {dir.filePath(QStringLiteral("none.rtf")), dir.path()}) {
     p.start(QStringLiteral(ICHIJI_BIN), {QStringLiteral("--print-text"), bad});
     QVERIFY(p.waitForFinished(20000));
