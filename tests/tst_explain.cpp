@@ -104,6 +104,8 @@ class TestExplain : public QObject {
   void rtfMalformedNeverCrashes_data();
   void rtfMalformedNeverCrashes();
   void bundledDocumentsRead();
+  void questionExplanationsReachTheAnswer_data();
+  void questionExplanationsReachTheAnswer();
   void linkWords_data();
   void linkWords();
   void linkWordsInDocuments_data();
@@ -807,6 +809,46 @@ void TestExplain::bundledDocumentsRead() {
     links += r.colours.count(kLinkColour);
   }
   QVERIFY(links > 20);
+}
+
+// Each question's explanation, as --print-text writes it, ends at the answer
+// written as its field expects it, checks it and names the common mistake.
+void TestExplain::questionExplanationsReachTheAnswer_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QStringList>("said");
+  QTest::newRow("(1)") << "F242_5_1.rtf"
+                       << QStringList{u"Ｐ（２，０）"_qs, u"直線ＣＰの式は ｙ＝－３/２ｘ＋３ です"_qs,
+                                      u"答えの欄には －３/２ｘ＋３ と書きます"_qs, u"面積は ９/２ です"_qs,
+                                      u"点Ｐを（３，０）としない"_qs};
+  QTest::newRow("(2)") << "F242_5_2.rtf"
+                       << QStringList{u"直線ＡＢの式は ｙ＝２ｘ－２ です"_qs, u"－２＝２ｍ－２"_qs, u"ｍ＝０"_qs,
+                                      u"答えの欄には ０ と書きます"_qs, u"(－２－２)/(０－２)＝－４/－２＝２"_qs};
+  QTest::newRow("(3)") << "F242_5_3.rtf"
+                       << QStringList{u"ｂ＝－２ａ＋３"_qs,
+                                      u"ｂ＝－２×（－２）＋３＝４＋３＝７"_qs,
+                                      u"ｂ＝－２×１＋３＝－２＋３＝１"_qs,
+                                      u"１≦ｂ≦７"_qs,
+                                      u"左に １、右に ７"_qs,
+                                      u"７≦ｂ≦１ としない"_qs};
+  QTest::newRow("(4)") << "F242_5_4.rtf"
+                       << QStringList{
+                              u"直線（ａ）の式は ｙ＝ｘ＋１ です"_qs,        u"(０－５)/(３－０)＝－５/３＝－５/３"_qs,
+                              u"直線（ｂ）の式は ｙ＝－５/３ｘ＋５ です"_qs, u"８ｘ＝１２"_qs,
+                              u"交点Ｐの座標は（３/２，５/２）です"_qs,      u"－３/５ としない"_qs};
+}
+
+void TestExplain::questionExplanationsReachTheAnswer() {
+  QFETCH(QString, file);
+  QFETCH(QStringList, said);
+  QProcess p;
+  p.start(QStringLiteral(ICHIJI_BIN),
+          {QStringLiteral("--print-text"), QStringLiteral(KWO_CONTENT_DIR "/Kwofile/") + file});
+  QVERIFY(p.waitForFinished(20000));
+  QCOMPARE(p.exitCode(), 0);
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  for (const QString& s : said) QVERIFY2(text.contains(s), qPrintable(s));
+  QVERIFY(text.contains(u"確かめ"_qs));
+  QVERIFY(text.contains(u"注意"_qs));
 }
 
 void TestExplain::linkWords_data() {

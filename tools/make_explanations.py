@@ -2,7 +2,9 @@
 """Writes the explanation documents and their index from
 tools/explanations/source.txt: RTF in code page 932 with \\'hh escapes, the
 way the Japanese word processors write it, link words in dark red
-(128, 0, 0); and data/KwoData2.dat, the index of document keys."""
+(128, 0, 0), fractions as EQ fields (\\f(numerator,denominator)) and
+superscripts and subscripts as \\super and \\sub; and data/KwoData2.dat,
+the index of document keys."""
 import os
 import re
 
@@ -27,12 +29,39 @@ def rtf_text(text):
     return "".join(out)
 
 
+SIMPLE = re.compile(r"^[-－]?([0-9０-９]+|[A-Za-zＡ-Ｚａ-ｚ])$")
+
+
+def linear(part):
+    """A fraction's part as it reads on one line: in parentheses unless it
+    is one number or one letter."""
+    return part if SIMPLE.match(part) else "(" + part + ")"
+
+
+def fraction(numerator, denominator):
+    """A stacked fraction as word processors write it: an EQ field, its
+    result the fraction on one line for readers that cannot draw it."""
+    for part in (numerator, denominator):
+        if any(c in part for c in ",()\\"):
+            raise SystemExit(f"a fraction's part may not hold , ( ) or \\: {part}")
+    return (r"{\field{\*\fldinst {EQ \\f(" + rtf_text(numerator) + "," + rtf_text(denominator) + r")}}"
+            r"{\fldrslt {" + rtf_text(linear(numerator) + "/" + linear(denominator)) + "}}}")
+
+
+MARKUP = re.compile(r"(\[\[[^\]]+\]\]|\{[^{}|]*\|[^{}|]*\}|\^\{[^{}]*\}|_\{[^{}]*\})")
+
+
 def paragraph(text):
-    parts = re.split(r"(\[\[[^\]]+\]\])", text)
     out = []
-    for part in parts:
+    for part in MARKUP.split(text):
         if part.startswith("[["):
             out.append(r"\cf2 " + rtf_text(part[2:-2]) + r"\cf1 ")
+        elif part.startswith("{"):
+            out.append(fraction(*part[1:-1].split("|")))
+        elif part.startswith("^{"):
+            out.append(r"{\super " + rtf_text(part[2:-1]) + "}")
+        elif part.startswith("_{"):
+            out.append(r"{\sub " + rtf_text(part[2:-1]) + "}")
         else:
             out.append(rtf_text(part))
     return "".join(out)
