@@ -45,14 +45,14 @@ class Figures(unittest.TestCase):
             ("@line 3/2 5/2 0 5 red", lambda x: Fraction(-5, 3) * x + 5, None),
             ("@segment 0 3 2 0 red", lambda x: Fraction(-3, 2) * x + 3, ((0, 3), (2, 0))),
         ]
-        for spec, f, ends in cases:
-            with self.subTest(spec):
-                rtf = mk.figure(["@figure " + " ".join(frame), spec])
+        for drawn, f, ends in cases:
+            with self.subTest(drawn):
+                rtf = mk.figure(["@figure " + " ".join(frame), drawn])
                 x1, y1, x2, y2 = strokes(rtf)[-1]
                 for ux, uy in ((x1, y1), (x2, y2)):
                     x = Fraction(ux) / mk.UNIT + Fraction(frame[0]) - mk.MARGIN
                     y = Fraction(frame[3]) + mk.MARGIN - Fraction(uy) / mk.UNIT
-                    self.assertLessEqual(abs(f(x) - y) * mk.UNIT, 2, (spec, x, y))  # within rounding
+                    self.assertLessEqual(abs(f(x) - y) * mk.UNIT, 2, (drawn, x, y))  # within rounding
                     self.assertTrue(-1 <= x <= 5 and -1 <= y <= 8)
                 if ends:
                     self.assertEqual({(x1, y1), (x2, y2)},
