@@ -354,7 +354,11 @@ class Checker {
     for (const RtfSkipped& s : r.skipped) {
       if (utf8 && s.kind == RtfSkipped::Undecodable) continue;
       if (rawLine > 0 && (s.kind == RtfSkipped::Unclosed || s.kind == RtfSkipped::Undecodable)) continue;
-      add(path, {}, skippedText(s));
+      add(path,
+          s.kind == RtfSkipped::EquationUnread
+              ? say(QStringLiteral("%1 段落目"), QStringLiteral("paragraph %1")).arg(s.paragraph)
+              : QString(),
+          skippedText(s));
     }
     if (indexUsable_) checkLinks(path, doc);
     checkNearLinkColours(path, doc);
@@ -442,6 +446,12 @@ class Checker {
       case RtfSkipped::Undecodable:
         return say(QStringLiteral("コードページ %2 の文字でないバイトが %1 か所あり、� で表示されます"),
                    QStringLiteral("%1 characters are no character of code page %2 and show as �"))
+            .arg(s.number)
+            .arg(s.detail);
+      case RtfSkipped::EquationUnread:
+        return say(QStringLiteral(
+                       "%1 番目の数式フィールド「%2」は描けないので、フィールドの結果がそのまま表示されます"),
+                   QStringLiteral("equation field %1 (\"%2\") cannot be drawn: its result shows as written"))
             .arg(s.number)
             .arg(s.detail);
     }

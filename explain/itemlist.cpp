@@ -64,10 +64,33 @@ QStringList ItemListModel::items() const {
   return sorted;
 }
 
+QString searchSpelling(const QString& text) {
+  static const QString kanjiDigits = QStringLiteral("〇一二三四五六七八九");
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= u'０' && u <= u'９') {
+      out += QChar(static_cast<char16_t>(u'0' + (u - u'０')));
+    } else if (const qsizetype d = kanjiDigits.indexOf(c); d >= 0) {
+      out += QChar(static_cast<char16_t>(u'0' + d));
+    } else if (u >= 0xFF66 && u <= 0xFF9F) {  // half-width katakana, sound marks apart
+      out += QString(c).normalized(QString::NormalizationForm_KC);
+    } else {
+      out += c;
+    }
+  }
+  out = out.normalized(QString::NormalizationForm_C);  // a sound mark joins its kana
+  for (QChar& c : out)
+    if (c.unicode() >= u'ァ' && c.unicode() <= u'ヶ') c = QChar(static_cast<char16_t>(c.unicode() - (u'ァ' - u'ぁ')));
+  return out;
+}
+
 ItemSearchStop searchItems(const QStringList& items, const QString& text, int from, int count) {
   count = std::min<int>(count, items.size());
   if (from < 0 || from >= count) return {};
+  const QString wanted = searchSpelling(text);
   for (int i = from; i < count; ++i)
-    if (items[i].contains(text)) return {i, true};
+    if (searchSpelling(items[i]).contains(wanted)) return {i, true};
   return {count - 1, false};
 }

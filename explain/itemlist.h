@@ -43,9 +43,15 @@ class ItemListModel {
   int seen_ = 0;  // listed files of both folders, taken or not
 };
 
+// A text as the item search compares it: digits however written (１, 1,
+// 一) as one, katakana (full or half width) as hiragana.  Letters keep
+// their case and width.
+QString searchSpelling(const QString& text);
+
 // Where a search walking the items from `from` to `count` - 1 stops: at the
-// first item holding the text (exact, case- and width-sensitive), else at
-// the last item; at -1 when the walk has no item to examine.
+// first item holding the text (compared as searchSpelling writes both;
+// letters case- and width-sensitive), else at the last item; at -1 when
+// the walk has no item to examine.
 struct ItemSearchStop {
   int item = -1;
   bool hit = false;

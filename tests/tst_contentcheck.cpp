@@ -85,6 +85,7 @@ enum class Fault {
   TooManyKeys,
   KeyNotAnExpression,
   UndrawablePicture,
+  UndrawableEquation,
   ModeFileWrong,
   ModeFileMissing,
   EqualAtSamplePointsOnly,
@@ -134,6 +135,12 @@ void breakCopy(const QString& root, Fault fault) {
     case Fault::UndrawablePicture:
       QVERIFY(writeCp932(root + QStringLiteral("/Kwofile/kwo_extra.rtf"),
                          QStringLiteral("{\\rtf1\\ansi x{\\pict\\emfblip\\picw100\\pich100 0102030405}\\par}")));
+      QVERIFY(writeCp932(index, readCp932(index) + QStringLiteral("\"補足.rtf\",\"kwo_extra.rtf\"\r\n")));
+      break;
+    case Fault::UndrawableEquation:  // a root sign the reader does not draw, in the second paragraph
+      QVERIFY(writeCp932(root + QStringLiteral("/Kwofile/kwo_extra.rtf"),
+                         QStringLiteral("{\\rtf1\\ansi a\\par x{\\field{\\*\\fldinst EQ \\\\f(1,2)}{\\fldrslt 1/2}}"
+                                        "{\\field{\\*\\fldinst { EQ \\\\r(2)}}{\\fldrslt r2}}\\par}")));
       QVERIFY(writeCp932(index, readCp932(index) + QStringLiteral("\"補足.rtf\",\"kwo_extra.rtf\"\r\n")));
       break;
     case Fault::ModeFileWrong:
@@ -216,12 +223,12 @@ void TestContentCheck::brokenCopy_data() {
   QTest::addColumn<QStringList>("expected");  // lines of the output, each found in it
   QTest::addColumn<QStringList>("absent");    // found nowhere in it
   QTest::newRow("clean") << Fault::None << false
-                         << QStringList{QStringLiteral("checked 16 index entries, 17 documents, 17 key files: "
+                         << QStringList{QStringLiteral("checked 23 index entries, 24 documents, 17 key files: "
                                                        "no problems found.")}
                          << QStringList{};
   QTest::newRow("index line naming a missing file")
       << Fault::IndexNamesMissingFile << false
-      << QStringList{QStringLiteral("data/KwoData2.dat: line 17: the document \"kwo_houbutsusen.rtf\" is in "
+      << QStringList{QStringLiteral("data/KwoData2.dat: line 24: the document \"kwo_houbutsusen.rtf\" is in "
                                     "neither explanation folder"),
                      QStringLiteral("1 problems found.")}
       << QStringList{};
@@ -262,6 +269,12 @@ void TestContentCheck::brokenCopy_data() {
       << Fault::UndrawablePicture << false
       << QStringList{QStringLiteral("Kwofile/kwo_extra.rtf: picture 1 (EMF) cannot be drawn and shows as an "
                                     "empty frame")}
+      << QStringList{};
+  QTest::newRow("equation field the reader cannot draw")
+      << Fault::UndrawableEquation << false
+      << QStringList{QStringLiteral("Kwofile/kwo_extra.rtf: paragraph 2: equation field 2 (\"EQ \\r(2)\") cannot be "
+                                    "drawn: its result shows as written"),
+                     QStringLiteral("1 problems found.")}
       << QStringList{};
   QTest::newRow("mode file with a wrong word")
       << Fault::ModeFileWrong << false
@@ -332,7 +345,7 @@ void TestContentCheck::brokenCopy_data() {
   QTest::newRow("mode file missing")
       << Fault::ModeFileMissing << false
       << QStringList{QStringLiteral("data/CDFD.dat: missing: the program shows its message at start and ends\n"),
-                     QStringLiteral("checked 16 index entries, 17 documents, 17 key files: 1 problems found.")}
+                     QStringLiteral("checked 23 index entries, 24 documents, 17 key files: 1 problems found.")}
       << QStringList{};
 }
 

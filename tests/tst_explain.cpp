@@ -2,13 +2,16 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QTextTable>
+#include <QtMath>
 #include <QtTest>
 
 #include "explain/explanationindex.h"
@@ -95,6 +98,8 @@ class TestExplain : public QObject {
   void rtfTableAndPictures();
   void rtfDocumentText_data();
   void rtfDocumentText();
+  void rtfEquationsDrawn_data();
+  void rtfEquationsDrawn();
   void rtfFormats_data();
   void rtfFormats();
   void rtfTableWidthsAndBorders();
@@ -103,6 +108,8 @@ class TestExplain : public QObject {
   void rtfMalformedNeverCrashes_data();
   void rtfMalformedNeverCrashes();
   void bundledDocumentsRead();
+  void questionExplanationsReachTheAnswer_data();
+  void questionExplanationsReachTheAnswer();
   void linkWords_data();
   void linkWords();
   void linkWordsInDocuments_data();
@@ -433,9 +440,30 @@ void TestExplain::rtfDocumentText_data() {
   QTest::addColumn<QByteArray>("rtf");
   QTest::addColumn<QString>("text");
   const QByteArray png = encodedImage(QSize(4, 3), Qt::red, "PNG").toHex();
-  QTest::newRow("superscript and subscript") << kHead + "ax{\\super 2} + b{\\sub 1}}" << u"ax^{2} + b_{1}"_qs;
-  QTest::newRow("raised and lowered") << kHead + "a{\\up6 n}{\\dn4 k}}" << u"a^{n}_{k}"_qs;
-  QTest::newRow("no more super") << kHead + "{\\super a\\nosupersub b}}" << u"^{a}b"_qs;
+  QTest::newRow("superscript and subscript")
+      << kHead + "ax{\\super 2} + b{\\sub 1}, {\\super 10}}" << u"ax^2 + b_1, ^{10}"_qs;
+  QTest::newRow("raised and lowered") << kHead + "a{\\up6 n}{\\dn4 k}}" << u"a^n_k"_qs;
+  QTest::newRow("no more super") << kHead + "{\\super ab\\nosupersub c}}" << u"^{ab}c"_qs;
+  // Equation fields as word processors write them: drawn by the reader,
+  // so their results (often empty, sometimes stale) are not shown.
+  auto eq = [](const char* instruction, const char* result = "") {
+    return "{\\field{\\*\\fldinst {" + QByteArray(instruction) + "}}{\\fldrslt {" + result + "}}}";
+  };
+  QTest::newRow("EQ fraction") << kHead + "x=" + eq(" EQ \\\\f(3,2)") + "}" << u"x=3/2"_qs;
+  QTest::newRow("EQ fraction, its old result") << kHead + "x=" + eq("EQ \\\\f(3,2)", "1/2") + "}" << u"x=3/2"_qs;
+  QTest::newRow("EQ fraction, parts with signs") << kHead + "y=-" + eq("EQ \\\\f(-5,x+1)") + "}" << u"y=--5/(x+1)"_qs;
+  QTest::newRow("EQ fraction, code page 932")
+      << kHead + eq("EQ \\\\f(\\'82\\'52,\\'82\\'51)") + "\\'82\\'98}" << u"３/２ｘ"_qs;
+  QTest::newRow("EQ superscript and subscript")
+      << kHead + "x" + eq("EQ \\\\s\\\\up8(2)") + "+x" + eq("eq \\\\s\\\\do4(1)") + "}" << u"x^2+x_1"_qs;
+  QTest::newRow("EQ escaped comma and brackets") << kHead + eq("EQ \\\\f(1\\\\,5,\\\\(2)") + "}" << u"(1,5)/((2)"_qs;
+  QTest::newRow("EQ bracket pairs inside a part") << kHead + eq("EQ \\\\f((a+b),2)") + "}" << u"((a+b))/2"_qs;
+  QTest::newRow("EQ superscript in a fraction") << kHead + eq("EQ \\\\f(x\\\\s\\\\up6(2),3)") + "}" << u"(x^2)/3"_qs;
+  QTest::newRow("EQ not drawn: its result") << kHead + "a" + eq("EQ \\\\r(2)", "r2") + "}" << u"ar2"_qs;
+  QTest::newRow("EQ with a fraction of three parts") << kHead + eq("EQ \\\\f(1,2,3)", "?") + "}" << u"?"_qs;
+  QTest::newRow("EQ with an open bracket") << kHead + eq("EQ \\\\f(1,2", "?") + "}" << u"?"_qs;
+  QTest::newRow("EQ without a result") << kHead + "{\\field{\\*\\fldinst EQ \\\\f(1,4)}}}" << u"1/4"_qs;
+  QTest::newRow("other fields keep their result") << kHead + eq("PAGE", "7") + "}" << u"7"_qs;
   QTest::newRow("hidden text") << kHead + "a{\\v secret}b\\v x\\v0 c}" << u"abc"_qs;
   QTest::newRow("western font under 932") << kHead + "\\f1 3\\'d74\\'f72\\'b1 x\\'b2 10\\'b0}" << u"3×4÷2± x² 10°"_qs;
   QTest::newRow("Cyrillic font")
@@ -510,8 +538,8 @@ void TestExplain::rtfDocumentText_data() {
   QTest::newRow("macro button shows its text")
       << kHead + "Dear {\\field{\\*\\fldinst MACROBUTTON  None Recipient's name}},{\\field{\\*\\fldinst PAGE}}x}"
       << u"Dear Recipient's name,x"_qs;
-  QTest::newRow("field instruction is no text")
-      << kHead + "a {\\field{\\*\\fldinst{ EQ {\\i y}=\\u8722? \\\\F(5,3)}}{\\fldrslt }} b}" << u"a  b"_qs;
+  QTest::newRow("equation field drawn from its instruction")
+      << kHead + "a {\\field{\\*\\fldinst{ EQ {\\i y}=\\u8722? \\\\F(5,3)}}{\\fldrslt }} b}" << u"a y=− 5/3 b"_qs;
   const QByteArray row3 = "\\trowd\\cellx1000\\cellx2000\\cellx3000";
   QTest::newRow("empty cells keep their column")
       << kHead + row3 + "\\intbl\\cell b\\cell c\\cell\\row" + row3 + "\\intbl a\\cell\\cell c\\cell\\row" + row3 +
@@ -532,6 +560,87 @@ void TestExplain::rtfDocumentText() {
   QTextDocument doc;
   readRtf(rtf, &doc);
   QTEST(documentText(&doc), "text");
+}
+
+// Where the second character's ink lies against the first's: a fraction's
+// bar within the height of the "=" before it, its numerator above the bar
+// and its denominator below; raised text ending above the letter before
+// it, lowered text below.
+enum class Placed { Stacked, Raised, Lowered };
+Q_DECLARE_METATYPE(Placed)
+
+void TestExplain::rtfEquationsDrawn_data() {
+  QTest::addColumn<QByteArray>("rtf");
+  QTest::addColumn<Placed>("placed");
+  const QByteArray big = kHead + "\\fs48 ";
+  QTest::newRow("EQ fraction after =") << big + "={\\field{\\*\\fldinst { EQ \\\\f(3,2)}}{\\fldrslt }}}"
+                                       << Placed::Stacked;
+  QTest::newRow("EQ fraction, full-width")
+      << big + "\\'81\\'81{\\field{\\*\\fldinst {EQ \\\\f(\\'82\\'52,\\'82\\'51)}}{\\fldrslt }}}" << Placed::Stacked;
+  QTest::newRow("EQ fraction, wide parts")
+      << big + "={\\field{\\*\\fldinst {EQ \\\\f(y-1,x+12)}}{\\fldrslt }}}" << Placed::Stacked;
+  QTest::newRow("EQ raised") << big + "x{\\field{\\*\\fldinst {EQ \\\\s\\\\up8(2)}}{\\fldrslt }}}" << Placed::Raised;
+  QTest::newRow("EQ lowered") << big + "x{\\field{\\*\\fldinst {EQ \\\\s\\\\do6(1)}}{\\fldrslt }}}" << Placed::Lowered;
+  QTest::newRow("superscript") << big + "x{\\super 2}}" << Placed::Raised;
+  QTest::newRow("subscript") << big + "x{\\sub 1}}" << Placed::Lowered;
+}
+
+void TestExplain::rtfEquationsDrawn() {
+  QFETCH(QByteArray, rtf);
+  QFETCH(Placed, placed);
+  QTextDocument doc;
+  readRtf(rtf, &doc);
+  doc.setTextWidth(400);
+  QImage image(400, qCeil(doc.size().height()) + 2, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    doc.drawContents(&painter);
+  }
+  const QTextBlock block = doc.begin();
+  QCOMPARE(block.length(), 3);  // two characters and the paragraph's end
+  const QTextLine line = block.layout()->lineAt(0);
+  const QPointF origin = block.layout()->position();
+  auto columns = [&](int i) {
+    return std::pair{qRound(origin.x() + line.cursorToX(i)), qRound(origin.x() + line.cursorToX(i + 1))};
+  };
+  auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+  // The rows holding ink in a character's columns, and how much in each.
+  auto ink = [&](int i) {
+    const auto [x0, x1] = columns(i);
+    std::vector<int> rows(image.height());
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = x0; x < x1; ++x) rows[y] += dark(x, y);
+    return rows;
+  };
+  auto extent = [](const std::vector<int>& rows) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+      if (rows[y] > 0) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return std::pair{top, bottom};
+  };
+  const auto [refTop, refBottom] = extent(ink(0));
+  const std::vector<int> second = ink(1);
+  const auto [top, bottom] = extent(second);
+  QVERIFY(refTop >= 0 && top >= 0);
+  switch (placed) {
+    case Placed::Stacked: {
+      const auto [x0, x1] = columns(1);
+      int bar = -1;  // the first row inked across most of the fraction's width
+      for (int y = 0; y < image.height() && bar < 0; ++y)
+        if (second[y] * 10 >= (x1 - x0) * 7) bar = y;
+      QVERIFY(bar >= 0);
+      QVERIFY2(bar >= refTop && bar <= refBottom,
+               qPrintable(QStringLiteral("bar %1, = from %2 to %3").arg(bar).arg(refTop).arg(refBottom)));
+      QVERIFY(top < bar - 2 && bottom > bar + 2);  // numerator above, denominator below
+      break;
+    }
+    case Placed::Raised: QVERIFY2(bottom < refBottom - 2, qPrintable(QString::number(bottom - refBottom))); break;
+    case Placed::Lowered: QVERIFY2(bottom > refBottom + 2, qPrintable(QString::number(bottom - refBottom))); break;
+  }
 }
 
 void TestExplain::rtfFormats_data() {
@@ -687,7 +796,7 @@ void TestExplain::printTextCommand() {
   p.start(QStringLiteral(ICHIJI_BIN), {QStringLiteral("--print-text"), file});
   QVERIFY(p.waitForFinished(20000));
   QCOMPARE(p.exitCode(), 0);
-  QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), u"ax^{2}\n\tb\nend\n"_qs);
+  QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), u"ax^2\n\tb\nend\n"_qs);
   for (const QString& bad : {dir.filePath(QStringLiteral("none.rtf")), dir.path()}) {
     p.start(QStringLiteral(ICHIJI_BIN), {QStringLiteral("--print-text"), bad});
     QVERIFY(p.waitForFinished(20000));
@@ -757,6 +866,46 @@ void TestExplain::bundledDocumentsRead() {
     links += r.colours.count(kLinkColour);
   }
   QVERIFY(links > 20);
+}
+
+// Each question's explanation, as --print-text writes it, ends at the answer
+// written as its field expects it, checks it and names the common mistake.
+void TestExplain::questionExplanationsReachTheAnswer_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QStringList>("said");
+  QTest::newRow("(1)") << "F242_5_1.rtf"
+                       << QStringList{u"Ｐ（２，０）"_qs, u"直線ＣＰの式は ｙ＝－３/２ｘ＋３ です"_qs,
+                                      u"答えの欄には －３/２ｘ＋３ と書きます"_qs, u"面積は ９/２ です"_qs,
+                                      u"点Ｐを（３，０）としない"_qs};
+  QTest::newRow("(2)") << "F242_5_2.rtf"
+                       << QStringList{u"直線ＡＢの式は ｙ＝２ｘ－２ です"_qs, u"－２＝２ｍ－２"_qs, u"ｍ＝０"_qs,
+                                      u"答えの欄には ０ と書きます"_qs, u"(－２－２)/(０－２)＝－４/－２＝２"_qs};
+  QTest::newRow("(3)") << "F242_5_3.rtf"
+                       << QStringList{u"ｂ＝－２ａ＋３"_qs,
+                                      u"ｂ＝－２×（－２）＋３＝４＋３＝７"_qs,
+                                      u"ｂ＝－２×１＋３＝－２＋３＝１"_qs,
+                                      u"１≦ｂ≦７"_qs,
+                                      u"左に １、右に ７"_qs,
+                                      u"７≦ｂ≦１ としない"_qs};
+  QTest::newRow("(4)") << "F242_5_4.rtf"
+                       << QStringList{
+                              u"直線（ａ）の式は ｙ＝ｘ＋１ です"_qs,        u"(０－５)/(３－０)＝－５/３＝－５/３"_qs,
+                              u"直線（ｂ）の式は ｙ＝－５/３ｘ＋５ です"_qs, u"８ｘ＝１２"_qs,
+                              u"交点Ｐの座標は（３/２，５/２）です"_qs,      u"－３/５ としない"_qs};
+}
+
+void TestExplain::questionExplanationsReachTheAnswer() {
+  QFETCH(QString, file);
+  QFETCH(QStringList, said);
+  QProcess p;
+  p.start(QStringLiteral(ICHIJI_BIN),
+          {QStringLiteral("--print-text"), QStringLiteral(KWO_CONTENT_DIR "/Kwofile/") + file});
+  QVERIFY(p.waitForFinished(20000));
+  QCOMPARE(p.exitCode(), 0);
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  for (const QString& s : said) QVERIFY2(text.contains(s), qPrintable(s));
+  QVERIFY(text.contains(u"確かめ"_qs));
+  QVERIFY(text.contains(u"注意"_qs));
 }
 
 void TestExplain::linkWords_data() {
@@ -956,6 +1105,17 @@ void TestExplain::searchItems_data() {
   QTest::newRow("only the counted items") << fruit << "ｄａ" << 0 << 2 << 1 << false;
   QTest::newRow("past the last item") << fruit << "a" << 3 << 3 << -1 << false;
   QTest::newRow("empty list") << QStringList() << "a" << 0 << 0 << -1 << false;
+  // Digits and kana however they are written; the items stay as listed.
+  const QStringList topics = {QStringLiteral("傾きのもとめ方"), QStringLiteral("一次関数"), QStringLiteral("グラフ"),
+                              QStringLiteral("第２問")};
+  QTest::newRow("full-width digit for kanji") << topics << u"１次関数"_qs << 0 << 4 << 1 << true;
+  QTest::newRow("half-width digit for kanji") << topics << u"1次"_qs << 0 << 4 << 1 << true;
+  QTest::newRow("kanji for full-width digit") << topics << u"第二"_qs << 0 << 4 << 3 << true;
+  QTest::newRow("hiragana for katakana") << topics << u"ぐらふ"_qs << 0 << 4 << 2 << true;
+  QTest::newRow("half-width katakana, sound mark") << topics << u"ｸﾞﾗ"_qs << 0 << 4 << 2 << true;
+  QTest::newRow("katakana for hiragana") << topics << u"モトメ"_qs << 0 << 4 << 0 << true;
+  QTest::newRow("voiced is not voiceless") << topics << u"くらふ"_qs << 0 << 4 << 3 << false;
+  QTest::newRow("another digit") << topics << u"２次"_qs << 0 << 4 << 3 << false;
 }
 
 void TestExplain::searchItems() {

@@ -318,8 +318,8 @@ void TestExplainWindows::itemListFromBothFolders() {
   QVERIFY(!items.contains(QStringLiteral("F242_5_1")));
   QVERIFY(items.contains(QStringLiteral("upper")));
   QVERIFY(!items.contains(QStringLiteral("out")));
-  QCOMPARE(items.size(), 15);
-  QCOMPARE(list->ListItemCount, 15);
+  QCOMPARE(items.size(), 22);
+  QCOMPARE(list->ListItemCount, 22);
   QCOMPARE(list->list()->currentRow(), 0);
   QVERIFY(list->CheckSameFile(QStringLiteral("傾き")));
   QVERIFY(!list->CheckSameFile(QStringLiteral("加減法")));

@@ -38,19 +38,22 @@ QList<std::pair<QUrl, QImage>> RichTextView::redrawPictures(double density) {
   QFile file(path_);
   if (path_.isEmpty() || !file.open(QIODevice::ReadOnly)) return replaced;
   const QByteArray data = file.readAll();
-  if (!data.contains("\\wmetafile")) return replaced;  // nothing the reader draws itself
+  // Metafiles and equations' fractions are what the reader draws itself.
+  if (!data.contains("\\wmetafile") && !data.contains("fldinst")) return replaced;
   QTextDocument again;
   RtfOptions options;
   options.pictureDensity = density;
   readRtf(data, &again, options);
-  // The reader names pictures in document order, so the names match.
-  for (int i = 1;; ++i) {
-    const QUrl name(QStringLiteral("rtfpict%1").arg(i));
-    const QVariant shown = document()->resource(QTextDocument::ImageResource, name);
-    const QVariant sharp = again.resource(QTextDocument::ImageResource, name);
-    if (!shown.isValid() || !sharp.isValid()) break;
-    replaced.append({name, shown.value<QImage>()});
-    document()->addResource(QTextDocument::ImageResource, name, sharp);
+  // The reader names pictures and fractions in document order, so the names match.
+  for (const char* kind : {"rtfpict%1", "rtfeq%1"}) {
+    for (int i = 1;; ++i) {
+      const QUrl name(QString::fromLatin1(kind).arg(i));
+      const QVariant shown = document()->resource(QTextDocument::ImageResource, name);
+      const QVariant sharp = again.resource(QTextDocument::ImageResource, name);
+      if (!shown.isValid() || !sharp.isValid()) break;
+      replaced.append({name, shown.value<QImage>()});
+      document()->addResource(QTextDocument::ImageResource, name, sharp);
+    }
   }
   return replaced;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/rtf/rtfequation.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtftokenizer.h"
 #include "platform/twips.h"
@@ -25,6 +26,8 @@ namespace {
 // Text raised (1) or lowered (-1) by \up or \dn rather than set as a
 // superscript or subscript.
 constexpr int kRaisedProperty = QTextFormat::UserProperty + 1;
+// A drawn equation's text on one line ("3/2"), kept on its picture.
+constexpr int kEquationProperty = QTextFormat::UserProperty + 2;
 constexpr int kMaxColumns = 64;
 
 enum class Dest { Text, Skip, FontTable, ColourTable, Picture, Shape, ShapeName, ShapeValue, FieldInstruction };
@@ -196,7 +199,7 @@ class Builder {
       finishPicture(parent.dest == Dest::Text || (parent.dest == Dest::ShapeValue && shapeName_ == "pib"));
     if (closing == Dest::FontTable) endFontEntry();
     if (closing == Dest::FieldInstruction && parent.dest != Dest::FieldInstruction)
-      fieldInstruction_ = codepage::decode(ansiCpg_, fieldBytes_);
+      fieldInstruction_ = fieldText_ + codepage::decode(ansiCpg_, fieldBytes_);
     if (closing == Dest::Text && st_.field && !parent.field) showFieldWithoutResult();
     if (closing == Dest::ShapeName && parent.dest != Dest::ShapeName) shapeName_ = shapeNameBytes_.trimmed();
     if (!(parent.ch == st_.ch)) flushRun();
@@ -260,7 +263,11 @@ class Builder {
       st_.field = true;
       fieldInstruction_.reset();
     } else if (w == "fldrslt") {
-      fieldInstruction_.reset();  // the result is shown as written
+      // The result is shown as written, unless the field is an equation
+      // the reader draws itself.
+      takeEquation();
+      if (equation_ && first) st_.dest = Dest::Skip;
+      fieldInstruction_.reset();
     }
     if (first && isSkippedDestination(w)) {
       st_.dest = Dest::Skip;
@@ -334,7 +341,13 @@ class Builder {
     else if (w == "u" && has) {
       flushBytes();
       // Only text shows it: in a font name or a field's instruction it is not text.
-      if (st_.dest == Dest::Text && !st_.ch.hidden) pendingText_ += QChar(static_cast<char16_t>(n < 0 ? n + 65536 : n));
+      const QChar c(static_cast<char16_t>(n < 0 ? n + 65536 : n));
+      if (st_.dest == Dest::Text && !st_.ch.hidden) pendingText_ += c;
+      // An equation's instruction holds mathematics written this way (a minus sign).
+      if (st_.dest == Dest::FieldInstruction && fieldText_.size() < 1024) {
+        fieldText_ += codepage::decode(ansiCpg_, fieldBytes_) + c;
+        fieldBytes_.clear();
+      }
       ucSkip_ = st_.ch.uc;
     }
   }
@@ -609,9 +622,73 @@ class Builder {
     }
     st_.dest = Dest::FieldInstruction;
     fieldBytes_.clear();
+    fieldText_.clear();
+  }
+
+  // An equation field's instruction, read when its result begins (or the
+  // field ends without one); one that cannot be drawn is noted and its
+  // result shown.
+  void takeEquation() {
+    if (!fieldInstruction_ || !isEquationField(*fieldInstruction_)) return;
+    equation_ = parseEquation(*fieldInstruction_);
+    ++equations_;
+    if (!equation_)
+      skipped_.push_back(
+          {RtfSkipped::EquationUnread, equations_, fieldInstruction_->trimmed(), cur_.block().blockNumber() + 1});
+  }
+
+  void insertEquation(const EqList& list) {
+    for (const EqNode& n : list) {
+      switch (n.kind) {
+        case EqNode::Text: text(n.text); break;
+        case EqNode::Up:
+        case EqNode::Down: {
+          flushRun();
+          const CharState saved = st_.ch;
+          st_.ch.raise = Raise::None;
+          st_.ch.offset = (n.kind == EqNode::Up ? 2 : -2) * n.points;
+          if (st_.ch.offset == 0) st_.ch.offset = n.kind == EqNode::Up ? 1 : -1;
+          insertEquation(n.a);
+          flushRun();
+          st_.ch = saved;
+          break;
+        }
+        case EqNode::Fraction: insertFraction(n); break;
+      }
+    }
+  }
+
+  // A fraction is a picture drawn in the run's font and colour, set so
+  // that its bar lies at the middle of the line's text.
+  void insertFraction(const EqNode& n) {
+    flushRun();
+    if (st_.ch.hidden) return;
+    const QTextCharFormat run = charFormat(st_.ch);
+    const QFont font = run.font();
+    const DrawnFraction d = drawFraction(n, font, run.foreground().color(), std::clamp(opt_.pictureDensity, 0.25, 8.0));
+    const QString name = QStringLiteral("rtfeq%1").arg(++fractions_);
+    doc_->addResource(QTextDocument::ImageResource, QUrl(name), d.image);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(d.size.width());
+    f.setHeight(d.size.height());
+    f.setFont(font);
+    f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    f.setProperty(kEquationProperty, equationText({n}));
+    ensurePlace();
+    cur_.insertImage(f);
   }
 
   void showFieldWithoutResult() {
+    takeEquation();
+    if (equation_) {
+      fieldInstruction_.reset();
+      const EqList eq = std::move(*equation_);
+      equation_.reset();
+      insertEquation(eq);
+      flushRun();
+      return;
+    }
     if (!fieldInstruction_) return;
     static const QRegularExpression macroButton(
         QStringLiteral("^\\s*MACROBUTTON\\s+\\S+\\s?(.*)$"),
@@ -1176,48 +1253,59 @@ class Builder {
   QString warning_;
   std::vector<RtfSkipped> skipped_;
   QByteArray fieldBytes_;
+  QString fieldText_;                        // the instruction before fieldBytes_, up to its last \u character
   std::optional<QString> fieldInstruction_;  // of the field being read, until its result
+  std::optional<EqList> equation_;           // of the field being read, drawn when it ends
+  int equations_ = 0;                        // equation fields read
+  int fractions_ = 0;                        // fractions drawn
 };
 
 // ---- the text of a document, for tools ----
 
 const QTextDocument* doc(const QTextFrame* frame) { return frame->document(); }
 
-QString fragmentText(const QTextFragment& f, int* raised) {
+// The text of a block as runs at a height: 0 on the line, 1 raised, -1
+// lowered.
+struct TextRun {
+  QString text;
+  int raised = 0;
+};
+
+void addFragment(const QTextFragment& f, std::vector<TextRun>* runs) {
   const QTextCharFormat format = f.charFormat();
-  QString out;
-  int want = 0;
+  int raised = 0;
   if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-    want = 1;
+    raised = 1;
   else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
-    want = -1;
+    raised = -1;
   else if (format.hasProperty(kRaisedProperty))
-    want = format.intProperty(kRaisedProperty);
+    raised = format.intProperty(kRaisedProperty);
+  QString t;
   if (format.isImageFormat()) {
-    if (*raised != 0) out += u'}';
-    *raised = 0;
+    raised = 0;
     const QTextImageFormat image = format.toImageFormat();
     for (int i = 0; i < f.length(); ++i)
-      out += QStringLiteral("[図 %1×%2]").arg(qRound(image.width())).arg(qRound(image.height()));
-    return out;
+      t += image.hasProperty(kEquationProperty)
+               ? image.stringProperty(kEquationProperty)
+               : QStringLiteral("[図 %1×%2]").arg(qRound(image.width())).arg(qRound(image.height()));
+  } else {
+    t = f.text();
+    t.replace(QChar::LineSeparator, u'\n');
   }
-  if (want != *raised) {
-    if (*raised != 0) out += u'}';
-    if (want > 0) out += QStringLiteral("^{");
-    if (want < 0) out += QStringLiteral("_{");
-    *raised = want;
-  }
-  QString t = f.text();
-  t.replace(QChar::LineSeparator, u'\n');
-  out += t;
-  return out;
+  if (!runs->empty() && runs->back().raised == raised)
+    runs->back().text += t;
+  else
+    runs->push_back({t, raised});
 }
 
 QString blockText(const QTextBlock& block) {
+  std::vector<TextRun> runs;
+  for (auto it = block.begin(); !it.atEnd(); ++it) addFragment(it.fragment(), &runs);
   QString out;
-  int raised = 0;
-  for (auto it = block.begin(); !it.atEnd(); ++it) out += fragmentText(it.fragment(), &raised);
-  if (raised != 0) out += u'}';
+  for (const TextRun& r : runs) {
+    if (r.raised != 0) out += r.raised > 0 ? u'^' : u'_';
+    out += r.raised != 0 && r.text.size() != 1 ? u'{' + r.text + u'}' : r.text;
+  }
   return out;
 }
 

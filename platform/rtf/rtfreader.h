@@ -33,10 +33,12 @@ struct RtfSkipped {
     PictureTooLarge,  // a picture beyond the byte limit, shown as an empty frame
     PictureUnread,    // a picture that could not be drawn (an unknown or damaged format)
     Undecodable,      // bytes that are no character of their code page (shown as U+FFFD)
+    EquationUnread,   // an equation field the reader cannot draw (its result is shown)
   };
   Kind kind;
-  int number = 0;  // the picture's number in document order; the count of characters
-  QString detail;  // the picture's format; the code page
+  int number = 0;     // the picture's or equation field's number in document order; the count of characters
+  QString detail;     // the picture's format; the code page; the equation field's instruction
+  int paragraph = 0;  // an equation field's paragraph, counted from 1 (tables' cells count)
 };
 
 struct RtfResult {
@@ -50,7 +52,9 @@ RtfResult readRtfFile(const QString& path, QTextDocument* doc, const RtfOptions&
 
 // The text a document holds, for tools: one line per paragraph, a table
 // row per line with its cells separated by tabs, a picture as "[図 W×H]"
-// (logical pixels), superscript as "^{…}" and subscript as "_{…}".
+// (logical pixels), superscript as "^{…}" and subscript as "_{…}" (one
+// character without the braces: "x^2", "x_1"), a fraction drawn from an
+// equation field on one line ("3/2", "(x+1)/2").
 QString documentText(const QTextDocument* doc);
 // The line of documentText (from 1) that holds the character at `position`.
 int documentTextLine(const QTextDocument* doc, int position);

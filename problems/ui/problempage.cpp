@@ -277,10 +277,12 @@ void ProblemPage::buildFigures() {
   GraphFigure* f4 = GraphFigure::question4(this);
   f4->setObjectName(QStringLiteral("Picture4"));
   f4->setGeometry(ui::rect(5520, 8640, 2565, 2640));
-  // What a student who cannot see the figures is told about them.
+  // What a student who cannot see the figures is told about them: only what
+  // is true of every case a figure stands for (the line of (3) is one of
+  // many, rising or falling).
   const std::pair<GraphFigure*, const char*> described[] = {
       {f1, "三角形ＡＢＣ（点Ａ（－１，０）、点Ｂ（５，０）、点Ｃ（０，３））と、点Ｃと辺ＡＢ上の点Ｐを通る直線"},
-      {f3, "点Ｐ（２，３）を通る右下がりの直線 ｙ＝ａｘ＋ｂ"},
+      {f3, "点Ｐ（２，３）を通る直線 ｙ＝ａｘ＋ｂ（ａは－２以上１以下。図の直線はその一つの例）"},
       {f4, "点（０，１）と点（３，４）を通る直線（ａ）、点（０，５）と点（３，０）を通る直線（ｂ）、その交点Ｐ"}};
   const char* figureNames[] = {"（１）の図", "（３）の図", "（４）の図"};
   for (int k = 0; k < 3; ++k) {

@@ -17,7 +17,7 @@ if pkg-config --exists libwmf; then
 fi
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   $flags -I"$src" \
-  "$src/tests/fuzz/fuzz_rtf.cpp" "$src"/platform/rtf/{rtftokenizer,rtfreader,rtfpictures}.cpp \
+  "$src/tests/fuzz/fuzz_rtf.cpp" "$src"/platform/rtf/{rtftokenizer,rtfreader,rtfpictures,rtfequation}.cpp \
   "$src/platform/codepage.cpp" \
   $libs -o "$work/fuzz_rtf"
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
