@@ -11,7 +11,9 @@
 #include "platform/fileops.h"
 #include "problems/problems.h"
 #include "report/messages.h"
+#include "storage/layout.h"
 #include "storage/storage.h"
+#include "storage/worksession.h"
 
 namespace report {
 
@@ -218,7 +220,12 @@ bool hasFolder(const QString& folder, const char* name) {
   const QString path = fileops::findNoCase(folder, QString::fromLatin1(name));
   return !path.isEmpty() && QFileInfo(path).isDir();
 }
-bool isStudentFolderName(const QString& name) { return name.size() > 1 && name.startsWith(u'd'); }
+// "d" and the student's number: a class folder named "data" or "d3kumi"
+// is no student.
+bool isStudentFolderName(const QString& name) {
+  return name.size() > 1 && name.startsWith(u'd') &&
+         std::all_of(name.begin() + 1, name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 // A student's folder holds the folders the program made for him (the
 // program folder's own "data" holds none of them).
 bool looksLikeStudent(const QString& path) { return hasFolder(path, "kaitou") || hasFolder(path, "data"); }
@@ -319,6 +326,48 @@ StudentRecord readStudent(const QString& folder, AnswerKeys& keys) {
   return s;
 }
 
+namespace {
+// Answers in the work folders of running copies (and of runs that have not
+// ended yet) under a class root: each folder's owner record names the
+// student.  Only whole, named saved answers count; the files are read, never
+// changed.
+void addInProgress(const QString& root, ClassReport* r) {
+  QStringList workFolders;
+  const QDir copies(root + QStringLiteral("/KWOWork"));
+  for (const QString& name : copies.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    workFolders << copies.absoluteFilePath(name);
+  workFolders << root + QStringLiteral("/KWOTemp");
+  for (const QString& work : workFolders) {
+    QString why;
+    const std::optional<WorkOwner> owner = WorkOwner::readFrom(work, &why);
+    if (!owner) continue;
+    // The records of the old single pair of work folders sit beside them.
+    const QString records =
+        work.endsWith(QStringLiteral("/KWOTemp")) ? root + QStringLiteral("/kaitou") : work + QStringLiteral("/kaitou");
+    std::array<int, kFields> counts{};
+    bool any = false;
+    for (const QString& name : QDir(records).entryList({QStringLiteral("Yk242_*")}, QDir::Files)) {
+      int page = 0, field = 0, number = 0;
+      if (!layout::parseSavedAnswerName(name, &page, &field, &number) || page != kProblemPage || field >= kFields)
+        continue;
+      counts[field] += 1;
+      any = true;
+    }
+    if (!any) continue;
+    auto it = std::find_if(r->students.begin(), r->students.end(),
+                           [&](const StudentRecord& s) { return s.number == owner->studentNumber; });
+    if (it == r->students.end()) {
+      StudentRecord s;
+      s.number = owner->studentNumber;
+      s.folder = owner->dataFolder;
+      r->students << s;
+      it = r->students.end() - 1;
+    }
+    for (int f = 0; f < kFields; ++f) it->inProgress[f] += counts[f];
+  }
+}
+}  // namespace
+
 ClassReport readClass(const QString& folder, AnswerKeys& keys) {
   ClassReport r;
   r.folder = folder;
@@ -327,6 +376,7 @@ ClassReport readClass(const QString& folder, AnswerKeys& keys) {
   QString problem;
   const QStringList folders = studentFolders(folder, &problem);
   if (!problem.isEmpty()) r.unreadable << problem;
+  if (folders.isEmpty() && problem.isEmpty()) r.unreadable << reportmsg::noStudents(folder);
   for (const QString& path : folders) {
     if (!QDir(path).isReadable()) {
       r.unreadable << reportmsg::folderUnreadable(path);
@@ -339,6 +389,7 @@ ClassReport readClass(const QString& folder, AnswerKeys& keys) {
     }
     r.students << readStudent(path, keys);
   }
+  addInProgress(folder, &r);
   std::stable_sort(r.students.begin(), r.students.end(), numberBefore);
   return r;
 }
@@ -385,7 +436,9 @@ QByteArray csv(const ClassReport& r, bool summary) {
                    QStringLiteral("最後の解答"),
                    QStringLiteral("最後の解答の日時（ファイルの日時）"),
                    QStringLiteral("最後の解答の結果")};
+  const QString inProgressHead = QStringLiteral("書き込み中（まだ生徒のフォルダーにない解答）");
   for (int o = 0; o < kOutcomes; ++o) head << outcomeName(Outcome(o));
+  head << inProgressHead;
   out += row(head);
   for (const StudentRecord& s : r.students)
     for (int f = 0; f < kFields; ++f) {
@@ -399,6 +452,7 @@ QByteArray csv(const ClassReport& r, bool summary) {
                          stamp(x.lastSaved),
                          x.lastOutcome ? outcomeName(*x.lastOutcome) : QString()};
       for (int n : x.outcomes) values << QString::number(n);
+      values << QString::number(s.inProgress[f]);
       out += row(values);
     }
   if (summary) out += "\r\n" + summaryRows(r);
@@ -448,6 +502,14 @@ QString textSummary(const ClassReport& r) {
                .arg(s.answersWritten())
                .arg(s.blanksWritten())
                .arg(marks.join(u' '));
+  }
+  for (const StudentRecord& s : r.students) {
+    int n = 0;
+    for (int k : s.inProgress) n += k;
+    if (n > 0)
+      out += QStringLiteral("%1\t書き込み中 %2 個（動いているプログラムの作業フォルダーにあり、まだ数えていません）\n")
+                 .arg(s.number)
+                 .arg(n);
   }
   out += QStringLiteral("\n欄ごとの人数\n");
   for (int f = 0; f < kFields; ++f)

@@ -54,6 +54,9 @@ struct StudentRecord {
   int triedCount() const;
   int answersWritten() const;  // not counting empty ones
   int blanksWritten() const;
+  // Answers still in a running copy's work folder (written, not yet saved
+  // into his folder), per field: "in progress".
+  std::array<int, kFields> inProgress{};
 };
 
 struct ClassReport {

@@ -35,5 +35,8 @@ inline const QString kCannotWrite = QStringLiteral("書き込めません: ");
 inline QString noFolder(const QString& folder) { return folder + QStringLiteral(": フォルダーがありません"); }
 inline QString notAFolder(const QString& folder) { return folder + QStringLiteral(": フォルダーではありません"); }
 inline QString folderUnreadable(const QString& folder) { return folder + QStringLiteral(": フォルダーを読めません"); }
+inline QString noStudents(const QString& folder) {
+  return folder + QStringLiteral(": 生徒のフォルダー（d と番号の名前のフォルダー）がありません");
+}
 
 }  // namespace reportmsg

@@ -218,6 +218,15 @@ QStringList notes(const ClassReport& r) {
   if (!r.keysProblem.isEmpty()) out << QStringLiteral("答えのファイル: ") + r.keysProblem;
   out << r.unreadable;
   for (const StudentRecord& s : r.students) out << s.problems;
+  for (const StudentRecord& s : r.students) {
+    int n = 0;
+    for (int k : s.inProgress) n += k;
+    if (n > 0)
+      out << QStringLiteral(
+                 "生徒 %1: 書き込み中の解答 %2 個（動いているプログラムの作業フォルダーにあり、まだ数えていません）")
+                 .arg(s.number)
+                 .arg(n);
+  }
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include "report/classreport.h"
 #include "report/reportcommand.h"
 #include "report/reportpdf.h"
+#include "storage/worksession.h"
 
 namespace {
 // A saved answer in a short notation: "{3/2}" a stacked fraction (numerator
@@ -156,6 +157,7 @@ class TestReport : public QObject {
   void commandLine_data();
   void commandLine();
   void folderForms();
+  void liveSharedFolder();
   void realProgramWithoutDisplay();
   void programUsageAndVersion_data();
   void programUsageAndVersion();
@@ -176,7 +178,7 @@ void TestReport::csvRowByRow() {
   auto marks = [](const char* last, std::initializer_list<int> counts) {
     QString out = u',' + QString::fromUtf8(last);
     for (int n : counts) out += u',' + QString::number(n);
-    return out;
+    return out + QStringLiteral(",0");  // nothing in progress
   };
   const QString none = marks("", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   const QString right1 = marks("正解", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -184,7 +186,8 @@ void TestReport::csvRowByRow() {
       QStringLiteral(
           "生徒番号,問題・解答欄,取り組み,正解,解答の数,最後の解答,最後の解答の日時（ファイルの日時）,最後の解答の結果,"
           "正解,値は正しいが形が違う,傾きの分母と分子が逆,傾きの符号が違う,切片が違う,傾きが違う,"
-          "傾きと切片が入れかわり,数で答えていない,その他の誤り,空欄,式として読めない,確かめられない"),
+          "傾きと切片が入れかわり,数で答えていない,その他の誤り,空欄,式として読めない,確かめられない,"
+          "書き込み中（まだ生徒のフォルダーにない解答）"),
       QStringLiteral("7,（１）直線ＣＰの式,1,0,1,4−3/2x,") + at(0, 1) +
           marks("切片が違う", {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}),
       QStringLiteral("7,（２）ｍ,1,0,2,2,") + at(1, 2) + marks("その他の誤り", {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}),
@@ -380,6 +383,57 @@ void TestReport::folderForms() {
   QCOMPARE(report::defaultFolder({env_.programFolder, docs, nullptr}), env_.programFolder);
   QDir().mkpath(docs + QStringLiteral("/KwoSoft2"));
   QCOMPARE(report::defaultFolder({env_.programFolder, docs, nullptr}), docs + QStringLiteral("/KwoSoft2"));
+}
+
+void TestReport::liveSharedFolder() {
+  // A class folder named with a "d" (d3kumi, data) is a class, never a
+  // student: a class root is known by its d<number> folders.
+  QTemporaryDir dir;
+  for (const char* classFolder : {"d3kumi", "data"}) {
+    const QString root = dir.filePath(QString::fromLatin1(classFolder));
+    QDir().mkpath(root + QStringLiteral("/d12/kaitou"));
+    QDir().mkpath(root + QStringLiteral("/kaitou"));  // its own records folder, as a per-user root has
+    QString problem;
+    QCOMPARE(report::studentFolders(root, &problem), QStringList{root + QStringLiteral("/d12")});
+  }
+  // A folder without students is said, and the report is not clean (status 1).
+  report::AnswerKeys keys(env_.programFolder, nullptr);
+  const QString empty = dir.filePath(QStringLiteral("empty"));
+  QDir().mkpath(empty + QStringLiteral("/notes"));
+  const report::ClassReport none = report::readClass(empty, keys);
+  QVERIFY(!none.clean());
+  QVERIFY2(none.unreadable.join(u'\n').contains(QStringLiteral("生徒のフォルダー")),
+           qPrintable(none.unreadable.join(u'\n')));
+
+  // Answers still in running copies' work folders are shown as in progress,
+  // for students with a folder and for one who has none yet; nothing is
+  // changed.
+  ClassFixture fx;
+  auto running = [&](const QString& copy, const QString& number, int field, int n) {
+    const QString work = fx.root() + QStringLiteral("/KWOWork/") + copy;
+    QDir().mkpath(work + QStringLiteral("/kaitou"));
+    WorkOwner owner;
+    owner.studentNumber = number;
+    owner.dataFolder = fx.student(number);
+    owner.mode = QStringLiteral("NN");
+    owner.time = QStringLiteral("2026-06-01T10:00:00");
+    owner.pid = 4242;
+    QVERIFY(writeFileSafely(WorkOwner::recordPath(work), owner.serialize()));
+    QVERIFY(writeTextFile(work + QStringLiteral("/kaitou/Yk242_5_%1_%2.dat").arg(field).arg(n), answer("x+1")));
+  };
+  running(QStringLiteral("pc1-100-1"), QStringLiteral("7"), 5, 1);
+  running(QStringLiteral("pc2-200-1"), QStringLiteral("55"), 0, 1);
+  const QByteArray before = fingerprint(fx.dir.path());
+  const report::ClassReport r = report::readClass(fx.root(), keys);
+  QCOMPARE(fingerprint(fx.dir.path()), before);
+  QCOMPARE(r.students[0].number, QStringLiteral("7"));
+  QCOMPARE(r.students[0].inProgress[5], 1);
+  QCOMPARE(r.students[0].fields[5].saved, 0);  // not counted until it reaches his folder
+  const auto late = std::find_if(r.students.begin(), r.students.end(),
+                                 [](const report::StudentRecord& s) { return s.number == QStringLiteral("55"); });
+  QVERIFY(late != r.students.end());
+  QCOMPARE(late->inProgress[0], 1);
+  QVERIFY(report::textSummary(r).contains(QStringLiteral("55\t書き込み中 1 個")));
 }
 
 void TestReport::realProgramWithoutDisplay() {
