@@ -31,13 +31,29 @@ QString systemReason(int err) {
     case EIO: return QStringLiteral("ディスクの読み書きに失敗しました");
     case EMFILE:
     case ENFILE: return QStringLiteral("開いているファイルが多すぎます");
-    default:
-      return QStringLiteral("システムのエラー %1（%2）").arg(err).arg(QString::fromLocal8Bit(std::strerror(err)));
+    default: return QStringLiteral("システムのエラー %1（%2）").arg(err).arg(systemReason(err));
   }
 }
 
 FileResult failure(const QString& path, const QString& why) {
   return FileResult{false, path + QLatin1String(": ") + why};
+}
+
+// Writes all of bytes to fd, again after an interrupted write; 0, or the
+// error of the write that failed.
+int writeAll(int fd, const QByteArray& bytes) {
+  const char* data = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    left -= n;
+  }
+  return 0;
 }
 
 // Flushes a folder's entries, so that a rename into it survives a power cut.
@@ -66,17 +82,7 @@ FileResult writeBytesImpl(const QString& path, const QByteArray& bytes, const st
     ::unlink(temp.constData());
     return failure(path, systemReason(err));
   };
-  const char* data = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    data += n;
-    left -= n;
-  }
+  if (const int err = writeAll(fd, bytes)) return fail(err);
   if (flush && ::fsync(fd) != 0) return fail(errno);
   ::fchmod(fd, 0644);
   if (mtime) {
@@ -101,29 +107,19 @@ FileResult createExclusivelyImpl(const QString& path, const QByteArray& bytes) {
   if (path.isEmpty()) return failure(QStringLiteral("（名前のないファイル）"), QStringLiteral("保存先がありません"));
   const QByteArray target = QFile::encodeName(path);
   auto taken = [&] {
-    FileResult r = failure(path, QString::fromLocal8Bit(std::strerror(EEXIST)));
+    FileResult r = failure(path, systemReason(EEXIST));
     r.existed = true;
     return r;
   };
   QByteArray temp = target + ".XXXXXX";
   int fd = ::mkstemp(temp.data());
-  if (fd < 0) return failure(path, QString::fromLocal8Bit(std::strerror(errno)));
+  if (fd < 0) return failure(path, systemReason(errno));
   auto fail = [&](int err) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.constData());
-    return failure(path, QString::fromLocal8Bit(std::strerror(err)));
+    return failure(path, systemReason(err));
   };
-  const char* data = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    data += n;
-    left -= n;
-  }
+  if (const int err = writeAll(fd, bytes)) return fail(err);
   if (::fsync(fd) != 0) return fail(errno);
   ::fchmod(fd, 0644);
   if (::close(fd) != 0) {
@@ -153,27 +149,18 @@ FileResult createExclusivelyImpl(const QString& path, const QByteArray& bytes) {
   // No hard links here: the name is taken by an exclusive open.
   ::unlink(temp.constData());
   fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return errno == EEXIST ? taken() : failure(path, QString::fromLocal8Bit(std::strerror(errno)));
-  data = bytes.constData();
-  left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      ::unlink(target.constData());
-      return failure(path, QString::fromLocal8Bit(std::strerror(e)));
-    }
-    data += n;
-    left -= n;
+  if (fd < 0) return errno == EEXIST ? taken() : failure(path, systemReason(errno));
+  if (const int err = writeAll(fd, bytes)) {
+    ::close(fd);
+    ::unlink(target.constData());
+    return failure(path, systemReason(err));
   }
   const bool synced = ::fsync(fd) == 0;
   const int e = errno;
   ::close(fd);
   if (!synced) {
     ::unlink(target.constData());
-    return failure(path, QString::fromLocal8Bit(std::strerror(e)));
+    return failure(path, systemReason(e));
   }
   syncFolder(target);
   return FileResult{true, {}};
