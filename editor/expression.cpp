@@ -448,27 +448,18 @@ QString reading(const Expression& e, int i) {
 struct Evaluator {
   const Expression& e;
   const Bindings& bindings;
-  const std::vector<int>* plusMinus = nullptr;  // the "±" nodes in order; null: "±" has no value
-  unsigned signs = 0;                           // bit k set: the k-th "±" is a minus
 
   static Evaluation fail(EvalStatus s) { return {s, {}}; }
   static Evaluation okay(const std::optional<Rational>& v) {
     return v ? Evaluation{EvalStatus::Ok, *v} : fail(EvalStatus::Overflow);
   }
 
-  bool minusAt(int i) const {
-    const auto it = std::find(plusMinus->begin(), plusMinus->end(), i);
-    return (signs >> (it - plusMinus->begin())) & 1u;
-  }
-
-  Evaluation signed_(int i, const ExpressionNode& n) {
+  // A "±" has no single value.
+  Evaluation signed_(const ExpressionNode& n) {
     Evaluation v = at(n.kids[0]);
     if (!v.ok()) return v;
     if (n.type == NodeType::Plus) return v;
-    if (n.type == NodeType::PlusMinus) {
-      if (!plusMinus) return fail(EvalStatus::NotAValue);
-      if (!minusAt(i)) return v;
-    }
+    if (n.type == NodeType::PlusMinus) return fail(EvalStatus::NotAValue);
     return okay(negate(v.value));
   }
 
@@ -484,7 +475,7 @@ struct Evaluator {
       case NodeType::Paren: return at(n.kids[0]);
       case NodeType::Negate:
       case NodeType::Plus:
-      case NodeType::PlusMinus: return signed_(i, n);
+      case NodeType::PlusMinus: return signed_(n);
       case NodeType::Sum: {
         Rational total;
         for (int k : n.kids) {
