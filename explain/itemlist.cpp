@@ -8,6 +8,60 @@
 
 namespace {
 const QString kRtf = QStringLiteral(".rtf");
+
+// The unit's terms with their readings, longest first so that a term
+// inside a longer one (関数 in 一次関数) is read as part of the longer.
+// A student who cannot yet write a kanji types its reading.
+struct Reading {
+  const char16_t* term;
+  const char16_t* kana;
+};
+constexpr Reading kReadings[] = {
+    {u"二元一次方程式", u"にげんいちじほうていしき"},
+    {u"連立方程式", u"れんりつほうていしき"},
+    {u"変化の割合", u"へんかのわりあい"},
+    {u"一次関数", u"いちじかんすう"},
+    {u"一直線", u"いっちょくせん"},
+    {u"三角形", u"さんかくけい"},
+    {u"方程式", u"ほうていしき"},
+    {u"加減法", u"かげんほう"},
+    {u"代入法", u"だいにゅうほう"},
+    {u"求め方", u"もとめかた"},
+    {u"傾き", u"かたむき"},
+    {u"切片", u"せっぺん"},
+    {u"中点", u"ちゅうてん"},
+    {u"面積", u"めんせき"},
+    {u"変域", u"へんいき"},
+    {u"交点", u"こうてん"},
+    {u"関数", u"かんすう"},
+    {u"割合", u"わりあい"},
+    {u"直線", u"ちょくせん"},
+    {u"比例", u"ひれい"},
+    {u"平行", u"へいこう"},
+    {u"分数", u"ぶんすう"},
+    {u"指数", u"しすう"},
+    {u"入力", u"にゅうりょく"},
+};
+
+// The item with each known term written in its reading; the item itself
+// when it holds none.
+QString readingOf(const QString& item) {
+  QString out;
+  for (qsizetype i = 0; i < item.size();) {
+    bool matched = false;
+    for (const Reading& r : kReadings) {
+      const QStringView term(r.term);
+      if (QStringView(item).mid(i).startsWith(term)) {
+        out += QStringView(r.kana);
+        i += term.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) out += item[i++];
+  }
+  return out;
+}
 }  // namespace
 
 bool itemPasses(const QString& key) {
@@ -91,6 +145,7 @@ ItemSearchStop searchItems(const QStringList& items, const QString& text, int fr
   if (from < 0 || from >= count) return {};
   const QString wanted = searchSpelling(text);
   for (int i = from; i < count; ++i)
-    if (searchSpelling(items[i]).contains(wanted)) return {i, true};
+    if (searchSpelling(items[i]).contains(wanted) || searchSpelling(readingOf(items[i])).contains(wanted))
+      return {i, true};
   return {count - 1, false};
 }

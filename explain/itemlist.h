@@ -50,7 +50,8 @@ QString searchSpelling(const QString& text);
 
 // Where a search walking the items from `from` to `count` - 1 stops: at the
 // first item holding the text (compared as searchSpelling writes both;
-// letters case- and width-sensitive), else at the last item; at -1 when
+// letters case- and width-sensitive; the unit's terms also in their
+// readings, so that かたむき finds 傾き), else at the last item; at -1 when
 // the walk has no item to examine.
 struct ItemSearchStop {
   int item = -1;

@@ -1116,6 +1116,16 @@ void TestExplain::searchItems_data() {
   QTest::newRow("katakana for hiragana") << topics << u"モトメ"_qs << 0 << 4 << 0 << true;
   QTest::newRow("voiced is not voiceless") << topics << u"くらふ"_qs << 0 << 4 << 3 << false;
   QTest::newRow("another digit") << topics << u"２次"_qs << 0 << 4 << 3 << false;
+  // The unit's terms by their readings, in either kana; a term inside a
+  // longer one is read as part of it.
+  const QStringList terms = {QStringLiteral("連立方程式の解"), QStringLiteral("傾き"), QStringLiteral("変化の割合"),
+                             QStringLiteral("二元一次方程式のグラフ")};
+  QTest::newRow("reading of a term") << terms << u"かたむき"_qs << 0 << 4 << 1 << true;
+  QTest::newRow("reading in katakana") << terms << u"カタムキ"_qs << 0 << 4 << 1 << true;
+  QTest::newRow("reading with the rest as written") << terms << u"れんりつほうていしきの解"_qs << 0 << 4 << 0 << true;
+  QTest::newRow("longest term read") << terms << u"にげんいちじ"_qs << 0 << 4 << 3 << true;
+  QTest::newRow("reading of a part only") << terms << u"わりあい"_qs << 0 << 4 << 2 << true;
+  QTest::newRow("a wrong reading") << terms << u"けいしゃ"_qs << 0 << 4 << 3 << false;
 }
 
 void TestExplain::searchItems() {
