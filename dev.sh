@@ -26,16 +26,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel 2
-
 case "$what" in
   run)
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build --parallel 2
     exec ./build/bin/ichiji
     ;;
   test)
+    # One build for every test, clang's: assertions (the standard library's
+    # and Qt's) and the address and undefined-behaviour sanitizers,
+    # unoptimised so that it builds quickly; the fuzzers link its libraries.
+    # The program to run and install is ./dev.sh run's.
+    cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKWO_SANITIZE=ON \
+      "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" >/dev/null
+    cmake --build build-tests --parallel 2
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-    cd build && ctest --output-on-failure --parallel 2
+    cd build-tests && ctest --output-on-failure --parallel 2
     ;;
   *)
     echo "usage: $0 run|test" >&2

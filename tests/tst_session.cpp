@@ -190,9 +190,16 @@ void TestSession::killedAtRandomPoints() {
   const int cycles =
       qEnvironmentVariableIsSet("KWO_CRASH_CYCLES") ? qEnvironmentVariableIntValue("KWO_CRASH_CYCLES") : 20;
   QRandomGenerator random(20261213);
+  // The kill points spread over the time a whole run takes on this machine
+  // (a sanitized build runs several times slower than a release build).
+  QElapsedTimer whole;
+  whole.start();
+  Runs::take(runs.run(QStringLiteral("12"), QStringLiteral("commit"), 30), &model);
+  const int wholeMs = std::max(20, int(whole.elapsed()));
   int killedMidRun = 0, restoredRuns = 0;
   for (int cycle = 0; cycle < cycles; ++cycle) {
-    const QStringList lines = runs.run(QStringLiteral("12"), QStringLiteral("commit"), 30, random.bounded(5, 90));
+    const QStringList lines =
+        runs.run(QStringLiteral("12"), QStringLiteral("commit"), 30, random.bounded(wholeMs / 20, wholeMs));
     // A run killed before it restored anything prints nothing.
     if (!lines.filter(QStringLiteral("restored")).isEmpty()) ++restoredRuns;
     if (!lines.filter(QStringLiteral("committed")).isEmpty() && lines.filter(QStringLiteral("committed")).size() < 30)
