@@ -37,7 +37,7 @@ clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitiz
   "$src/tests/fuzz/fuzz_records.cpp" \
   "$src"/platform/{codepage,freelist,textfile,fileops,drives,filelock}.cpp \
   "$src"/editor/{answereditor,layout,movement,deletion,caret,edithistory,expression,algebra}.cpp \
-  "$src"/problems/{problems,records,marking}.cpp "$src"/storage/{storage,worksession}.cpp \
+  "$src"/problems/{problems,records,marking}.cpp "$src"/storage/{layout,storage,worksession}.cpp \
   $core_libs -lgmpxx -lgmp -o "$work/fuzz_records"
 "$work/fuzz_records" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
   -artifact_prefix="$work/records-" "$work/corpus_records" 2>"$work/fuzz_records.log" || {
