@@ -297,11 +297,18 @@ void TestStorage::startupCancelEndsAtOnce() {
 void TestStorage::startupModeNN() {
   Fixture fx(QStringLiteral("No,No"));
   QStringList log;
-  QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
+  StartupSteps st = steps(fx.storage, QStringLiteral("12"), &log);
+  StudentSession handed;
+  st.readCounters = [&handed](const StudentSession& s) { handed = s; };
+  QVERIFY(runStartup(fx.storage, st));
   QCOMPARE(fx.drives.scans, 0);
   QVERIFY(fx.messages.shown.isEmpty());
   const QString student = fx.docs + QStringLiteral("/KwoSoft2/d12");
   QCOMPARE(fx.storage.session().dataFolder, student);
+  // The session handed down to the counters is the student's, his place found.
+  QCOMPARE(handed.number, QStringLiteral("12"));
+  QCOMPARE(handed.dataFolder, student);
+  QVERIFY(handed.placeFound());
   for (const char* sub : {"/data", "/kaitou", "/Version"}) QVERIFY(QFileInfo(student + QLatin1String(sub)).isDir());
   QCOMPARE(fx.storage.contentRoot(), fx.storage.programFolder() + QStringLiteral("/CDROM"));
   // A later start leaves what is there.
