@@ -168,7 +168,7 @@ int main(int argc, char* argv[]) {
   QtProgramEnd end;
   LinuxDriveScanner drives;
   QtDesktopHooks hooks;
-  Program program({&messages, &end, &drives, &hooks, documentsFolder});
+  Program program({&messages, &end, &drives, &hooks, documentsFolder, {}});
   // Shutdown, logout and the desktop session's end save the work quietly.
   SystemEndNotifier systemEnd;
   QObject::connect(&systemEnd, &SystemEndNotifier::endRequested, [&program] { program.endForSystem(); });

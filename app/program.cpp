@@ -30,8 +30,10 @@ class PageInWindow : public PageSlot {
 }  // namespace
 
 Program::Program(Platform platform)
-    : storage(Storage::Services{platform.messages, platform.end, platform.drives, platform.hooks,
-                                platform.documentsFolder}),
+    : storage(
+          Storage::Services{platform.messages, platform.end, platform.drives, platform.hooks, platform.documentsFolder},
+          platform.programFolder.isEmpty() ? locateProgramFolder(QCoreApplication::applicationDirPath())
+                                           : platform.programFolder),
       printer(*platform.messages),
       editor(*platform.messages),
       problems(editor, storage, *platform.messages, *platform.end, platform.hooks),
@@ -53,9 +55,7 @@ Program::Program(Platform platform)
                        printer,
                        [this](QWidget* w) { registerWindow(w); },
                        [this] { returnFocusToPage(); },
-                       [this]() -> ExplanationViewers& { return viewers(); }} {
-  storage.ProgramFolder = locateProgramFolder(QCoreApplication::applicationDirPath());
-}
+                       [this]() -> ExplanationViewers& { return viewers(); }} {}
 
 Program::~Program() {
   viewers_.reset();
@@ -70,19 +70,23 @@ bool Program::start(const std::function<bool()>& anotherCopyRunning) {
   StartupSteps steps;
   steps.anotherCopyRunning = anotherCopyRunning;
   steps.askStudentNumber = [this] {
-    StudentNumberDialog dialog(storage.StudentNumber, messages(), end(), nullptr,
+    StudentNumberDialog dialog(messages(), end(), nullptr,
                                [this](const QString& number) { return storage.takeStudent(number); });
     dialog.exec();
+    return dialog.number();
   };
   steps.clearCounters = [this] { problems.clearCounters(); };
-  steps.loadExplanationIndex = [this] { index.LoadExplanationIndex(storage.ProgramFolder, messages()); };
+  steps.loadExplanationIndex = [this] { index.LoadExplanationIndex(storage.programFolder(), messages()); };
   steps.showSplash = [this] {
     splash_ = new SplashWindow([this] { openMainWindow(); });
     registerWindow(splash_);
     splash_->show();
     hooks().processEvents();
   };
-  steps.readCounters = [this] { problems.ReadCounters(); };
+  steps.readCounters = [this](const StudentSession& student) {
+    problems.beginSession(student);
+    problems.ReadCounters();
+  };
   steps.startSplashTimer = [this] { splash_->startSplashTimer(); };
   return runStartup(storage, steps);
 }
@@ -91,7 +95,7 @@ void Program::openMainWindow() {
   if (main_) return;
   if (!quickPut_) quickPut_ = makeQuickPut();
   auto makePage = [this](QWidget* parent, Keypad* keypad) -> PageSlot* {
-    page_ = new ProblemPage(PageServices{editor, problems, hooks(), storage.ProgramFolder, [this] { closeSplash(); },
+    page_ = new ProblemPage(PageServices{editor, problems, hooks(), storage.programFolder(), [this] { closeSplash(); },
                                          [this](int area) { showQuestionExplanation(area); },
                                          [this] { returnFocusToPage(); }, quickPut_.get()},
                             keypad, parent);
@@ -100,7 +104,7 @@ void Program::openMainWindow() {
   };
   MainWindowServices services{editor,
                               problems,
-                              storage.ProgramFolder,
+                              storage.programFolder(),
                               hooks(),
                               printer,
                               makePage,

@@ -30,6 +30,8 @@ class Program {
     DriveScanner* drives = nullptr;
     DesktopHooks* hooks = nullptr;
     std::function<QString()> documentsFolder;
+    // Where the installation data is; "" for the folder found beside the program.
+    QString programFolder;
   };
   explicit Program(Platform platform);
   ~Program();

@@ -27,19 +27,18 @@ struct Room {
 // One running copy: its storage, editor and problems, its own work folder
 // and student number.
 struct Copy : FakeServices {
-  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }}};
+  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }}, QStringLiteral(KWO_CONTENT_DIR)};
   AnswerEditor editor{messages};
   Problems problems{editor, storage, messages, end, &hooks};
   FakePage page;
   Copy(const QString& root, int student) {
-    storage.ProgramFolder = QStringLiteral(KWO_CONTENT_DIR);
-    storage.ContentRoot = storage.ProgramFolder + QStringLiteral("/CDROM");
-    storage.UserRoot = root;
-    storage.StudentNumber = QString::number(600 + student);
-    storage.UserDataFolder = storage.localStudentFolder();
-    for (const char* sub : {"/data", "/kaitou"}) QDir().mkpath(storage.UserDataFolder + QLatin1String(sub));
+    storage.useLocalContent();
+    storage.setUpUserRoot(root);
     storage.openCopyFolder();
-    storage.takeStudent(storage.StudentNumber);
+    storage.takeStudent(QString::number(600 + student));
+    storage.useLocalStudentFolder();
+    for (const char* sub : {"/data", "/kaitou"}) QDir().mkpath(storage.session().dataFolder + QLatin1String(sub));
+    problems.beginSession(storage.session());
     page.editor = &editor;
     page.visible = true;
     editor.setView(&page);

@@ -92,8 +92,8 @@ void BM_LinkPointerMove(benchmark::State& state) {
   WindowFixture fx(false);
   ExplanationViewers& v = fx.program->viewers();
   fx.program->index.loadFromText(QStringLiteral("big.rtf,big.rtf\r\n"));
-  QDir().mkpath(fx.program->storage.ProgramFolder + QStringLiteral("/Kwofile"));
-  QFile::copy(gFile, fx.program->storage.ProgramFolder + QStringLiteral("/Kwofile/big.rtf"));
+  QDir().mkpath(fx.program->storage.programFolder() + QStringLiteral("/Kwofile"));
+  QFile::copy(gFile, fx.program->storage.programFolder() + QStringLiteral("/Kwofile/big.rtf"));
   v.RequestedDocument = QStringLiteral("big.rtf");
   v.ShowExplanation();
   RichTextView* view = v.mainViewer()->view();

@@ -15,16 +15,16 @@
 namespace {
 struct Root : FakeServices {
   QTemporaryDir dir;
-  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }}};
+  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }},
+                  dir.filePath(QStringLiteral("program"))};
   Root() {
-    storage.UserRoot = dir.filePath(QStringLiteral("root"));
-    storage.ProgramFolder = dir.filePath(QStringLiteral("program"));
-    storage.StudentNumber = QStringLiteral("12");
-    storage.UserDataFolder = storage.UserRoot + QStringLiteral("/d12");
-    for (const QString& d : {storage.WorkFolder(), storage.WorkRecordsFolder(), storage.UserDataFolder + "/data",
-                             storage.UserDataFolder + "/kaitou", storage.ProgramFolder + "/data"})
+    storage.setUpUserRoot(dir.filePath(QStringLiteral("root")));
+    storage.takeStudent(QStringLiteral("12"));
+    storage.useLocalStudentFolder();
+    for (const QString& d : {storage.WorkFolder(), storage.WorkRecordsFolder(), storage.session().dataFolder + "/data",
+                             storage.session().dataFolder + "/kaitou", storage.programFolder() + "/data"})
       QDir().mkpath(d);
-    writeTextFile(storage.ProgramFolder + QStringLiteral("/data/CDFD.dat"), {QStringLiteral("No,No")});
+    writeTextFile(storage.programFolder() + QStringLiteral("/data/CDFD.dat"), {QStringLiteral("No,No")});
   }
   // 1 000 work files: the answer states and 999 saved answers, as a long
   // day's work leaves them.
@@ -36,8 +36,9 @@ struct Root : FakeServices {
           storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_%1_%2.dat").arg(i % 8).arg(i),
           {QStringLiteral("-,futuu,False"), QStringLiteral("3,bunbo,False"), QStringLiteral("2,bunsi,False"),
            QStringLiteral("x,futuu,False"), QStringLiteral("+,futuu,False"), QStringLiteral("3,futuu,False")});
-    writeFileSafely(WorkOwner::recordPath(storage.WorkFolder()),
-                    WorkOwner{storage.StudentNumber, storage.UserDataFolder, QStringLiteral("NN"), {}, 1}.serialize());
+    writeFileSafely(
+        WorkOwner::recordPath(storage.WorkFolder()),
+        WorkOwner{storage.session().number, storage.session().dataFolder, QStringLiteral("NN"), {}, 1}.serialize());
   }
 };
 

@@ -26,6 +26,7 @@
 #include "platform/textfile.h"
 #include "problems/marking.h"
 #include "problems/problems.h"
+#include "storage/layout.h"
 #include "storage/storage.h"
 
 namespace contentcheck {
@@ -154,7 +155,7 @@ class Checker {
 
   // ---- the medium mode file and the content medium ----
   void checkMediumMode() {
-    const QString path = program_ + QStringLiteral("/data/CDFD.dat");
+    const QString path = layout::modeFile(program_);
     QString mode;
     QString text;
     const bool missing = !fileops::fileExists(path);
@@ -167,9 +168,7 @@ class Checker {
     } else {
       FreeListReader reader(text);
       const QString first = reader.next(), second = reader.next();
-      Storage storage({});
-      storage.ProgramFolder = program_;
-      mode = storage.readMediumModeQuietly();
+      mode = Storage({}, program_).readMediumModeQuietly();
       if (mode.isEmpty())
         add(path, lineAt(1),
             say(QStringLiteral("「%1」「%2」: 二つの値はどちらも Yes か No（大文字小文字どおり）でなければなりません。"
@@ -180,9 +179,10 @@ class Checker {
     }
     // Without a mode file the program never starts; the rest is still
     // checked, with the content beside the program when it is there.
-    if (missing && !fileops::folderExists(program_ + QStringLiteral("/CDROM"))) return;
+    const QString localContent = fileops::join(program_, layout::kLocalContentFolder);
+    if (missing && !fileops::folderExists(localContent)) return;
     if (Storage::contentIsLocal(mode) || missing) {
-      contentRoot_ = program_ + QStringLiteral("/CDROM");
+      contentRoot_ = localContent;
       if (!fileops::folderExists(contentRoot_))
         add(contentRoot_, {},
             say(QStringLiteral("ありません（内容をプログラムのフォルダーから読む設定です）"),
@@ -191,7 +191,7 @@ class Checker {
     }
     const QList<Volume> volumes = drives_ ? drives_->volumes() : QList<Volume>();
     for (const Volume& v : volumes)
-      if (v.kind == DriveKind::CdRom && v.labelReadable && Storage::IsContentLabel(v.label.toUpper())) {
+      if (v.kind == DriveKind::CdRom && v.labelReadable && layout::isContentLabel(v.label.toUpper())) {
         contentRoot_ = Storage::StripTrailingBackslash(v.mountPoint);
         return;
       }
@@ -203,7 +203,7 @@ class Checker {
 
   // ---- the explanation index ----
   void checkIndex() {
-    const QString path = program_ + QStringLiteral("/data/KwoData2.dat");
+    const QString path = layout::indexFile(program_);
     indexPath_ = path;
     QByteArray bytes;
     if (!fileops::fileExists(path)) {
@@ -489,7 +489,7 @@ class Checker {
   // ---- the answer-state file and the answer keys ----
   QString locateData(const QString& root, const QString& name) const {
     if (root.isEmpty()) return {};
-    const QString folder = fileops::findNoCase(root, QStringLiteral("data"));
+    const QString folder = fileops::findNoCase(root, layout::kDataFolder);
     if (folder.isEmpty()) return {};
     const QString file = fileops::findNoCase(folder, name);
     return fileops::fileExists(file) ? file : QString();
@@ -519,17 +519,17 @@ class Checker {
   }
 
   void checkAnswers() {
-    const QString stateName = Problems::answerStateFileName(kProblemPage);
+    const QString stateName = layout::answerStateFileName(kProblemPage);
     QStringList places;
     for (const QString& root : {program_, contentRoot_}) {
       const QString p = locateData(root, stateName);
       if (!p.isEmpty() && !places.contains(p)) places << p;
     }
     if (places.isEmpty()) {
-      add(program_ + QStringLiteral("/data/") + stateName, {},
+      add(program_ + u'/' + layout::kDataFolder + u'/' + stateName, {},
           say(QStringLiteral("data にも %1 にもありません。問題のページを開くとプログラムが終わります"),
               QStringLiteral("in neither data nor %1: the program ends when the problem page opens"))
-              .arg(onMedium(QStringLiteral("data"))));
+              .arg(onMedium(layout::kDataFolder)));
       return;
     }
     // The first sound copy is the one the program uses; without one, the
@@ -554,7 +554,7 @@ class Checker {
       QList<std::pair<QString, Expression>> unlike;
       int compared = 0;
       for (int k = 1; k <= count; ++k) {
-        const QString name = Problems::keyFileName(kProblemPage, f, k, count);
+        const QString name = layout::keyFileName(kProblemPage, f, k, count);
         QString path = locateData(program_, name);
         if (path.isEmpty()) path = locateData(contentRoot_, name);
         if (path.isEmpty()) {
@@ -562,7 +562,7 @@ class Checker {
               say(QStringLiteral("答えの数 %1 ですが、答えのファイル %2 が data にも %3 にもありません"),
                   QStringLiteral("%1 keys, but the key file %2 is in neither data nor %3"))
                   .arg(count)
-                  .arg(name, onMedium(QStringLiteral("data"))));
+                  .arg(name, onMedium(layout::kDataFolder)));
           continue;
         }
         read.insert(QFileInfo(path).canonicalFilePath());
@@ -632,17 +632,16 @@ class Checker {
       }
     }
     // Key files of this page that no field reads: the count says otherwise.
-    const QRegularExpression keyName(QStringLiteral("^DA242_%1_(\\d+)(_\\d+)?\\.dat$").arg(kProblemPage),
-                                     QRegularExpression::CaseInsensitiveOption);
     for (const QString& root : {program_, contentRoot_}) {
-      const QString folder = root.isEmpty() ? QString() : fileops::findNoCase(root, QStringLiteral("data"));
+      const QString folder = root.isEmpty() ? QString() : fileops::findNoCase(root, layout::kDataFolder);
       if (folder.isEmpty()) continue;
       const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
       for (const QString& name : files) {
-        const QRegularExpressionMatch m = keyName.match(name);
+        int page = 0, field = 0, alternative = 0;
         const QString path = fileops::join(folder, name);
-        if (!m.hasMatch() || read.contains(QFileInfo(path).canonicalFilePath())) continue;
-        const int field = m.captured(1).toInt();
+        if (!layout::parseKeyFileName(name, &page, &field, &alternative) || page != kProblemPage ||
+            read.contains(QFileInfo(path).canonicalFilePath()))
+          continue;
         const bool inPage = field >= 1 && field <= kProblemFields;
         if (inPage && used->unread.contains(field - 1)) continue;  // its line is already listed
         add(path, {},
@@ -675,7 +674,7 @@ class Checker {
   std::array<MarkRule, kProblemFields> readRules() {
     std::array<MarkRule, kProblemFields> rules;
     rules.fill(MarkRule::Exact);
-    const QString name = Problems::ruleFileName(kProblemPage);
+    const QString name = layout::ruleFileName(kProblemPage);
     QString path = locateData(program_, name);
     if (path.isEmpty()) path = locateData(contentRoot_, name);
     if (path.isEmpty()) return rules;

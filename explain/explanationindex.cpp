@@ -8,6 +8,7 @@
 #include "platform/fileops.h"
 #include "platform/freelist.h"
 #include "platform/textfile.h"
+#include "storage/layout.h"
 
 QString explanationFolder(const QString& root) {
   if (root.isEmpty()) return {};
@@ -77,7 +78,7 @@ QList<IndexDamage> indexDamage(const QByteArray& bytes) {
 }
 
 void ExplanationIndex::LoadExplanationIndex(const QString& programFolder, MessageService& messages) {
-  QString path = programFolder + QStringLiteral("/data/KwoData2.dat");
+  QString path = layout::indexFile(programFolder);
   if (!fileops::attributes(path).exists) {
     messages.show(explainmessages::kIndexMissing);
     return;

@@ -25,6 +25,11 @@ Problems::Problems(AnswerEditor& editor, Storage& storage, MessageService& messa
                    DesktopHooks* hooks)
     : editor_(editor), storage_(storage), messages_(messages), end_(end), hooks_(hooks) {}
 
+void Problems::beginSession(const StudentSession& session) {
+  session_ = session;
+  newestLooked_.fill(false);  // his folder's saved answers are looked at afresh
+}
+
 Problems::KeyTable& Problems::keysOf(int field) {
   if (!keys_[field]) keys_[field] = std::make_unique<KeyTable>();
   return *keys_[field];
@@ -43,32 +48,24 @@ void Problems::events() {
   if (hooks_) hooks_->processEvents();
 }
 
-QString Problems::answerStateFileName(int page) { return QStringLiteral("DK242_%1.dat").arg(page); }
-
-QString Problems::keyFileName(int page, int field, int alternative, int keyCount) {
-  QString name = QStringLiteral("DA242_%1_%2").arg(page).arg(field + 1);
-  if (keyCount != 1) name += QStringLiteral("_%1").arg(alternative);
-  return name + QStringLiteral(".dat");
-}
-
 QStringList Problems::answerStateFiles() const {
-  const QString name = answerStateFileName(editor_.CurrentPage);
+  const QString name = layout::answerStateFileName(editor_.CurrentPage);
   QStringList out;
-  QString program = locate(storage_.ProgramFolder, QStringLiteral("data"), name);
+  QString program = locate(storage_.programFolder(), layout::kDataFolder, name);
   if (!program.isEmpty()) out << program;
-  QString content = locate(storage_.ContentRoot, QStringLiteral("data"), name);
+  QString content = locate(storage_.contentRoot(), layout::kDataFolder, name);
   if (!content.isEmpty()) out << content;
   return out;
 }
 
 QStringList Problems::markStateFiles() const {
-  const QString name = answerStateFileName(editor_.CurrentPage);
+  const QString name = layout::answerStateFileName(editor_.CurrentPage);
   QStringList out;
   // This run's own copy, then the one the student's last run left in his folder.
   QString work = fileops::join(storage_.WorkFolder(), name);
   if (fileops::attributes(work).exists) out << work;
-  if (!storage_.UserDataFolder.isEmpty()) {
-    QString mine = storage_.UserDataFolder + u'/' + layout::kDataFolder + u'/' + name;
+  if (!session_.dataFolder.isEmpty()) {
+    QString mine = fileops::join(session_.dataPath(), name);
     if (fileops::attributes(mine).exists) out << mine;
   }
   return out;
@@ -296,9 +293,9 @@ void Problems::LoadAnswerKeys() {
   for (int f = 0; f <= lastField(); ++f) {
     const int count = state(f, page()).KeyCount;
     for (int k = 1; k <= std::min(count, kMaxAlternative); ++k) {
-      const QString name = keyFileName(page(), f, k, count);
-      QString path = locate(storage_.ProgramFolder, QStringLiteral("data"), name);
-      if (path.isEmpty()) path = locate(storage_.ContentRoot, QStringLiteral("data"), name);
+      const QString name = layout::keyFileName(page(), f, k, count);
+      QString path = locate(storage_.programFolder(), layout::kDataFolder, name);
+      if (path.isEmpty()) path = locate(storage_.contentRoot(), layout::kDataFolder, name);
       if (path.isEmpty()) {
         busy(false);
         endWith(problemsmsg::noAnswerKeyFile(name));
@@ -328,7 +325,7 @@ FileResult Problems::WriteAnswerStates() {
   storage_.claimWorkFolders();
   QStringList lines;
   for (int f = 0; f <= lastField(); ++f) lines << stateLine(state(f, page()));
-  QString path = fileops::join(storage_.WorkFolder(), answerStateFileName(page()));
+  QString path = fileops::join(storage_.WorkFolder(), layout::answerStateFileName(page()));
   FileResult r = writeTextFile(path, lines);
   if (r) fileops::makeArchiveOnly(path);
   return r;
@@ -351,8 +348,6 @@ Marking Problems::markField(int f) { return markAnswer(fieldKeys(f), editor_.ans
 
 bool Problems::IsAnswerCorrect(int f) { return markField(f).right(); }
 
-QString Problems::ruleFileName(int page) { return QStringLiteral("DR242_%1.dat").arg(page); }
-
 std::optional<MarkRule> Problems::parseRuleLine(const QString& line, QString* why) {
   QStringList v;
   if (!lineValues(line, 1, &v, why)) return std::nullopt;
@@ -363,9 +358,9 @@ std::optional<MarkRule> Problems::parseRuleLine(const QString& line, QString* wh
 
 void Problems::readRules() {
   rules_.fill(MarkRule::Exact);
-  const QString name = ruleFileName(page());
-  QString path = locate(storage_.ProgramFolder, QStringLiteral("data"), name);
-  if (path.isEmpty()) path = locate(storage_.ContentRoot, QStringLiteral("data"), name);
+  const QString name = layout::ruleFileName(page());
+  QString path = locate(storage_.programFolder(), layout::kDataFolder, name);
+  if (path.isEmpty()) path = locate(storage_.contentRoot(), layout::kDataFolder, name);
   // Content written before marking rules existed has no rule file: every
   // field marks cell for cell, as it always did.
   if (path.isEmpty()) return;
@@ -419,16 +414,16 @@ void Problems::CommitAnswer() {
       FileResult saved;
       for (int tries = 0;; ++tries) {
         saved = createTextFileExclusively(
-            fileops::join(storage_.WorkRecordsFolder(), savedAnswerName(page(), f, number)), lines);
+            fileops::join(storage_.WorkRecordsFolder(), layout::savedAnswerName(page(), f, number)), lines);
         if (saved || !saved.existed || tries >= 1000 || number >= kMaxSavedAnswer) break;
         ++number;
       }
       if (saved) {
         count = number;
-        savedPath = fileops::join(storage_.WorkRecordsFolder(), savedAnswerName(page(), f, number));
+        savedPath = fileops::join(storage_.WorkRecordsFolder(), layout::savedAnswerName(page(), f, number));
         // What the student was told goes with the answer, for the class report.
-        FileResult mark = writeTextFile(fileops::join(storage_.WorkRecordsFolder(), savedMarkName(page(), f, number)),
-                                        {markLine(marking)});
+        FileResult mark = writeTextFile(
+            fileops::join(storage_.WorkRecordsFolder(), layout::savedMarkName(page(), f, number)), {markLine(marking)});
         if (!mark) failures << mark.error;
         FileResult counters = WriteCounters(true);
         if (!counters) failures << counters.error;

@@ -52,6 +52,11 @@ class Problems {
   Problems(AnswerEditor& editor, Storage& storage, MessageService& messages, ProgramEnd& end,
            DesktopHooks* hooks = nullptr);
   void setView(ProblemView* view) { view_ = view; }
+  // The student whose answers are read and numbered: his marks, saved
+  // answers and counters are looked for in his folder.  Given once his
+  // place is found; before, only the work folders are read.
+  void beginSession(const StudentSession& session);
+  const StudentSession& session() const { return session_; }
 
   // ---- tables ----
   AnswerState& state(int field, int page = kProblemPage) { return states_[field][page]; }
@@ -61,8 +66,6 @@ class Problems {
   std::array<std::array<int, kMaxPage + 1>, kMaxField + 1> HistoryStep{};       // [field][page]
 
   // ---- answer keys and states ----
-  static QString answerStateFileName(int page);
-  static QString keyFileName(int page, int field, int alternative, int keyCount);
   QString findAnswerStateFile() const;  // "" when no place has it
   // The installed answer-state files (beside the program, on the medium):
   // the keys' counts and the questions' details.
@@ -79,7 +82,6 @@ class Problems {
   // ---- marking and committing ----
   // The marking rules of a page: one line per field, "exact", "value" or
   // "form"; a field without a sound line marks exact.
-  static QString ruleFileName(int page);
   static std::optional<MarkRule> parseRuleLine(const QString& line, QString* why);
   MarkRule rule(int field) const { return rules_[field]; }
   // The field's rule and keys as marking takes them.
@@ -91,9 +93,8 @@ class Problems {
   bool allMarksShown() const;
 
   // ---- records ----
-  static QString savedAnswerName(int page, int field, int number);
-  // Beside each saved answer, what marking said of it when it was written.
-  static QString savedMarkName(int page, int field, int number);
+  // Beside each saved answer (layout::savedMarkName), what marking said of
+  // it when it was written.
   static QString markLine(const Marking& m);
   // The marking a saved-mark file holds; nullopt with the reason when it
   // holds none.
@@ -148,6 +149,7 @@ class Problems {
   ProgramEnd& end_;
   DesktopHooks* hooks_;
   ProblemView* view_ = nullptr;
+  StudentSession session_;
   QStringList fileProblems_;
   std::array<std::array<AnswerState, kMaxStatePage + 1>, kMaxField + 1> states_{};
   // A field's keys are made when first read or asked for: a run marks the

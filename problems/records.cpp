@@ -19,7 +19,7 @@ void newestInFolder(const QString& folder, const QDateTime& after, std::array<in
                     std::array<int, kMaxField + 1>* newestAfter) {
   if (folder.isEmpty()) return;
   const QFileInfoList files =
-      QDir(folder).entryInfoList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden | QDir::System);
+      QDir(folder).entryInfoList(layout::savedAnswerFilter(), QDir::Files | QDir::Hidden | QDir::System);
   for (const QFileInfo& file : files) {
     int p = 0, f = 0, n = 0;
     if (!layout::parseSavedAnswerName(file.fileName(), &p, &f, &n) || p != kProblemPage || f > kMaxField) continue;
@@ -28,14 +28,6 @@ void newestInFolder(const QString& folder, const QDateTime& after, std::array<in
   }
 }
 }  // namespace
-
-QString Problems::savedAnswerName(int page, int field, int number) {
-  return layout::savedAnswerName(page, field, number);
-}
-
-QString Problems::savedMarkName(int page, int field, int number) {
-  return QStringLiteral("Ym242_%1_%2_%3.dat").arg(page).arg(field).arg(number);
-}
 
 QString Problems::markLine(const Marking& m) {
   return FreeListReader::quoted(outcomeWord(m.outcome)) + u',' + FreeListReader::quoted(m.feedback);
@@ -60,13 +52,13 @@ std::optional<Marking> Problems::readSavedMark(const QString& path, QString* pro
 }
 
 QString Problems::findSavedAnswer(int field, int number) const {
-  const QString name = savedAnswerName(editor_.CurrentPage, field, number);
+  const QString name = layout::savedAnswerName(editor_.CurrentPage, field, number);
   // Whatever has the name is read (and a folder or device in its place is
   // reported by the reader), not passed over in silence.
   QString work = fileops::join(storage_.WorkRecordsFolder(), name);
   if (fileops::attributes(work).exists) return work;
-  QString mine = storage_.UserDataFolder + QStringLiteral("/kaitou/") + name;
-  if (!storage_.UserDataFolder.isEmpty() && fileops::attributes(mine).exists) return mine;
+  QString mine = fileops::join(session_.recordsPath(), name);
+  if (!mine.isEmpty() && fileops::attributes(mine).exists) return mine;
   return {};
 }
 
@@ -114,16 +106,14 @@ int Problems::nextSavedAnswerNumber(int field) {
 
 int Problems::newestSavedAnswerFound(int field) const {
   int newest = 0;
-  for (const QString& folder :
-       {storage_.WorkRecordsFolder(),
-        storage_.UserDataFolder.isEmpty() ? QString() : storage_.UserDataFolder + QStringLiteral("/kaitou")})
+  for (const QString& folder : {storage_.WorkRecordsFolder(), session_.recordsPath()})
     newest = std::max(newest, newestSavedAnswer(folder, kProblemPage, field));
   return newest;
 }
 
 void Problems::ReadCounters() {
-  if (storage_.UserDataFolder.isEmpty()) return;
-  const QString path = storage_.UserDataFolder + QStringLiteral("/kaitou/") + kCountersName;
+  if (session_.dataFolder.isEmpty()) return;
+  const QString path = fileops::join(session_.recordsPath(), kCountersName);
   // What is wrong with the counters file as a whole ("" when nothing): said
   // once, naming the file, whenever it would number an answer already saved.
   QString problem;
@@ -171,7 +161,7 @@ void Problems::ReadCounters() {
   const QDateTime written = fileops::attributes(path).exists ? QFileInfo(path).lastModified() : QDateTime();
   std::array<int, kMaxField + 1> newest{}, newestAfter{};
   newestInFolder(storage_.WorkRecordsFolder(), written, &newest, &newestAfter);
-  newestInFolder(storage_.UserDataFolder + QStringLiteral("/kaitou"), written, &newest, &newestAfter);
+  newestInFolder(session_.recordsPath(), written, &newest, &newestAfter);
   bool raised = false;
   for (int f = 0; f <= editor_.LastField[kProblemPage]; ++f) {
     int& count = SavedAnswerCount[f][kProblemPage];

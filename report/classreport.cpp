@@ -44,18 +44,10 @@ class ThrowingEnd : public ProgramEnd {
   [[noreturn]] void endNow() override { throw Ended{}; }
 };
 
-// "Yk242_5_<field>_<n>.dat": field and number, or false.
+// A saved answer of one of the problem page's fields: field and number, or false.
 bool savedAnswerNumber(const QString& name, int* field, int* number) {
-  static const QString prefix = QStringLiteral("yk242_%1_").arg(kProblemPage);
-  if (!name.startsWith(prefix, Qt::CaseInsensitive) || !name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
-    return false;
-  const QStringList parts = name.mid(prefix.size(), name.size() - prefix.size() - 4).split(u'_');
-  if (parts.size() != 2) return false;
-  bool okField = false, okNumber = false;
-  *field = parts[0].toInt(&okField);
-  *number = parts[1].toInt(&okNumber);
-  return okField && okNumber && *field >= 0 && *field<kFields&& * number> 0 && parts[0] == QString::number(*field) &&
-         parts[1] == QString::number(*number);
+  int page = 0;
+  return layout::parseSavedAnswerName(name, &page, field, number) && page == kProblemPage && *field < kFields;
 }
 
 // What the student wrote when it is not an expression: the characters in
@@ -91,7 +83,7 @@ QString answerText(const QList<CellContent>& cells) {
 
 QString numberOf(const QString& folder) {
   const QString name = QFileInfo(folder).fileName();
-  if (name.size() > 1 && name.startsWith(u'd')) return name.mid(1);
+  if (const std::optional<QString> number = layout::studentNumberOfFolder(name)) return *number;
   return name.isEmpty() ? folder : name;
 }
 
@@ -177,20 +169,18 @@ struct AnswerKeys::Impl {
   AnswerEditor editor{messages};
   Storage storage;
   Problems problems{editor, storage, messages, end};
-  explicit Impl(DriveScanner* drives) : storage(Storage::Services{&messages, &end, drives, nullptr, {}}) {}
+  Impl(DriveScanner* drives, const QString& programFolder)
+      : storage(Storage::Services{&messages, &end, drives, nullptr, {}}, programFolder) {}
 };
 
-AnswerKeys::AnswerKeys(const QString& programFolder, DriveScanner* drives) : d_(std::make_unique<Impl>(drives)) {
+AnswerKeys::AnswerKeys(const QString& programFolder, DriveScanner* drives)
+    : d_(std::make_unique<Impl>(drives, programFolder)) {
   // No per-user root: the problems code then has no work folder to read
   // or write, and the keys come from the program folder or the content.
-  d_->storage.ProgramFolder = programFolder;
   d_->editor.CurrentPage = kProblemPage;
   d_->editor.LastField[kProblemPage] = kFields - 1;
   try {
-    if (Storage::contentIsLocal(d_->storage.readMediumModeQuietly()))
-      d_->storage.ContentRoot = Storage::StripTrailingBackslash(programFolder) + QStringLiteral("/CDROM");
-    else
-      d_->storage.FindContentDisc();
+    d_->storage.FindContentDisc();
     d_->problems.LoadAnswerKeys();
   } catch (const Ended&) {
   }
@@ -205,30 +195,26 @@ AnswerKeys::~AnswerKeys() = default;
 std::array<int, kFields> AnswerKeys::counters(const QString& studentFolder, QStringList* problems) {
   Problems& p = d_->problems;
   const qsizetype before = p.fileProblems().size();
-  d_->storage.UserDataFolder = studentFolder;
+  p.beginSession(StudentSession{numberOf(studentFolder), studentFolder, {}});
   p.clearCounters();
   p.ReadCounters();
   *problems << p.fileProblems().mid(before);
   std::array<int, kFields> out{};
   for (int f = 0; f < kFields; ++f) out[f] = p.SavedAnswerCount[f][kProblemPage];
-  d_->storage.UserDataFolder.clear();
+  p.beginSession({});
   return out;
 }
 
 namespace {
-bool hasFolder(const QString& folder, const char* name) {
-  const QString path = fileops::findNoCase(folder, QString::fromLatin1(name));
+bool hasFolder(const QString& folder, const QString& name) {
+  const QString path = fileops::findNoCase(folder, name);
   return !path.isEmpty() && QFileInfo(path).isDir();
-}
-// "d" and the student's number: a class folder named "data" or "d3kumi"
-// is no student.
-bool isStudentFolderName(const QString& name) {
-  return name.size() > 1 && name.startsWith(u'd') &&
-         std::all_of(name.begin() + 1, name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 // A student's folder holds the folders the program made for him (the
 // program folder's own "data" holds none of them).
-bool looksLikeStudent(const QString& path) { return hasFolder(path, "kaitou") || hasFolder(path, "data"); }
+bool looksLikeStudent(const QString& path) {
+  return hasFolder(path, layout::kRecordsFolder) || hasFolder(path, layout::kDataFolder);
+}
 }  // namespace
 
 QStringList studentFolders(const QString& folder, QString* problem) {
@@ -247,18 +233,19 @@ QStringList studentFolders(const QString& folder, QString* problem) {
     return {};
   }
   // One student's folder given directly.
-  if (isStudentFolderName(info.fileName()) && looksLikeStudent(folder)) return {dir.absolutePath()};
+  if (layout::isNumberedStudentFolder(info.fileName()) && looksLikeStudent(folder)) return {dir.absolutePath()};
   QStringList out;
   const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
   for (const QString& name : names) {
-    if (!isStudentFolderName(name)) continue;
+    if (!layout::isNumberedStudentFolder(name)) continue;
     const QString path = dir.absoluteFilePath(name);
     // A folder that cannot even be looked into is named, not passed over.
     if (looksLikeStudent(path) || !QDir(path).isReadable()) out << path;
   }
   // A student's disk: his records at its root, and it is no per-user root
   // (which holds the work folder "KWOTemp" beside its own "kaitou").
-  if (out.isEmpty() && hasFolder(folder, "kaitou") && !hasFolder(folder, "KWOTemp")) return {dir.absolutePath()};
+  if (out.isEmpty() && hasFolder(folder, layout::kRecordsFolder) && !hasFolder(folder, layout::kLegacyWorkFolder))
+    return {dir.absolutePath()};
   return out;
 }
 
@@ -279,12 +266,12 @@ StudentRecord readStudent(const QString& folder, AnswerKeys& keys) {
   StudentRecord s;
   s.folder = folder;
   s.number = numberOf(folder);
-  const QString kaitou = fileops::findNoCase(folder, QStringLiteral("kaitou"));
+  const QString kaitou = fileops::findNoCase(folder, layout::kRecordsFolder);
   if (kaitou.isEmpty()) return s;  // a student who never wrote an answer
   const std::array<int, kFields> newest = keys.counters(folder, &s.problems);
 
   const QFileInfoList files =
-      QDir(kaitou).entryInfoList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden | QDir::System);
+      QDir(kaitou).entryInfoList(layout::savedAnswerFilter(), QDir::Files | QDir::Hidden | QDir::System);
   for (const QFileInfo& file : files) {
     int f = 0, n = 0;
     if (!savedAnswerNumber(file.fileName(), &f, &n) || n > newest[f]) continue;
@@ -306,8 +293,7 @@ StudentRecord readStudent(const QString& folder, AnswerKeys& keys) {
       }
       continue;
     }
-    const Marking marking =
-        outcomeOf(keys, f, cells, QFileInfo(file.dir(), Problems::savedMarkName(kProblemPage, f, n)));
+    const Marking marking = outcomeOf(keys, f, cells, QFileInfo(file.dir(), layout::savedMarkName(kProblemPage, f, n)));
     r.outcomes[static_cast<int>(marking.outcome)] += 1;
     if (!marking.right() && marking.outcome != Outcome::Empty) {
       const ReadResult written = readAnswer(cells);
@@ -333,20 +319,21 @@ namespace {
 // changed.
 void addInProgress(const QString& root, ClassReport* r) {
   QStringList workFolders;
-  const QDir copies(root + QStringLiteral("/KWOWork"));
+  const QDir copies(root + u'/' + layout::kCopiesFolder);
   for (const QString& name : copies.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     workFolders << copies.absoluteFilePath(name);
-  workFolders << root + QStringLiteral("/KWOTemp");
+  const QString legacy = root + u'/' + layout::kLegacyWorkFolder;
+  workFolders << legacy;
   for (const QString& work : workFolders) {
     QString why;
     const std::optional<WorkOwner> owner = WorkOwner::readFrom(work, &why);
     if (!owner) continue;
     // The records of the old single pair of work folders sit beside them.
     const QString records =
-        work.endsWith(QStringLiteral("/KWOTemp")) ? root + QStringLiteral("/kaitou") : work + QStringLiteral("/kaitou");
+        (work == legacy ? root + u'/' + layout::kLegacyRecordsFolder : work + u'/' + layout::kRecordsFolder);
     std::array<int, kFields> counts{};
     bool any = false;
-    for (const QString& name : QDir(records).entryList({QStringLiteral("Yk242_*")}, QDir::Files)) {
+    for (const QString& name : QDir(records).entryList(layout::savedAnswerFilter(), QDir::Files)) {
       int page = 0, field = 0, number = 0;
       if (!layout::parseSavedAnswerName(name, &page, &field, &number) || page != kProblemPage || field >= kFields)
         continue;
@@ -382,7 +369,7 @@ ClassReport readClass(const QString& folder, AnswerKeys& keys) {
       r.unreadable << reportmsg::folderUnreadable(path);
       continue;
     }
-    const QString kaitou = fileops::findNoCase(path, QStringLiteral("kaitou"));
+    const QString kaitou = fileops::findNoCase(path, layout::kRecordsFolder);
     if (!kaitou.isEmpty() && (!QFileInfo(kaitou).isDir() || !QDir(kaitou).isReadable())) {
       r.unreadable << reportmsg::folderUnreadable(kaitou);
       continue;

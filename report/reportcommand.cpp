@@ -7,6 +7,7 @@
 #include "report/classreport.h"
 #include "report/messages.h"
 #include "report/reportpdf.h"
+#include "storage/layout.h"
 
 namespace report {
 
@@ -84,7 +85,7 @@ bool inside(const QString& path, const QString& folder) {
 
 QString defaultFolder(const Environment& env) {
   if (!env.documentsFolder.isEmpty()) {
-    const QString root = QDir(env.documentsFolder).filePath(QStringLiteral("KwoSoft2"));
+    const QString root = QDir(env.documentsFolder).filePath(layout::kUserRootName);
     if (QFileInfo(root).isDir()) return root;
   }
   return env.programFolder;

@@ -17,13 +17,14 @@ QString ExitSequence::stamp() const {
 }
 
 QString ExitSequence::rescue(const QStringList& dataFiles, const QStringList& recordFiles) {
+  const StudentSession& student = storage_.session();
   std::optional<WorkOwner> owner;
-  if (!storage_.StudentNumber.isEmpty()) {
+  if (!student.number.isEmpty()) {
     QString why;
     owner = WorkOwner::readFrom(storage_.WorkFolder(), &why);
-    if (!owner) owner = WorkOwner{storage_.StudentNumber, storage_.UserDataFolder, {}, {}, 0};
+    if (!owner) owner = WorkOwner{student.number, student.dataFolder, {}, {}, 0};
   }
-  return rescueWork(storage_, QStringLiteral("d") + storage_.StudentNumber, stamp(), dataFiles, recordFiles, owner);
+  return rescueWork(storage_, layout::studentFolderName(student.number), stamp(), dataFiles, recordFiles, owner);
 }
 
 ExitOutcome ExitSequence::run() { return run(false); }
@@ -38,28 +39,29 @@ ExitOutcome ExitSequence::run(bool quiet) {
   if (hooks_.writeCounters) hooks_.writeCounters();
 
   // The student's medium: asked for up to three times, or, when the system
-  // ends the run, looked for once without asking anyone.
+  // ends the run, looked for once without asking anyone.  His session then
+  // names where it is now.
   int count = 0;
   bool found = false;
   for (;;) {
     storage_.RedetectMedia();
-    if (storage_.UserMediumLabel == u"KWO") {
+    if (storage_.session().placeFound()) {
       found = true;
       break;
     }
     if (quiet) break;
     if (msg.show(startupmsg::kStudentDiskQuestion, MsgButtons::RetryCancel) == MsgAnswer::Cancel) return out;
-    if (++count >= 3) break;
+    if (++count >= layout::kMediumTries) break;
   }
   out.proceed = true;
 
+  const StudentSession& student = storage_.session();
   const WorkFiles files = WorkFiles::of(storage_);
   // A folder of the student's that is now a link out of the per-user root
   // is not written through: the work is kept as when no medium is found.
   QString link;
   if (found && Storage::dataIsLocal(storage_.readMediumModeQuietly()))
-    link = storage_.linkLeavingRoot(
-        {storage_.UserDataFolder + QStringLiteral("/data"), storage_.UserDataFolder + QStringLiteral("/kaitou")});
+    link = storage_.linkLeavingRoot({student.dataPath(), student.recordsPath()});
   if (!link.isEmpty()) {
     QString kept = rescue(files.data, files.records);
     out.rescueFolder = kept;
@@ -88,7 +90,7 @@ ExitOutcome ExitSequence::run(bool quiet) {
   SaveProgressView* progress = quiet ? nullptr : hooks_.progress;
   if (progress) progress->openProgress();
   if (!quiet && storage_.hooks()) storage_.hooks()->processEvents();
-  CopyResult copied = copyWorkFiles(files, storage_.UserDataFolder, [&](int percent) {
+  CopyResult copied = copyWorkFiles(files, student.dataFolder, [&](int percent) {
     if (progress) progress->setPercent(percent);
     if (!quiet && storage_.hooks()) storage_.hooks()->processEvents();
   });

@@ -11,7 +11,6 @@
 #include "storage/worksession.h"
 
 namespace {
-constexpr int kMaxScans = 3;
 // A temporary file this old in a student's folder belongs to no write still going on.
 constexpr int kUnfinishedCopyAge = 120;
 
@@ -21,7 +20,7 @@ constexpr int kUnfinishedCopyAge = 120;
 // character of code page 932 is damaged; values other than Yes and No are
 // a mode of their own (the program looks for both discs).
 QString mediumModeDamage(const QString& programFolder) {
-  const QString path = programFolder + QStringLiteral("/data/CDFD.dat");
+  const QString path = layout::modeFile(programFolder);
   if (!fileops::attributes(path).exists) return {};
   QByteArray bytes;
   if (FileResult r = readFileBytes(path, &bytes); !r) return startupmsg::modeFileUnreadable(r.error);
@@ -36,9 +35,9 @@ QString mediumModeDamage(const QString& programFolder) {
   return {};
 }
 
-// Scans up to three times, asking Retry/Cancel after each failed scan.
+// Scans up to kMediumTries times, asking Retry/Cancel after each failed scan.
 bool scanWithRetries(Storage& storage, const std::function<bool()>& scanFound, const QString& question) {
-  for (int count = 0; count <= kMaxScans - 1; ++count) {
+  for (int count = 0; count < layout::kMediumTries; ++count) {
     if (scanFound()) return true;
     if (storage.messages().show(question, MsgButtons::RetryCancel) == MsgAnswer::Cancel) return false;
   }
@@ -54,14 +53,14 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
       steps.timestamp ? steps.timestamp() : QDateTime::currentDateTime().toString(layout::kStampFormat);
   const QString workLink =
       storage.linkLeavingRoot({storage.WorkFolder(), storage.WorkRecordsFolder(), storage.CopiesFolder(),
-                               fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"))});
+                               fileops::join(storage.userRoot(), layout::kRescueFolder)});
   if (!workLink.isEmpty()) {
-    storage.UserRoot.clear();
+    storage.stopSaving();
     storage.messages().show(startupmsg::linkNothingSaved(storagemsg::linkLeavesRoot(workLink)), MsgButtons::Ok,
                             MsgIcon::Warning);
   } else if (!storage.canSave() || !storage.openCopyFolder()) {
     storage.messages().show(startupmsg::cannotSaveAnswers(storage.documentsFolder()), MsgButtons::Ok, MsgIcon::Warning);
-    storage.UserRoot.clear();
+    storage.stopSaving();
   } else {
     // Work left by a run that did not end through the exit sequence is saved
     // for its owner before anything of this run reads the work folders.
@@ -71,25 +70,24 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
 
   // A damaged mode file is named, once, before anything depends on it: read
   // as it is, it would send the student looking for discs.
-  if (const QString damage = mediumModeDamage(storage.ProgramFolder); !damage.isEmpty()) {
+  if (const QString damage = mediumModeDamage(storage.programFolder()); !damage.isEmpty()) {
     storage.messages().show(damage, MsgButtons::Ok, MsgIcon::Warning);
     return false;
   }
 
-  if (steps.askStudentNumber) steps.askStudentNumber();
-  if (storage.StudentNumber.isEmpty()) return false;
+  const QString number = steps.askStudentNumber ? steps.askStudentNumber() : QString();
+  if (number.isEmpty()) return false;
   // One running copy per student: the student-number window asks again for
   // a number open elsewhere; a number given otherwise ends the start.
-  const QString refused = storage.takeStudent(storage.StudentNumber);
+  const QString refused = storage.takeStudent(number);
   if (!refused.isEmpty()) {
     storage.messages().show(refused, MsgButtons::Ok, MsgIcon::Warning);
-    storage.StudentNumber.clear();
     return false;
   }
   // His work left by a copy that has gone since this one started is in his
   // folder before anything of his is read.
   if (storage.canSave()) {
-    RecoveryOutcome recovered = recoverLeftWork(storage, storage.drives(), stamp, storage.StudentNumber);
+    RecoveryOutcome recovered = recoverLeftWork(storage, storage.drives(), stamp, number);
     if (!recovered.message.isEmpty()) storage.messages().show(recovered.message, MsgButtons::Ok, MsgIcon::Warning);
   }
 
@@ -99,13 +97,12 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
         storage,
         [&] {
           storage.FindContentDisc();
-          return Storage::IsContentLabel(storage.ContentLabel);
+          return Storage::IsContentLabel(storage.contentLabel());
         },
         startupmsg::kContentDiscQuestion);
     if (!found) return false;
   } else {
-    storage.ContentRoot = Storage::StripTrailingBackslash(storage.ProgramFolder) + QStringLiteral("/CDROM");
-    storage.ContentLabel = QStringLiteral("MAB2TEL");
+    storage.useLocalContent();
   }
 
   mode = storage.ReadMediumMode();
@@ -114,40 +111,40 @@ bool runStartup(Storage& storage, const StartupSteps& steps) {
         storage,
         [&] {
           storage.FindUserDisk();
-          return storage.UserMediumLabel == u"KWO";
+          return storage.session().placeFound();
         },
         startupmsg::kStudentDiskQuestion);
     if (!found) return false;
   } else {
-    storage.UserDataFolder = storage.localStudentFolder();
-    const QString link = storage.linkLeavingRoot({storage.UserDataFolder + QStringLiteral("/data"),
-                                                  storage.UserDataFolder + QStringLiteral("/kaitou"),
-                                                  storage.UserDataFolder + QStringLiteral("/Version")});
+    storage.useLocalStudentFolder();
+    const QString folder = storage.session().dataFolder;
+    const QString link = storage.linkLeavingRoot({fileops::join(folder, layout::kDataFolder),
+                                                  fileops::join(folder, layout::kRecordsFolder),
+                                                  fileops::join(folder, layout::kVersionFolder)});
     if (!link.isEmpty()) {
       // Nothing of this run is written through it, nor anywhere else.
-      storage.UserRoot.clear();
-      storage.UserDataFolder.clear();
+      storage.stopSaving();
       storage.messages().show(startupmsg::linkNothingSaved(storagemsg::linkLeavesRoot(link)), MsgButtons::Ok,
                               MsgIcon::Warning);
+    } else if (!folder.isEmpty()) {
+      for (const QString& sub : {QString(), layout::kDataFolder, layout::kRecordsFolder, layout::kVersionFolder})
+        fileops::ensureFolder(sub.isEmpty() ? folder : fileops::join(folder, sub));
     }
-    if (!storage.UserDataFolder.isEmpty())
-      for (const char* sub : {"", "/data", "/kaitou", "/Version"})
-        fileops::ensureFolder(storage.UserDataFolder + QLatin1String(sub));
-    storage.UserMediumLabel = QStringLiteral("KWO");
   }
+  const StudentSession& student = storage.session();
 
   // Copies into his folder that a run ended in the middle of an exit save
   // left unfinished (their originals were saved or rescued since).
-  if (!storage.UserDataFolder.isEmpty() && storage.canSave())
-    for (const char* sub : {"/data", "/kaitou"})
-      clearInterruptedWrites(storage.UserDataFolder + QLatin1String(sub), false, kUnfinishedCopyAge);
+  if (!student.dataFolder.isEmpty() && storage.canSave())
+    for (const QString& sub : {layout::kDataFolder, layout::kRecordsFolder})
+      clearInterruptedWrites(fileops::join(student.dataFolder, sub), false, kUnfinishedCopyAge);
   const QString restored = restoreRescuedWork(storage);
   if (!restored.isEmpty()) storage.messages().show(restored);
 
   if (steps.clearCounters) steps.clearCounters();
   if (steps.loadExplanationIndex) steps.loadExplanationIndex();
   if (steps.showSplash) steps.showSplash();
-  if (steps.readCounters) steps.readCounters();
+  if (steps.readCounters) steps.readCounters(student);
   if (steps.startSplashTimer) steps.startSplashTimer();
   return true;
 }

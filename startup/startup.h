@@ -7,11 +7,13 @@
 // The steps that belong to windows and other subsystems are handed in.
 struct StartupSteps {
   std::function<bool()> anotherCopyRunning;
-  std::function<void()> askStudentNumber;  // modal; sets StudentNumber
+  // Modal: the number the student gave ("" when none).
+  std::function<QString()> askStudentNumber;
   std::function<void()> clearCounters;
   std::function<void()> loadExplanationIndex;
   std::function<void()> showSplash;
-  std::function<void()> readCounters;
+  // The student's session, his place found: his counters are read.
+  std::function<void(const StudentSession&)> readCounters;
   std::function<void()> startSplashTimer;
   // The moment of the run, for the names of rescue folders ("" for now).
   std::function<QString()> timestamp;

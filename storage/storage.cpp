@@ -13,6 +13,7 @@
 #include "platform/fileops.h"
 #include "platform/freelist.h"
 #include "platform/textfile.h"
+#include "storage/layout.h"
 #include "storage/messages.h"
 
 void Storage::LocateUserRoot() {
@@ -20,17 +21,22 @@ void Storage::LocateUserRoot() {
   // saved at all (start-up says so once), never into the program folder.
   documents_ = s_.documentsFolder ? s_.documentsFolder() : QString();
   if (documents_.isEmpty() || !CanWriteFolder(documents_)) return;
-  QString root = fileops::join(documents_, QStringLiteral("KwoSoft2"));
+  QString root = fileops::join(documents_, layout::kUserRootName);
   fileops::ensureFolder(root);
-  if (CanWriteFolder(root)) UserRoot = root;
+  if (CanWriteFolder(root)) userRoot_ = root;
+}
+
+void Storage::stopSaving() {
+  userRoot_.clear();
+  session_.dataFolder.clear();
 }
 
 QString Storage::linkLeavingRoot(const QString& path) const {
-  if (UserRoot.isEmpty() || !path.startsWith(UserRoot + u'/')) return {};
-  const QString rootReal = QFileInfo(UserRoot).canonicalFilePath();
+  if (userRoot_.isEmpty() || !path.startsWith(userRoot_ + u'/')) return {};
+  const QString rootReal = QFileInfo(userRoot_).canonicalFilePath();
   if (rootReal.isEmpty()) return {};
-  QString walk = UserRoot;
-  for (const QString& part : path.mid(UserRoot.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
+  QString walk = userRoot_;
+  for (const QString& part : path.mid(userRoot_.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
     walk += u'/' + part;
     const QFileInfo info(walk);
     if (!info.isSymLink()) {
@@ -56,10 +62,10 @@ bool Storage::CanWriteFolder(const QString& folder) const {
   if (folder.isEmpty()) return false;
   // A probe of its own: many copies (on many computers) may look at one
   // shared folder at the same moment.
-  const QString probe =
-      fileops::join(folder, QStringLiteral("KwoTest_%1_%2.dat")
-                                .arg(QCoreApplication::applicationPid())
-                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+  const QString probe = fileops::join(
+      folder, layout::kProbePrefix + QStringLiteral("%1_%2.dat")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
   const int fd =
       ::open(QFile::encodeName(probe).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
@@ -68,7 +74,7 @@ bool Storage::CanWriteFolder(const QString& folder) const {
 }
 
 QString Storage::ReadMediumMode() {
-  QString path = ProgramFolder + QStringLiteral("/data/CDFD.dat");
+  QString path = layout::modeFile(programFolder_);
   if (!fileops::fileExists(path)) {
     s_.messages->show(storagemsg::kDataRemoved);
     s_.end->endNow();
@@ -80,7 +86,7 @@ QString Storage::ReadMediumMode() {
 
 QString Storage::readMediumModeQuietly() const {
   QString text;
-  if (!readTextFile(ProgramFolder + QStringLiteral("/data/CDFD.dat"), &text)) return {};
+  if (!readTextFile(layout::modeFile(programFolder_), &text)) return {};
   return modeFromText(text);
 }
 
@@ -98,19 +104,24 @@ QString Storage::modeFromText(const QString& text) {
   return QString(a) + b;
 }
 
-void Storage::setLocalContent() {
-  ContentRoot = StripTrailingBackslash(ProgramFolder) + QStringLiteral("/CDROM");
-  ContentLabel = QStringLiteral("MAB2TEL");
+void Storage::useLocalContent() {
+  contentRoot_ = StripTrailingBackslash(programFolder_) + u'/' + layout::kLocalContentFolder;
+  contentLabel_ = layout::kLocalContentLabel;
+}
+
+void Storage::useLocalStudentFolder() {
+  session_.dataFolder = localStudentFolder();
+  session_.mediumLabel = layout::kStudentDiskLabel;
 }
 
 void Storage::scanContentDiscs() {
   const QList<Volume> volumes = s_.drives ? s_.drives->volumes() : QList<Volume>();
   for (const Volume& v : volumes) {
     if (v.kind != DriveKind::CdRom) continue;
-    ContentRoot = StripTrailingBackslash(v.mountPoint);
+    contentRoot_ = StripTrailingBackslash(v.mountPoint);
     if (!v.labelReadable) continue;
-    ContentLabel = v.label.toUpper();
-    if (IsContentLabel(ContentLabel)) return;
+    contentLabel_ = v.label.toUpper();
+    if (IsContentLabel(contentLabel_)) return;
   }
 }
 
@@ -119,51 +130,48 @@ void Storage::scanUserDisks() {
   const QList<Volume> volumes = s_.drives ? s_.drives->volumes() : QList<Volume>();
   for (const Volume& v : volumes) {
     if (v.kind != DriveKind::Removable) continue;
-    UserDataFolder = StripTrailingBackslash(v.mountPoint);
+    session_.dataFolder = StripTrailingBackslash(v.mountPoint);
     if (!v.labelReadable) continue;
-    UserMediumLabel = v.label.toUpper();
-    if (UserMediumLabel == u"KWO") break;
+    session_.mediumLabel = v.label.toUpper();
+    if (session_.placeFound()) break;
   }
   if (s_.hooks) s_.hooks->setBusy(false);
 }
 
 void Storage::FindContentDisc() {
   if (contentIsLocal(ReadMediumMode())) {
-    setLocalContent();
+    useLocalContent();
     return;
   }
   scanContentDiscs();
 }
 
-bool Storage::IsContentLabel(const QString& label) {
-  return label == u"Mab2Tel" || label == u"MAB2TEL" || label == u"MABTEL";
-}
+bool Storage::IsContentLabel(const QString& label) { return layout::isContentLabel(label); }
 
 void Storage::FindUserDisk() { scanUserDisks(); }
 
 void Storage::RedetectMedia() {
-  ContentRoot.clear();
-  ContentLabel.clear();
-  UserDataFolder.clear();
-  UserMediumLabel.clear();
+  contentRoot_.clear();
+  contentLabel_.clear();
+  session_.dataFolder.clear();
+  session_.mediumLabel.clear();
   if (contentIsLocal(ReadMediumMode())) {
-    setLocalContent();
+    useLocalContent();
   } else {
     if (s_.hooks) s_.hooks->setBusy(true);
     scanContentDiscs();
     if (s_.hooks) s_.hooks->setBusy(false);
   }
   if (dataIsLocal(ReadMediumMode())) {
-    UserDataFolder = localStudentFolder();
-    UserMediumLabel = QStringLiteral("KWO");
+    useLocalStudentFolder();
   } else {
     scanUserDisks();
   }
 }
 
 QString Storage::localStudentFolder() const {
-  if (UserRoot.isEmpty()) return {};
-  return StripTrailingBackslash(UserRoot) + QStringLiteral("/d") + StudentNumber;
+  if (userRoot_.isEmpty()) return {};
+  return StripTrailingBackslash(userRoot_) + u'/' + layout::studentFolderName(session_.number);
 }
 
 QString Storage::StripTrailingBackslash(const QString& path) {
@@ -198,34 +206,36 @@ QString Storage::computerName() {
 }
 
 bool Storage::openCopyFolder() {
-  if (UserRoot.isEmpty()) return false;
-  if (!CopyFolder.isEmpty() && copyLock_.held()) return true;
+  if (userRoot_.isEmpty()) return false;
+  if (!copyFolder_.isEmpty() && copyLock_.held()) return true;
   const QString copies = CopiesFolder();
   if (!fileops::ensureFolder(copies)) return false;
   // Made under a hidden name and locked before it gets its own: a folder
   // under its own name always has its lock file, so another copy never
   // takes a folder being made for one that has gone.
-  const QString id = QStringLiteral("%1-%2-%3")
-                         .arg(computerName())
-                         .arg(QCoreApplication::applicationPid())
-                         .arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-  const QString making = fileops::join(copies, QStringLiteral(".new-") + id);
+  const QString id = layout::copyFolderName(
+      computerName(), QCoreApplication::applicationPid(),
+      QStringLiteral("%1").arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+  const QString making = fileops::join(copies, layout::kMakingPrefix + id);
   const QString folder = fileops::join(copies, id);
   if (!QDir().mkdir(making)) return false;
   FileLock lock;
-  if (!lock.lock(fileops::join(making, QStringLiteral("lock")), true) || !QDir().rename(making, folder)) {
+  if (!lock.lock(fileops::join(making, layout::kCopyLockName), true) || !QDir().rename(making, folder)) {
     QDir(making).removeRecursively();
     return false;
   }
   copyLock_ = std::move(lock);
-  CopyFolder = folder;
+  copyFolder_ = folder;
   return true;
 }
 
 QString Storage::takeStudent(const QString& number) {
-  if (UserRoot.isEmpty() || CopyFolder.isEmpty()) return {};
-  if (takenStudent_ == number && studentLock_.held()) return {};
-  const QString path = fileops::join(CopiesFolder(), QStringLiteral("d") + number + QStringLiteral(".lock"));
+  // Without work folders there is nothing to hold: the number is simply his.
+  if (userRoot_.isEmpty() || copyFolder_.isEmpty() || (takenStudent_ == number && studentLock_.held())) {
+    if (session_.number != number) session_ = StudentSession{number, {}, {}};
+    return {};
+  }
+  const QString path = fileops::join(CopiesFolder(), layout::studentLockName(number));
   FileLock lock;
   if (!lock.lock(path, true)) {
     // Who holds it wrote his computer's name into it.
@@ -235,9 +245,10 @@ QString Storage::takeStudent(const QString& number) {
   lock.write(QStringLiteral("host=%1\npid=%2\nfolder=%3\n")
                  .arg(computerName())
                  .arg(QCoreApplication::applicationPid())
-                 .arg(CopyFolder)
+                 .arg(copyFolder_)
                  .toUtf8());
   studentLock_ = std::move(lock);
   takenStudent_ = number;
+  session_ = StudentSession{number, {}, {}};
   return {};
 }

@@ -18,7 +18,6 @@
 #include "storage/messages.h"
 
 namespace {
-const QString kOwnerFile = QStringLiteral("owner.txt");
 const QString& kCountersName = layout::kCountersName;
 constexpr int kMaxCounter = layout::kMaxSavedAnswer;
 
@@ -62,7 +61,7 @@ bool ownerIsValid(const Storage& storage, DriveScanner* drives, const WorkOwner&
   }
   if (Storage::dataIsLocal(owner.mode)) {
     const QString expected =
-        Storage::StripTrailingBackslash(storage.UserRoot) + QStringLiteral("/d") + owner.studentNumber;
+        Storage::StripTrailingBackslash(storage.userRoot()) + u'/' + layout::studentFolderName(owner.studentNumber);
     if (owner.dataFolder != expected) {
       *why = storagemsg::kOwnerFolderOutside;
       return false;
@@ -71,19 +70,20 @@ bool ownerIsValid(const Storage& storage, DriveScanner* drives, const WorkOwner&
       *why = storagemsg::kOwnerFolderMissing;
       return false;
     }
-    const QString link =
-        storage.linkLeavingRoot({expected, expected + QStringLiteral("/data"), expected + QStringLiteral("/kaitou")});
+    const QString link = storage.linkLeavingRoot(
+        {expected, fileops::join(expected, layout::kDataFolder), fileops::join(expected, layout::kRecordsFolder)});
     if (!link.isEmpty()) {
       *why = storagemsg::linkLeavesRoot(link);
       return false;
     }
-    for (const char* sub : {"/data", "/kaitou"}) fileops::ensureFolder(expected + QLatin1String(sub));
+    for (const QString& sub : {layout::kDataFolder, layout::kRecordsFolder})
+      fileops::ensureFolder(fileops::join(expected, sub));
     return true;
   }
   // The student's removable disk: it must be here, with its label.
   const QList<Volume> volumes = drives ? drives->volumes() : QList<Volume>();
   for (const Volume& v : volumes)
-    if (v.kind == DriveKind::Removable && v.labelReadable && v.label.toUpper() == u"KWO" &&
+    if (v.kind == DriveKind::Removable && v.labelReadable && v.label.toUpper() == layout::kStudentDiskLabel &&
         Storage::StripTrailingBackslash(v.mountPoint) == owner.dataFolder)
       return true;
   *why = storagemsg::kOwnerDiskMissing;
@@ -134,7 +134,7 @@ std::optional<WorkOwner> WorkOwner::parse(const QByteArray& bytes, QString* why)
   return o;
 }
 
-QString WorkOwner::recordPath(const QString& folder) { return fileops::join(folder, kOwnerFile); }
+QString WorkOwner::recordPath(const QString& folder) { return fileops::join(folder, layout::kOwnerFileName); }
 
 std::optional<WorkOwner> WorkOwner::readFrom(const QString& folder, QString* why) {
   QByteArray bytes;
@@ -156,8 +156,8 @@ bool Storage::claimWorkFolders() {
   if (claimed_) return true;
   if (!EnsureFolder(WorkFolder())) return false;
   WorkOwner o;
-  o.studentNumber = StudentNumber;
-  o.dataFolder = UserDataFolder;
+  o.studentNumber = session_.number;
+  o.dataFolder = session_.dataFolder;
   o.mode = readMediumModeQuietly();
   o.time = QDateTime::currentDateTime().toString(Qt::ISODate);
   o.pid = ::getpid();
@@ -188,7 +188,7 @@ CopyResult copyWorkFiles(const WorkFiles& files, const QString& dataFolder, cons
   int done = 0;
   for (const QString& f : files.listed) {
     if (files.data.contains(f)) {
-      const QString target = dataFolder + QStringLiteral("/data/") + QFileInfo(f).fileName();
+      const QString target = dataFolder + u'/' + layout::kDataFolder + u'/' + QFileInfo(f).fileName();
       if (!dataFolder.isEmpty() && copyFileSafely(f, target, Flush::Later))
         out.copied << target;
       else
@@ -198,7 +198,7 @@ CopyResult copyWorkFiles(const WorkFiles& files, const QString& dataFolder, cons
     if (progress && total > 0) progress(done * 100 / total);
   }
   for (const QString& f : files.records) {
-    const QString target = dataFolder + QStringLiteral("/kaitou/") + QFileInfo(f).fileName();
+    const QString target = dataFolder + u'/' + layout::kRecordsFolder + u'/' + QFileInfo(f).fileName();
     if (!dataFolder.isEmpty() && copyFileSafely(f, target, Flush::Later))
       out.copied << target;
     else
@@ -223,12 +223,12 @@ CopyResult copyWorkFiles(const WorkFiles& files, const QString& dataFolder, cons
 QString rescueWork(const Storage& storage, const QString& tag, const QString& stamp, const QStringList& dataFiles,
                    const QStringList& recordFiles, const std::optional<WorkOwner>& owner) {
   if (dataFiles.isEmpty() && recordFiles.isEmpty()) return {};
-  const QString base = fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"));
+  const QString base = fileops::join(storage.userRoot(), layout::kRescueFolder);
   const bool baseInside = storage.linkLeavingRoot(base).isEmpty();
   if (baseInside) fileops::ensureFolder(base);
-  QString folder = fileops::join(base, QStringLiteral("%1_%2").arg(tag, stamp));
+  QString folder = fileops::join(base, layout::rescueFolderName(tag, stamp));
   for (int n = 2; fileops::attributes(folder).exists; ++n)
-    folder = fileops::join(base, QStringLiteral("%1_%2_%3").arg(tag, stamp).arg(n));
+    folder = fileops::join(base, layout::rescueFolderName(tag, stamp, n));
   const bool made = baseInside && fileops::ensureFolder(folder);
   if (made && owner) writeFileSafely(WorkOwner::recordPath(folder), owner->serialize());
   QStringList left;  // files that could not even be moved: they stay where they are
@@ -244,8 +244,8 @@ QString rescueWork(const Storage& storage, const QString& tag, const QString& st
         left << file;
     }
   };
-  moveInto(dataFiles, QStringLiteral("data"));
-  moveInto(recordFiles, QStringLiteral("kaitou"));
+  moveInto(dataFiles, layout::kDataFolder);
+  moveInto(recordFiles, layout::kRecordsFolder);
   if (left.isEmpty()) return folder;
   // The files left behind are named where they are, in the work folders,
   // where the next start finds them again; a rescue folder that holds
@@ -287,7 +287,7 @@ QStringList countersFileLines(int lastProblemField, const std::function<int(int 
 int newestSavedAnswer(const QString& folder, int page, int field) {
   int newest = 0;
   if (folder.isEmpty()) return 0;
-  const QStringList names = QDir(folder).entryList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden);
+  const QStringList names = QDir(folder).entryList(layout::savedAnswerFilter(), QDir::Files | QDir::Hidden);
   for (const QString& name : names) {
     int p = 0, f = 0, n = 0;
     if (layout::parseSavedAnswerName(name, &p, &f, &n) && p == page && f == field) newest = std::max(newest, n);
@@ -302,7 +302,7 @@ void reconcileCounters(const QString& recordsFolder, const QString& baseCounters
   Counters counters = readCountersFile(haveCounters ? countersPath : baseCountersFile);
   const struct timespec written = haveCounters ? modified(countersPath) : timespec{0, 0};
   bool changed = false;
-  const QStringList names = QDir(recordsFolder).entryList({QStringLiteral("Yk242_*")}, QDir::Files | QDir::Hidden);
+  const QStringList names = QDir(recordsFolder).entryList(layout::savedAnswerFilter(), QDir::Files | QDir::Hidden);
   for (const QString& name : names) {
     int p = 0, f = 0, n = 0;
     if (!layout::parseSavedAnswerName(name, &p, &f, &n)) continue;
@@ -394,12 +394,13 @@ RecoveryOutcome recoverPlace(Storage& storage, const QString& dataFolder, const 
   if (valid) {
     // Copies into his folder that the stopped run's exit save left unfinished:
     // their originals are still in the work folders.
-    for (const char* sub : {"/data", "/kaitou"}) clearInterruptedWrites(owner->dataFolder + QLatin1String(sub), false);
-    reconcileCounters(recordsFolder, owner->dataFolder + QStringLiteral("/kaitou/") + kCountersName);
+    for (const QString& sub : {layout::kDataFolder, layout::kRecordsFolder})
+      clearInterruptedWrites(fileops::join(owner->dataFolder, sub), false);
+    reconcileCounters(recordsFolder, owner->dataFolder + u'/' + layout::kRecordsFolder + u'/' + kCountersName);
     files = WorkFiles::of(dataFolder, recordsFolder);
     CopyResult copied = copyWorkFiles(files, owner->dataFolder);
     out.savedTo = owner->dataFolder;
-    out.rescueFolder = rescueWork(storage, QStringLiteral("d") + owner->studentNumber, stamp, copied.failedData,
+    out.rescueFolder = rescueWork(storage, layout::studentFolderName(owner->studentNumber), stamp, copied.failedData,
                                   copied.failedRecords, owner);
     out.message = storagemsg::recovered(numberText, out.savedTo);
     if (!out.rescueFolder.isEmpty()) out.message += storagemsg::recoveredPartly(out.rescueFolder);
@@ -411,10 +412,10 @@ RecoveryOutcome recoverPlace(Storage& storage, const QString& dataFolder, const 
     }
     const QString tag =
         owner && !owner->studentNumber.isEmpty() && Storage::studentNumberProblem(owner->studentNumber).isEmpty()
-            ? QStringLiteral("d") + owner->studentNumber
-            : QStringLiteral("unknown");
-    out.rescueFolder =
-        rescueWork(storage, tag, stamp, files.data, files.records, tag == u"unknown" ? std::nullopt : owner);
+            ? layout::studentFolderName(owner->studentNumber)
+            : layout::kUnknownOwnerTag;
+    out.rescueFolder = rescueWork(storage, tag, stamp, files.data, files.records,
+                                  tag == layout::kUnknownOwnerTag ? std::nullopt : owner);
     out.message = storagemsg::notRecovered(numberText, why, out.rescueFolder);
   }
   releasePlace(dataFolder, recordsFolder);
@@ -441,18 +442,18 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
   {
     FileLock legacy;
     const bool locked = fileops::ensureFolder(copies) &&
-                        legacy.lock(fileops::join(copies, QStringLiteral("shared.lock")), true, FileLock::Wait::Yes);
-    const QString data = storage.UserRoot + QStringLiteral("/KWOTemp");
-    const QString records = storage.UserRoot + QStringLiteral("/kaitou");
+                        legacy.lock(fileops::join(copies, layout::kSharedLockName), true, FileLock::Wait::Yes);
+    const QString data = fileops::join(storage.userRoot(), layout::kLegacyWorkFolder);
+    const QString records = fileops::join(storage.userRoot(), layout::kLegacyRecordsFolder);
     if (locked || !fileops::folderExists(copies)) addOutcome(&out, recoverPlace(storage, data, records, drives, stamp));
   }
   // Each running copy's own folder, once that copy is gone: its lock is free.
   const QStringList names = QDir(copies).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
   for (const QString& name : names) {
     const QString folder = fileops::join(copies, name);
-    if (name.startsWith(u'.') || folder == storage.CopyFolder) continue;
+    if (name.startsWith(u'.') || folder == storage.copyFolder()) continue;
     FileLock lock;
-    if (!lock.lock(fileops::join(folder, QStringLiteral("lock")), false)) {
+    if (!lock.lock(fileops::join(folder, layout::kCopyLockName), false)) {
       // In use, or being recovered by another copy.  The student's own
       // left work is waited for, so that it is in his folder before his
       // run reads it (no running copy of his can hold it: his number is
@@ -460,10 +461,10 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
       QString why;
       const std::optional<WorkOwner> owner = WorkOwner::readFrom(folder, &why);
       if (student.isEmpty() || !owner || owner->studentNumber != student) continue;
-      if (!lock.lock(fileops::join(folder, QStringLiteral("lock")), false, FileLock::Wait::Yes)) continue;
+      if (!lock.lock(fileops::join(folder, layout::kCopyLockName), false, FileLock::Wait::Yes)) continue;
     }
     if (!fileops::folderExists(folder)) continue;  // recovered meanwhile by another copy
-    const QString records = fileops::join(folder, QStringLiteral("kaitou"));
+    const QString records = fileops::join(folder, layout::kRecordsFolder);
     addOutcome(&out, recoverPlace(storage, folder, records, drives, stamp));
     // Emptied: the folder goes, lock file and all, while its lock is held.
     if (WorkFiles::of(folder, records).empty() && fileops::listFiles(folder, QStringLiteral(".dat")).isEmpty())
@@ -473,13 +474,12 @@ RecoveryOutcome recoverLeftWork(Storage& storage, DriveScanner* drives, const QS
 }
 
 QString restoreRescuedWork(Storage& storage) {
-  if (!storage.canSave() || storage.UserDataFolder.isEmpty()) return {};
-  const QString base = fileops::join(storage.UserRoot, QStringLiteral("KwoRescue"));
+  if (!storage.canSave() || storage.session().dataFolder.isEmpty()) return {};
+  const QString base = fileops::join(storage.userRoot(), layout::kRescueFolder);
   if (!fileops::folderExists(base)) return {};
-  const QString data = storage.UserDataFolder + QStringLiteral("/data");
-  const QString kaitou = storage.UserDataFolder + QStringLiteral("/kaitou");
+  const QString data = fileops::join(storage.session().dataFolder, layout::kDataFolder);
+  const QString kaitou = fileops::join(storage.session().dataFolder, layout::kRecordsFolder);
   if (!storage.CanWriteFolder(data) || !storage.CanWriteFolder(kaitou)) return {};
-  const QString prefix = QStringLiteral("d") + storage.StudentNumber + u'_';
   QStringList restored, incomplete;
   const QStringList folders = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
   for (const QString& name : folders) {
@@ -487,12 +487,14 @@ QString restoreRescuedWork(Storage& storage) {
     QString why;
     std::optional<WorkOwner> owner = WorkOwner::readFrom(folder, &why);
     // Folders of earlier versions carry no record: their name tells the owner.
-    const bool mine = owner ? owner->studentNumber == storage.StudentNumber
-                            : name.startsWith(prefix) && name.size() >= prefix.size() + 15;
+    QString tag, stamp;
+    const bool mine = owner ? owner->studentNumber == storage.session().number
+                            : layout::parseRescueFolderName(name, &tag, &stamp) &&
+                                  tag == layout::studentFolderName(storage.session().number);
     if (!mine) continue;
     bool all = true;
     for (const auto& [sub, target] :
-         {std::pair{QStringLiteral("data"), data}, std::pair{QStringLiteral("kaitou"), kaitou}}) {
+         {std::pair{layout::kDataFolder, data}, std::pair{layout::kRecordsFolder, kaitou}}) {
       const QString from = fileops::join(folder, sub);
       for (const QString& file : fileops::listFiles(from, QStringLiteral(".dat"))) {
         const QString to = fileops::join(target, QFileInfo(file).fileName());

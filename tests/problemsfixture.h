@@ -44,19 +44,19 @@ class FakePage : public FakeEditorView, public ProblemView {
 
 struct ProblemsFixture : FakeServices {
   QTemporaryDir dir;
-  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }}};
+  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }}, path("program")};
   AnswerEditor editor{messages};
   Problems problems{editor, storage, messages, end, &hooks};
   FakePage page;
 
   ProblemsFixture() {
-    storage.ProgramFolder = path("program");
-    storage.ContentRoot = path("program/CDROM");
-    storage.UserRoot = path("root");
-    storage.StudentNumber = QStringLiteral("1");
-    storage.UserDataFolder = path("root/d1");
     for (const char* d : {"program/data", "program/CDROM/data", "root/d1/data", "root/d1/kaitou"})
       QDir().mkpath(path(d));
+    storage.useLocalContent();
+    storage.setUpUserRoot(path("root"));
+    storage.takeStudent(QStringLiteral("1"));
+    storage.useLocalStudentFolder();
+    problems.beginSession(storage.session());
     page.editor = &editor;
     editor.setView(&page);
     problems.setView(&page);
@@ -66,6 +66,12 @@ struct ProblemsFixture : FakeServices {
   }
   QString path(const char* rel) const { return dir.filePath(QString::fromUtf8(rel)); }
   void write(const char* rel, const QStringList& lines) const { writeTextFile(path(rel), lines); }
+  // The content comes from a disc in a drive, mounted at root.
+  void useContentDisc(const QString& root) {
+    write("program/data/CDFD.dat", {QStringLiteral("Yes,No")});
+    drives.list = {Volume{root, DriveKind::CdRom, true, QStringLiteral("MAB2TEL")}};
+    storage.FindContentDisc();
+  }
 
   // An answer-state file for the page with the given key counts, and keys.
   void states(const QList<int>& keyCounts, const char* folder = "program/CDROM/data") {

@@ -81,8 +81,7 @@ int main(int argc, char* argv[]) {
   ExitingEnd end;
   FakeDrives drives;
   CountingHooks hooks;
-  Storage storage{{&messages, &end, &drives, &hooks, [root] { return root; }}};
-  storage.ProgramFolder = program;
+  Storage storage{{&messages, &end, &drives, &hooks, [root] { return root; }}, program};
   AnswerEditor editor{messages};
   Problems problems{editor, storage, messages, end, &hooks};
   FakePage page;
@@ -96,9 +95,12 @@ int main(int argc, char* argv[]) {
   InstanceLock lock(argc > 6 ? QString::fromLocal8Bit(argv[6]) : root);
   StartupSteps steps;
   steps.anotherCopyRunning = [&lock] { return !lock.tryLock(); };
-  steps.askStudentNumber = [&] { storage.StudentNumber = student; };
+  steps.askStudentNumber = [&] { return student; };
   steps.clearCounters = [&] { problems.clearCounters(); };
-  steps.readCounters = [&] { problems.ReadCounters(); };
+  steps.readCounters = [&](const StudentSession& s) {
+    problems.beginSession(s);
+    problems.ReadCounters();
+  };
   if (!runStartup(storage, steps)) return 4;
 
   problems.LoadAnswerKeys();

@@ -117,8 +117,7 @@ void TestAccessibility::everyControlIsNamed() {
                          [](QAccessibleInterface* i) { return i->role() == QAccessible::EditableText; }),
            ProblemPage::kFields);
   // The windows around it: the student number window and the version window.
-  QString number;
-  StudentNumberDialog ask(number, fx.messages, fx.end);
+  StudentNumberDialog ask(fx.messages, fx.end);
   ask.show();
   AboutDialog about;
   about.show();
@@ -246,7 +245,7 @@ void TestAccessibility::f1OpensTheCurrentQuestionsExplanation() {
   QFETCH(int, field);
   QFETCH(QString, document);
   WindowFixture fx;
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->index.LoadExplanationIndex(fx.program->storage.programFolder(), fx.messages);
   fx.main()->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(fx.main()));
   fx.page()->Picture1_Click(field);
@@ -270,7 +269,7 @@ void TestAccessibility::f1OpensTheCurrentQuestionsExplanation() {
 // goes back one window at a time.
 void TestAccessibility::explanationByKeyboardAndScreenReader() {
   WindowFixture fx;
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->index.LoadExplanationIndex(fx.program->storage.programFolder(), fx.messages);
   fx.main()->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(fx.main()));
   fx.page()->Picture1_Click(0);
@@ -357,7 +356,7 @@ void TestAccessibility::messagesAreRead() {
 
 void TestAccessibility::searchAndListForScreenReaders() {
   WindowFixture fx;
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->index.LoadExplanationIndex(fx.program->storage.programFolder(), fx.messages);
   fx.program->showItemList();
   ItemListWindow* list = fx.program->itemList();
   list->searchButton()->click();
@@ -395,14 +394,14 @@ void TestAccessibility::searchAndListForScreenReaders() {
 void TestAccessibility::linkWordsAreLinks() {
   WindowFixture fx;
   Storage& s = fx.program->storage;
-  const QString folder = s.ProgramFolder + QStringLiteral("/Kwofile/");
+  const QString folder = s.programFolder() + QStringLiteral("/Kwofile/");
   writeTextFile(folder + QStringLiteral("keys.rtf"),
                 {QStringLiteral("{\\rtf1{\\colortbl;\\red128\\green0\\blue0;}see \\cf1 alpha\\cf0  and "
                                 "\\cf1 beta\\cf0  here.}")});
   for (const QString& name : {QStringLiteral("alpha"), QStringLiteral("beta")})
     writeTextFile(folder + name + QStringLiteral(".rtf"), {QStringLiteral("{\\rtf1 %1 page}").arg(name)});
   QString index;
-  readTextFile(s.ProgramFolder + QStringLiteral("/data/KwoData2.dat"), &index);
+  readTextFile(s.programFolder() + QStringLiteral("/data/KwoData2.dat"), &index);
   fx.program->index.loadFromText(index + QStringLiteral("\"keys.rtf\",\"keys.rtf\"\r\n\"alpha.rtf\",\"alpha.rtf\"\r\n"
                                                         "\"beta.rtf\",\"beta.rtf\"\r\n"));
   ExplanationViewers& v = fx.program->viewers();
@@ -434,7 +433,7 @@ void TestAccessibility::keyboardFocusPlainlyShown() {
   // A button the keyboard is on wears a dark frame inside its edge, in the
   // viewers and in the list and search windows alike.
   WindowFixture fx;
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->index.LoadExplanationIndex(fx.program->storage.programFolder(), fx.messages);
   fx.program->showItemList();
   fx.program->itemList()->searchButton()->click();
   ExplanationViewers& v = fx.program->viewers();

@@ -24,22 +24,22 @@ class RecordingProgress : public SaveProgressView {
 
 struct Fixture : FakeServices {
   QTemporaryDir dir;
-  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }}};
+  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }},
+                  dir.filePath(QStringLiteral("program"))};
   RecordingProgress progress;
   int countersWritten = 0;
 
   explicit Fixture(const QString& mode = QStringLiteral("No,No")) {
-    storage.ProgramFolder = dir.filePath(QStringLiteral("program"));
-    storage.UserRoot = dir.filePath(QStringLiteral("root"));
-    storage.StudentNumber = QStringLiteral("7");
-    QDir().mkpath(storage.ProgramFolder + QStringLiteral("/data"));
-    writeTextFile(storage.ProgramFolder + QStringLiteral("/data/CDFD.dat"), {mode});
+    storage.setUpUserRoot(dir.filePath(QStringLiteral("root")));
+    storage.takeStudent(QStringLiteral("7"));
+    QDir().mkpath(storage.programFolder() + QStringLiteral("/data"));
+    writeTextFile(storage.programFolder() + QStringLiteral("/data/CDFD.dat"), {mode});
     QDir().mkpath(storage.WorkFolder());
     QDir().mkpath(storage.WorkRecordsFolder());
     QDir().mkpath(student() + QStringLiteral("/data"));
     QDir().mkpath(student() + QStringLiteral("/kaitou"));
   }
-  QString student() const { return storage.UserRoot + QStringLiteral("/d7"); }
+  QString student() const { return storage.userRoot() + QStringLiteral("/d7"); }
   void work(const QString& name, const QString& content = QStringLiteral("1,futuu,False")) {
     writeTextFile(storage.WorkFolder() + u'/' + name, {content});
   }
@@ -59,13 +59,13 @@ struct Fixture : FakeServices {
   // Every .dat file below the root, with its content: nothing truncated.
   QMap<QString, QByteArray> allFiles() const {
     QMap<QString, QByteArray> out;
-    QDirIterator it(storage.UserRoot, {QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden,
+    QDirIterator it(storage.userRoot(), {QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
       QString p = it.next();
       QFile f(p);
       f.open(QIODevice::ReadOnly);
-      out.insert(p.mid(storage.UserRoot.size() + 1), f.readAll());
+      out.insert(p.mid(storage.userRoot().size() + 1), f.readAll());
     }
     return out;
   }
@@ -158,7 +158,7 @@ void TestExit::removableDiskMissing() {
   QCOMPARE(fx.drives.scans, 6);  // content and disk at each detection
   QCOMPARE(fx.messages.texts().count(QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？")), 3);
   QVERIFY(fx.messages.last().startsWith(startupmsg::kNotSaved));
-  const QString rescue = fx.storage.UserRoot + QStringLiteral("/KwoRescue/d7_20261213-090000");
+  const QString rescue = fx.storage.userRoot() + QStringLiteral("/KwoRescue/d7_20261213-090000");
   QCOMPARE(out.rescueFolder, rescue);
   QVERIFY(fx.messages.last().contains(rescue));
   const auto after = fx.allFiles();
@@ -173,7 +173,7 @@ void TestExit::readOnlyRootNamesWhereAnswersAre() {
   Fixture fx;
   TmpfsMount disk(fx.dir.filePath(QStringLiteral("rodocs")), QStringLiteral("size=64k"));
   if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
-  fx.storage.UserRoot = disk.path();
+  fx.storage.setUpUserRoot(disk.path());
   for (const QString& folder : {fx.storage.WorkFolder(), fx.storage.WorkRecordsFolder(),
                                 fx.student() + QStringLiteral("/data"), fx.student() + QStringLiteral("/kaitou")})
     QDir().mkpath(folder);
@@ -206,7 +206,7 @@ void TestExit::linkOutOfTheRootAtExit() {
   QVERIFY(QDir(outside).isEmpty());
   QVERIFY2(fx.messages.last().startsWith(link + u'\n'), qPrintable(fx.messages.last()));
   QVERIFY(fx.messages.last().contains(out.rescueFolder));
-  QVERIFY(out.rescueFolder.startsWith(fx.storage.UserRoot + QStringLiteral("/KwoRescue/")));
+  QVERIFY(out.rescueFolder.startsWith(fx.storage.userRoot() + QStringLiteral("/KwoRescue/")));
   QVERIFY(QFile::exists(out.rescueFolder + QStringLiteral("/kaitou/Yk242_5_0_1.dat")));
   QVERIFY(QFile::exists(out.rescueFolder + QStringLiteral("/data/DK242_5.dat")));
 }

@@ -40,7 +40,7 @@ void clickAt(ExplanationViewers& v, RichTextView* view, int position, bool inMai
 
 // Reads the bundled index and asks the main viewer for a document.
 ExplanationViewers& openExplanation(WindowFixture& fx, const QString& key) {
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->index.LoadExplanationIndex(fx.program->storage.programFolder(), fx.messages);
   ExplanationViewers& v = fx.program->viewers();
   v.RequestedDocument = key;
   v.ShowExplanation();
@@ -62,14 +62,14 @@ QString pdfText(const QString& pdf) {
 // and "search" the search window over it.
 void openForKeys(WindowFixture& fx, const QString& window) {
   Storage& s = fx.program->storage;
-  const QString folder = s.ProgramFolder + QStringLiteral("/Kwofile/");
+  const QString folder = s.programFolder() + QStringLiteral("/Kwofile/");
   writeTextFile(folder + QStringLiteral("keys.rtf"),
                 {QStringLiteral("{\\rtf1{\\colortbl;\\red128\\green0\\blue0;}see \\cf1 alpha\\cf0  and "
                                 "\\cf1 beta\\cf0  here.}")});
   for (const QString& name : {QStringLiteral("alpha"), QStringLiteral("beta")})
     writeTextFile(folder + name + QStringLiteral(".rtf"), {QStringLiteral("{\\rtf1 %1 page}").arg(name)});
   QString index;
-  readTextFile(s.ProgramFolder + QStringLiteral("/data/KwoData2.dat"), &index);
+  readTextFile(s.programFolder() + QStringLiteral("/data/KwoData2.dat"), &index);
   fx.program->index.loadFromText(index + QStringLiteral("\"keys.rtf\",\"keys.rtf\"\r\n\"alpha.rtf\",\"alpha.rtf\"\r\n"
                                                         "\"beta.rtf\",\"beta.rtf\"\r\n"));
   ExplanationViewers& v = fx.program->viewers();
@@ -180,7 +180,7 @@ void TestExplainWindows::initTestCase() {
 
 void TestExplainWindows::questionAreaOpensAndAsksAgain() {
   WindowFixture fx;
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->index.LoadExplanationIndex(fx.program->storage.programFolder(), fx.messages);
   QLabel* area = fx.page()->area(0);
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(5, 5));
   ExplanationViewers& v = fx.program->viewers();
@@ -241,9 +241,9 @@ void TestExplainWindows::linksStackAndGoBack() {
 
 void TestExplainWindows::chainLimit() {
   WindowFixture fx;
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->index.LoadExplanationIndex(fx.program->storage.programFolder(), fx.messages);
   ExplanationViewers& v = fx.program->viewers();
-  const QString doc = fx.program->storage.ProgramFolder + QStringLiteral("/Kwofile/kwo_chuuten.rtf");
+  const QString doc = fx.program->storage.programFolder() + QStringLiteral("/Kwofile/kwo_chuuten.rtf");
   v.followFromMain(doc);
   for (int i = 0; i < 20; ++i) {
     v.followFromLinked(doc);
@@ -289,17 +289,17 @@ void TestExplainWindows::itemListFromBothFolders() {
   WindowFixture fx;
   Storage& s = fx.program->storage;
   // A document in both folders, one with ".rtf" twice, and unindexed files.
-  writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/two.rtf"), {QStringLiteral("{\\rtf1 two}")});
-  writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/stray.rtf"), {QStringLiteral("{\\rtf1 x}")});
-  writeTextFile(s.ProgramFolder + QStringLiteral("/CDROM/KWOFILE/Apple.rtf"), {QStringLiteral("{\\rtf1 x}")});
+  writeTextFile(s.programFolder() + QStringLiteral("/Kwofile/two.rtf"), {QStringLiteral("{\\rtf1 two}")});
+  writeTextFile(s.programFolder() + QStringLiteral("/Kwofile/stray.rtf"), {QStringLiteral("{\\rtf1 x}")});
+  writeTextFile(s.programFolder() + QStringLiteral("/CDROM/KWOFILE/Apple.rtf"), {QStringLiteral("{\\rtf1 x}")});
   // A file name in capitals that the index gives in small letters, and a
   // link that leads out of the folder.
-  writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/UPPER.RTF"), {QStringLiteral("{\\rtf1 x}")});
+  writeTextFile(s.programFolder() + QStringLiteral("/Kwofile/UPPER.RTF"), {QStringLiteral("{\\rtf1 x}")});
   writeTextFile(fx.dir.filePath(QStringLiteral("outside.rtf")), {QStringLiteral("{\\rtf1 x}")});
   QVERIFY(QFile::link(fx.dir.filePath(QStringLiteral("outside.rtf")),
-                      s.ProgramFolder + QStringLiteral("/Kwofile/out.rtf")));
+                      s.programFolder() + QStringLiteral("/Kwofile/out.rtf")));
   QString index;
-  readTextFile(s.ProgramFolder + QStringLiteral("/data/KwoData2.dat"), &index);
+  readTextFile(s.programFolder() + QStringLiteral("/data/KwoData2.dat"), &index);
   fx.program->index.loadFromText(index + QStringLiteral("\"two.rtf.rtf\",\"two.rtf\"\r\n\"Apple.rtf\",\"Apple.rtf\"\r\n"
                                                         "\"upper.rtf\",\"upper.rtf\"\r\n\"out.rtf\",\"out.rtf\"\r\n"));
   fx.program->showItemList();
@@ -341,13 +341,13 @@ void TestExplainWindows::itemListFromBothFolders() {
 void TestExplainWindows::search() {
   WindowFixture fx;
   Storage& s = fx.program->storage;
-  QDir(s.ProgramFolder + QStringLiteral("/Kwofile")).removeRecursively();
-  QDir(s.ProgramFolder + QStringLiteral("/CDROM/KWOFILE")).removeRecursively();
-  QDir().mkpath(s.ProgramFolder + QStringLiteral("/Kwofile"));
+  QDir(s.programFolder() + QStringLiteral("/Kwofile")).removeRecursively();
+  QDir(s.programFolder() + QStringLiteral("/CDROM/KWOFILE")).removeRecursively();
+  QDir().mkpath(s.programFolder() + QStringLiteral("/Kwofile"));
   QString index;
   for (const char* name : {"apple", "Banana", "cherry", "fine", "ｄａｔｅ"}) {
     const QString n = QString::fromUtf8(name);
-    writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/") + n + QStringLiteral(".rtf"),
+    writeTextFile(s.programFolder() + QStringLiteral("/Kwofile/") + n + QStringLiteral(".rtf"),
                   {QStringLiteral("{\\rtf1 ") + n + u'}'});
     index += QStringLiteral("\"%1.rtf\",\"%1.rtf\"\r\n").arg(n);
   }
@@ -440,7 +440,7 @@ void TestExplainWindows::searchFollowsTheShownOrder() {
   QLocale::setDefault(QLocale(language));
   auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
   WindowFixture fx;
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->index.LoadExplanationIndex(fx.program->storage.programFolder(), fx.messages);
   fx.program->showItemList();
   ItemListWindow* list = fx.program->itemList();
   QStringList shown, expected;
@@ -779,7 +779,7 @@ void TestExplainWindows::linkViewerPrintTimer() {
   QTemporaryDir pdfs;
   fx.program->printer.setPdfFolder(pdfs.path());
   ExplanationViewers& v = fx.program->viewers();
-  v.followFromMain(fx.program->storage.ProgramFolder + QStringLiteral("/Kwofile/kwo_chuuten.rtf"));
+  v.followFromMain(fx.program->storage.programFolder() + QStringLiteral("/Kwofile/kwo_chuuten.rtf"));
   LinkViewer* w = v.baseViewer();
   w->printButton()->click();
   QCOMPARE(ui::background(w->printButton()), rgb::kLightYellow);  // lit until the timer

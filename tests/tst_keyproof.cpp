@@ -39,7 +39,7 @@ QString scriptFor(const QList<CellContent>& cells) {
 
 void TestKeyProof::bundledKeysAreProved() {
   ProblemsFixture fx;
-  fx.storage.ContentRoot = QStringLiteral(KWO_CONTENT_DIR "/CDROM");
+  fx.useContentDisc(QStringLiteral(KWO_CONTENT_DIR "/CDROM"));
   fx.open();  // the program's own key reader
   QVERIFY(fx.messages.shown.isEmpty());
   for (int f = 0; f <= 7; ++f) {
@@ -48,7 +48,7 @@ void TestKeyProof::bundledKeysAreProved() {
              qPrintable(QStringLiteral("field %1: %2 keys").arg(f + 1).arg(count)));
     std::optional<Expression> first;
     for (int k = 1; k <= count; ++k) {
-      const QString name = Problems::keyFileName(kProblemPage, f, k, count);
+      const QString name = layout::keyFileName(kProblemPage, f, k, count);
       QList<CellContent> key;
       for (int j = 0; j < fx.problems.keyLength(k, f); ++j) key << fx.problems.keyCell(j, k, f);
 

@@ -125,7 +125,7 @@ void TestProblems::bundledKeys() {
   QFETCH(int, field);
   QFETCH(QString, answer);
   ProblemsFixture fx;
-  fx.storage.ContentRoot = QStringLiteral(KWO_CONTENT_DIR "/CDROM");
+  fx.useContentDisc(QStringLiteral(KWO_CONTENT_DIR "/CDROM"));
   fx.open();
   QVERIFY(fx.messages.shown.isEmpty());
   fx.typeInto(field, answer);
@@ -133,10 +133,10 @@ void TestProblems::bundledKeys() {
 }
 
 void TestProblems::keyFileNames() {
-  QCOMPARE(Problems::keyFileName(5, 0, 1, 1), QStringLiteral("DA242_5_1.dat"));
-  QCOMPARE(Problems::keyFileName(5, 6, 1, 2), QStringLiteral("DA242_5_7_1.dat"));
-  QCOMPARE(Problems::keyFileName(5, 6, 3, 3), QStringLiteral("DA242_5_7_3.dat"));
-  QCOMPARE(Problems::savedAnswerName(5, 0, 1), QStringLiteral("Yk242_5_0_1.dat"));
+  QCOMPARE(layout::keyFileName(5, 0, 1, 1), QStringLiteral("DA242_5_1.dat"));
+  QCOMPARE(layout::keyFileName(5, 6, 1, 2), QStringLiteral("DA242_5_7_1.dat"));
+  QCOMPARE(layout::keyFileName(5, 6, 3, 3), QStringLiteral("DA242_5_7_3.dat"));
+  QCOMPARE(layout::savedAnswerName(5, 0, 1), QStringLiteral("Yk242_5_0_1.dat"));
 }
 
 void TestProblems::keyCountsReadTheRightFiles() {
@@ -200,7 +200,7 @@ void TestProblems::marksAcrossSessions() {
   own[0] = QStringLiteral("\"old\",0,0,0,1,True,True,False");
   own[3] = QStringLiteral("\"old\",0,0,0,1,False,True,False");
   own[6] = QStringLiteral("\"old\",0,0,0,1,False,True,False");
-  writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/data/DK242_5.dat"), own);
+  writeTextFile(fx.storage.session().dataFolder + QStringLiteral("/data/DK242_5.dat"), own);
   fx.open();
   QCOMPARE(fx.problems.state(0).Info, QStringLiteral("new"));
   QVERIFY(fx.problems.state(0).Solved && fx.problems.state(0).Tried);
@@ -263,7 +263,8 @@ void TestProblems::commitWritesFiles() {
   QVERIFY(fx.bytes(states).startsWith("\"\",0,0,0,1,False,True,False\r\n"));
   QVERIFY(fileops::attributes(states).archiveOnly());
   // The counters come back at the next start.
-  fx.storage.UserDataFolder = fx.storage.UserRoot;  // read them from where they were written
+  fx.problems.beginSession({QStringLiteral("1"), fx.storage.userRoot(),
+                            layout::kStudentDiskLabel});  // read them from where they were written
   fx.problems.clearCounters();
   fx.problems.ReadCounters();
   QCOMPARE(fx.problems.SavedAnswerCount[0][5], 1);
@@ -345,9 +346,9 @@ void TestProblems::restore() {
   for (int f = 0; f < 8; ++f) {
     if (saved[f] == u"-") continue;
     // Older answers in the student's folder; the newest, number 2, too.
-    writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/") + Problems::savedAnswerName(5, f, 1),
+    writeTextFile(fx.storage.session().dataFolder + QStringLiteral("/kaitou/") + layout::savedAnswerName(5, f, 1),
                   {QStringLiteral("z,futuu,False")});
-    writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/") + Problems::savedAnswerName(5, f, 2),
+    writeTextFile(fx.storage.session().dataFolder + QStringLiteral("/kaitou/") + layout::savedAnswerName(5, f, 2),
                   {saved[f] + QStringLiteral(",futuu,False")});
     fx.problems.SavedAnswerCount[f][5] = 2;
   }
@@ -370,7 +371,7 @@ void TestProblems::historySteps() {
     fx.problems.CommitAnswer();
   }
   // A saved answer in both places is read from the work folder.
-  writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/Yk242_5_4_1.dat"),
+  writeTextFile(fx.storage.session().dataFolder + QStringLiteral("/kaitou/Yk242_5_4_1.dat"),
                 {QStringLiteral("7,futuu,False")});
   fx.editor.CurrentField[5] = 4;
   fx.problems.HistoryStep[4][5] = 1;
@@ -429,7 +430,8 @@ void TestProblems::resetAndNumbering() {
   QVERIFY(counters.contains("5 0 2\r\n5 1 0\r\n"));
   // At the next start the reset holds: field 1 shows nothing, and nothing is
   // reported about its counter of 0 beside its older answer.
-  fx.storage.UserDataFolder = fx.storage.UserRoot;  // his folder is where the work was written
+  fx.problems.beginSession({QStringLiteral("1"), fx.storage.userRoot(),
+                            layout::kStudentDiskLabel});  // his folder is where the work was written
   fx.messages.shown.clear();
   fx.problems.clearCounters();
   fx.problems.ReadCounters();
@@ -465,10 +467,10 @@ void TestProblems::countersNeverOverwrite() {
   QFETCH(QString, shown);
   ProblemsFixture fx;
   fx.simpleKeys();
-  const QString kaitou = fx.storage.UserDataFolder + QStringLiteral("/kaitou/");
+  const QString kaitou = fx.storage.session().dataFolder + QStringLiteral("/kaitou/");
   QMap<QString, QByteArray> before;
   for (auto [f, n] : {std::pair{0, 1}, {0, 2}, {0, 3}, {2, 1}, {2, 2}}) {
-    const QString name = Problems::savedAnswerName(5, f, n);
+    const QString name = layout::savedAnswerName(5, f, n);
     writeTextFile(kaitou + name, {QStringLiteral("%1,futuu,False").arg(n + 1)});
     QFile file(kaitou + name);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -521,7 +523,7 @@ void TestProblems::commitReportsWriteFailure() {
   fx.open();
   TmpfsMount ro = TmpfsMount::readOnly(fx.path("ro"));
   if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
-  fx.storage.UserRoot = ro.path();
+  fx.storage.setUpUserRoot(ro.path());
   fx.typeInto(0, QStringLiteral("1"));
   fx.editor.CurrentField[5] = 0;
   fx.problems.CommitAnswer();
@@ -540,7 +542,7 @@ void TestProblems::onePageLeftSaysWhatWasSaved() {
   fx.open();
   TmpfsMount disk(fx.path("small"), QStringLiteral("size=64k"));
   if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
-  fx.storage.UserRoot = disk.path();
+  fx.storage.setUpUserRoot(disk.path());
   fx.typeInto(0, QStringLiteral("1"));
   fx.editor.CurrentField[5] = 0;
   fx.problems.CommitAnswer();  // the work folders, their owner, the counters and marks
@@ -570,7 +572,7 @@ void TestProblems::undoAcrossRecords() {
   fx.simpleKeys();
   fx.page.prepareFields();
   fx.typeInto(0, QStringLiteral("12"));
-  writeTextFile(fx.storage.UserDataFolder + QStringLiteral("/kaitou/Yk242_5_0_1.dat"),
+  writeTextFile(fx.storage.session().dataFolder + QStringLiteral("/kaitou/Yk242_5_0_1.dat"),
                 {QStringLiteral("7,futuu,False")});
   fx.problems.SavedAnswerCount[0][5] = 1;
   fx.open();
@@ -752,8 +754,8 @@ void TestProblems::noPlaceToSave() {
   ProblemsFixture fx;
   fx.simpleKeys();
   fx.open();
-  fx.storage.UserRoot.clear();
-  fx.storage.UserDataFolder.clear();
+  fx.storage.stopSaving();
+  fx.problems.beginSession(fx.storage.session());
   fx.typeInto(0, QStringLiteral("1"));
   fx.editor.CurrentField[5] = 0;
   fx.problems.CommitAnswer();

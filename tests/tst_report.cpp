@@ -14,6 +14,7 @@
 #include "report/classreport.h"
 #include "report/reportcommand.h"
 #include "report/reportpdf.h"
+#include "storage/layout.h"
 #include "storage/worksession.h"
 
 namespace {
@@ -158,6 +159,8 @@ class TestReport : public QObject {
   void commandLine();
   void folderForms();
   void liveSharedFolder();
+  void namesAsTheProgramReadsThem_data();
+  void namesAsTheProgramReadsThem();
   void realProgramWithoutDisplay();
   void programUsageAndVersion_data();
   void programUsageAndVersion();
@@ -434,6 +437,38 @@ void TestReport::liveSharedFolder() {
   QVERIFY(late != r.students.end());
   QCOMPARE(late->inProgress[0], 1);
   QVERIFY(report::textSummary(r).contains(QStringLiteral("55\t書き込み中 1 個")));
+}
+
+// A file in a student's records folder counts as a saved answer for the
+// report exactly when the program numbers after it: both read names with
+// the one reader.  His folder has no counters file, so every saved answer
+// found is counted.
+void TestReport::namesAsTheProgramReadsThem_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("newest");  // of field 0, as both see it
+  QTest::newRow("as written") << layout::savedAnswerName(kProblemPage, 0, 3) << 3;
+  QTest::newRow("in capitals") << QStringLiteral("YK242_5_0_3.DAT") << 3;
+  QTest::newRow("leading zero") << QStringLiteral("Yk242_5_0_03.dat") << 2;
+  QTest::newRow("numbered 0") << QStringLiteral("Yk242_5_0_0.dat") << 2;
+  QTest::newRow("being written") << layout::savedAnswerName(kProblemPage, 0, 3) + QStringLiteral(".Ab12Cd") << 2;
+  QTest::newRow("a mark") << layout::savedMarkName(kProblemPage, 0, 3) << 2;
+  QTest::newRow("another page") << layout::savedAnswerName(4, 0, 3) << 2;
+}
+
+void TestReport::namesAsTheProgramReadsThem() {
+  QFETCH(QString, name);
+  QFETCH(int, newest);
+  QTemporaryDir dir;
+  const QString records = dir.filePath(QStringLiteral("d5/") + layout::kRecordsFolder);
+  QDir().mkpath(records);
+  for (int n : {1, 2}) writeTextFile(records + u'/' + layout::savedAnswerName(kProblemPage, 0, n), answer("x+1"));
+  writeTextFile(records + u'/' + name, answer("x+2"));
+  report::AnswerKeys keys(env_.programFolder, nullptr);
+  const report::StudentRecord s = report::readStudent(dir.filePath(QStringLiteral("d5")), keys);
+  QCOMPARE(newestSavedAnswer(records, kProblemPage, 0), newest);
+  QCOMPARE(s.fields[0].newest, newest);
+  QCOMPARE(s.fields[0].saved, newest);
+  QCOMPARE(s.fields[0].lastAnswer, newest == 3 ? QStringLiteral("x+2") : QStringLiteral("x+1"));
 }
 
 void TestReport::realProgramWithoutDisplay() {

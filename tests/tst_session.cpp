@@ -134,16 +134,16 @@ class Runs {
 // A per-user root with work left in it, as a killed run leaves it.
 struct LeftWork : FakeServices {
   QTemporaryDir dir;
-  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }}};
+  Storage storage{{&messages, &end, &drives, &hooks, [] { return QString(); }},
+                  dir.filePath(QStringLiteral("program"))};
   LeftWork() {
-    storage.UserRoot = dir.filePath(QStringLiteral("root"));
-    storage.ProgramFolder = dir.filePath(QStringLiteral("program"));
+    storage.setUpUserRoot(dir.filePath(QStringLiteral("root")));
     QDir().mkpath(storage.WorkFolder());
     QDir().mkpath(storage.WorkRecordsFolder());
-    QDir().mkpath(storage.ProgramFolder + QStringLiteral("/data"));
-    writeTextFile(storage.ProgramFolder + QStringLiteral("/data/CDFD.dat"), {QStringLiteral("No,No")});
+    QDir().mkpath(storage.programFolder() + QStringLiteral("/data"));
+    writeTextFile(storage.programFolder() + QStringLiteral("/data/CDFD.dat"), {QStringLiteral("No,No")});
   }
-  QString student(const QString& n) const { return storage.UserRoot + QStringLiteral("/d") + n; }
+  QString student(const QString& n) const { return storage.userRoot() + QStringLiteral("/d") + n; }
   void makeStudent(const QString& n) const {
     for (const char* sub : {"/data", "/kaitou"}) QDir().mkpath(student(n) + QLatin1String(sub));
   }
@@ -156,7 +156,7 @@ struct LeftWork : FakeServices {
   }
   QStringList rescued() const {
     QStringList out;
-    QDirIterator it(storage.UserRoot + QStringLiteral("/KwoRescue"), {QStringLiteral("*.dat")}, QDir::Files,
+    QDirIterator it(storage.userRoot() + QStringLiteral("/KwoRescue"), {QStringLiteral("*.dat")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) out << it.next().section(u'/', -3);
     out.sort();
@@ -433,10 +433,10 @@ void TestSession::leftWorkGoesToItsOwner() {
   fx.makeStudent(QStringLiteral("34"));
   if (!record.isEmpty()) {
     QString text = record;
-    text.replace(QStringLiteral("ROOT"), fx.storage.UserRoot);
+    text.replace(QStringLiteral("ROOT"), fx.storage.userRoot());
     writeFileSafely(WorkOwner::recordPath(fx.storage.WorkFolder()), text.toUtf8());
   }
-  fx.storage.StudentNumber = QStringLiteral("34");  // whoever starts next
+  fx.storage.takeStudent(QStringLiteral("34"));  // whoever starts next
   RecoveryOutcome out = recoverLeftWork(fx.storage, &fx.drives, QStringLiteral("20261213-090000"));
   QVERIFY(out.found);
   QVERIFY(!out.message.isEmpty());
@@ -519,7 +519,7 @@ void TestSession::interruptedWritesLeaveNothing() {
   QCOMPARE(bytesOf(kaitou + QStringLiteral("/Yk242_5_0_1.dat")), QByteArray("7,futuu,False\r\n"));
   if (target == u"Yk242_5_0_2.dat" && !rescued) QVERIFY(!QFile::exists(kaitou + u'/' + target));
   // No temporary file anywhere under the root.
-  QDirIterator it(fx.storage.UserRoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  QDirIterator it(fx.storage.userRoot(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString file = it.next();
     QVERIFY2(!isTemporaryOfWrite(QFileInfo(file).fileName()), qPrintable(file));
@@ -528,10 +528,10 @@ void TestSession::interruptedWritesLeaveNothing() {
 
 void TestSession::rescuedWorkComesBack() {
   LeftWork fx;
-  fx.storage.StudentNumber = QStringLiteral("12");
-  fx.storage.UserDataFolder = fx.student(QStringLiteral("12"));
+  fx.storage.takeStudent(QStringLiteral("12"));
+  fx.storage.useLocalStudentFolder();
   fx.makeStudent(QStringLiteral("12"));
-  const QString rescue = fx.storage.UserRoot + QStringLiteral("/KwoRescue/d12_20261212-080000");
+  const QString rescue = fx.storage.userRoot() + QStringLiteral("/KwoRescue/d12_20261212-080000");
   QDir().mkpath(rescue + QStringLiteral("/kaitou"));
   writeFileSafely(WorkOwner::recordPath(rescue),
                   WorkOwner{QStringLiteral("12"), fx.student(QStringLiteral("12")), {}, {}, 1}.serialize());
@@ -547,8 +547,8 @@ void TestSession::rescuedWorkComesBack() {
   put(rescue + QStringLiteral("/kaitou/YKNo_242.dat"), "5 0 1", 5000);  // newer at home
   put(kaitou + QStringLiteral("/YKNo_242.dat"), "5 0 2", 6000);
   // Another student's rescue stays where it is.
-  QDir().mkpath(fx.storage.UserRoot + QStringLiteral("/KwoRescue/d34_20261212-080000/kaitou"));
-  put(fx.storage.UserRoot + QStringLiteral("/KwoRescue/d34_20261212-080000/kaitou/Yk242_5_0_1.dat"), "3,futuu,False",
+  QDir().mkpath(fx.storage.userRoot() + QStringLiteral("/KwoRescue/d34_20261212-080000/kaitou"));
+  put(fx.storage.userRoot() + QStringLiteral("/KwoRescue/d34_20261212-080000/kaitou/Yk242_5_0_1.dat"), "3,futuu,False",
       5000);
 
   QVERIFY(!restoreRescuedWork(fx.storage).isEmpty());

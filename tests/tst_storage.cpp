@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 #include "startup/messages.h"
 #include "startup/startup.h"
+#include "storage/layout.h"
 #include "storage/storage.h"
 #include "tests/fakes.h"
 #include "tests/mounts.h"
@@ -20,14 +21,15 @@ struct Fixture : FakeServices {
   QString docs;
   Storage storage;
   Fixture(const QString& mode = QStringLiteral("No,No"))
-      : storage({&messages, &end, &drives, &hooks, [this] { return docs; }}) {
-    storage.ProgramFolder = dir.filePath(QStringLiteral("program"));
+      : storage({&messages, &end, &drives, &hooks, [this] { return docs; }}, dir.filePath(QStringLiteral("program"))) {
     docs = dir.filePath(QStringLiteral("docs"));
-    QDir().mkpath(storage.ProgramFolder + QStringLiteral("/data"));
+    QDir().mkpath(storage.programFolder() + QStringLiteral("/data"));
     QDir().mkpath(docs);
     if (!mode.isNull()) setMode(mode);
   }
-  void setMode(const QString& line) { writeTextFile(storage.ProgramFolder + QStringLiteral("/data/CDFD.dat"), {line}); }
+  void setMode(const QString& line) {
+    writeTextFile(storage.programFolder() + QStringLiteral("/data/CDFD.dat"), {line});
+  }
 };
 
 Volume cd(const QString& mount, const QString& label, bool readable = true) {
@@ -37,14 +39,14 @@ Volume stick(const QString& mount, const QString& label, bool readable = true) {
   return Volume{mount, DriveKind::Removable, readable, label};
 }
 
-StartupSteps steps(Storage& s, const QString& number, QStringList* log) {
+StartupSteps steps(Storage&, const QString& number, QStringList* log) {
   StartupSteps st;
   st.anotherCopyRunning = [] { return false; };
-  st.askStudentNumber = [&s, number] { s.StudentNumber = number; };
+  st.askStudentNumber = [number] { return number; };
   st.clearCounters = [log] { *log << "counters cleared"; };
   st.loadExplanationIndex = [log] { *log << "index"; };
   st.showSplash = [log] { *log << "splash"; };
-  st.readCounters = [log] { *log << "counters read"; };
+  st.readCounters = [log](const StudentSession&) { *log << "counters read"; };
   st.startSplashTimer = [log] { *log << "timer"; };
   return st;
 }
@@ -80,6 +82,8 @@ class TestStorage : public QObject {
   void studentNumberFolderNames();
   void studentNumberNormalised_data();
   void studentNumberNormalised();
+  void namesReadBack_data();
+  void namesReadBack();
 };
 
 void TestStorage::mediumMode_data() {
@@ -152,14 +156,14 @@ void TestStorage::userRootOnlyInDocuments() {
   {
     Fixture fx;
     fx.storage.LocateUserRoot();
-    QCOMPARE(fx.storage.UserRoot, fx.docs + QStringLiteral("/KwoSoft2"));
-    QVERIFY(QFileInfo(fx.storage.UserRoot).isDir());
+    QCOMPARE(fx.storage.userRoot(), fx.docs + QStringLiteral("/KwoSoft2"));
+    QVERIFY(QFileInfo(fx.storage.userRoot()).isDir());
   }
   {
     Fixture fx;
     fx.docs.clear();  // the desktop cannot say
     fx.storage.LocateUserRoot();
-    QVERIFY(fx.storage.UserRoot.isEmpty());
+    QVERIFY(fx.storage.userRoot().isEmpty());
   }
   Fixture fx;
   TmpfsMount ro = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("rodocs")));
@@ -167,7 +171,7 @@ void TestStorage::userRootOnlyInDocuments() {
   fx.docs = ro.path();
   fx.storage.LocateUserRoot();
   // Never the program folder, though it can be written; start-up says it.
-  QVERIFY(fx.storage.UserRoot.isEmpty());
+  QVERIFY(fx.storage.userRoot().isEmpty());
   QVERIFY(fx.messages.shown.isEmpty());
 }
 
@@ -176,13 +180,13 @@ void TestStorage::readOnlyDocumentsSaveNothing() {
   TmpfsMount ro = TmpfsMount::readOnly(fx.dir.filePath(QStringLiteral("rodocs")));
   if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
   fx.docs = ro.path();
-  const QStringList before = QDir(fx.storage.ProgramFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  const QStringList before = QDir(fx.storage.programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   QStringList log;
   QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
   QCOMPARE(fx.messages.texts(), QStringList{startupmsg::cannotSaveAnswers(ro.path())});
   QVERIFY(!fx.storage.canSave());
-  QVERIFY(fx.storage.UserDataFolder.isEmpty());
-  QCOMPARE(QDir(fx.storage.ProgramFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+  QVERIFY(fx.storage.session().dataFolder.isEmpty());
+  QCOMPARE(QDir(fx.storage.programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestStorage::linkOutOfTheRoot_data() {
@@ -239,29 +243,29 @@ void TestStorage::contentScan() {
   Fixture fx(QStringLiteral("Yes,Yes"));
   fx.drives.list = volumes;
   fx.storage.FindContentDisc();
-  QCOMPARE(fx.storage.ContentRoot, root);
-  QCOMPARE(Storage::IsContentLabel(fx.storage.ContentLabel), found);
+  QCOMPARE(fx.storage.contentRoot(), root);
+  QCOMPARE(Storage::IsContentLabel(fx.storage.contentLabel()), found);
 }
 
 void TestStorage::userDiskLabelIsUpperCased() {
   Fixture fx(QStringLiteral("Yes,Yes"));
   fx.drives.list = {stick("/media/other", "DATA"), stick("/media/floppy", "kwo")};
   fx.storage.FindUserDisk();
-  QCOMPARE(fx.storage.UserDataFolder, QStringLiteral("/media/floppy"));
-  QCOMPARE(fx.storage.UserMediumLabel, QStringLiteral("KWO"));
+  QCOMPARE(fx.storage.session().dataFolder, QStringLiteral("/media/floppy"));
+  QCOMPARE(fx.storage.session().mediumLabel, QStringLiteral("KWO"));
   QCOMPARE(fx.hooks.busyOn, 1);
 }
 
 void TestStorage::redetectInHardDiskMode() {
   Fixture fx(QStringLiteral("No,No"));
-  fx.storage.UserRoot = fx.docs + QStringLiteral("/KwoSoft2/");
-  fx.storage.StudentNumber = QStringLiteral("12");
+  fx.storage.setUpUserRoot(fx.docs + QStringLiteral("/KwoSoft2/"));
+  fx.storage.takeStudent(QStringLiteral("12"));
   fx.storage.RedetectMedia();
   QCOMPARE(fx.drives.scans, 0);
-  QCOMPARE(fx.storage.ContentRoot, fx.storage.ProgramFolder + QStringLiteral("/CDROM"));
-  QCOMPARE(fx.storage.ContentLabel, QStringLiteral("MAB2TEL"));
-  QCOMPARE(fx.storage.UserDataFolder, fx.docs + QStringLiteral("/KwoSoft2/d12"));
-  QCOMPARE(fx.storage.UserMediumLabel, QStringLiteral("KWO"));
+  QCOMPARE(fx.storage.contentRoot(), fx.storage.programFolder() + QStringLiteral("/CDROM"));
+  QCOMPARE(fx.storage.contentLabel(), QStringLiteral("MAB2TEL"));
+  QCOMPARE(fx.storage.session().dataFolder, fx.docs + QStringLiteral("/KwoSoft2/d12"));
+  QCOMPARE(fx.storage.session().mediumLabel, QStringLiteral("KWO"));
 }
 
 void TestStorage::startupRetriesThreeTimes() {
@@ -293,13 +297,20 @@ void TestStorage::startupCancelEndsAtOnce() {
 void TestStorage::startupModeNN() {
   Fixture fx(QStringLiteral("No,No"));
   QStringList log;
-  QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
+  StartupSteps st = steps(fx.storage, QStringLiteral("12"), &log);
+  StudentSession handed;
+  st.readCounters = [&handed](const StudentSession& s) { handed = s; };
+  QVERIFY(runStartup(fx.storage, st));
   QCOMPARE(fx.drives.scans, 0);
   QVERIFY(fx.messages.shown.isEmpty());
   const QString student = fx.docs + QStringLiteral("/KwoSoft2/d12");
-  QCOMPARE(fx.storage.UserDataFolder, student);
+  QCOMPARE(fx.storage.session().dataFolder, student);
+  // The session handed down to the counters is the student's, his place found.
+  QCOMPARE(handed.number, QStringLiteral("12"));
+  QCOMPARE(handed.dataFolder, student);
+  QVERIFY(handed.placeFound());
   for (const char* sub : {"/data", "/kaitou", "/Version"}) QVERIFY(QFileInfo(student + QLatin1String(sub)).isDir());
-  QCOMPARE(fx.storage.ContentRoot, fx.storage.ProgramFolder + QStringLiteral("/CDROM"));
+  QCOMPARE(fx.storage.contentRoot(), fx.storage.programFolder() + QStringLiteral("/CDROM"));
   // A later start leaves what is there.
   writeTextFile(student + QStringLiteral("/kaitou/keep.dat"), {QStringLiteral("x")});
   QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
@@ -311,7 +322,7 @@ void TestStorage::startupWithNowhereToSave() {
   fx.docs.clear();  // the desktop names no documents folder
   // A program folder that cannot be written: a tmpfs made read-only once
   // the mode file is in it.
-  const QString program = fx.storage.ProgramFolder;
+  const QString program = fx.storage.programFolder();
   TmpfsMount disk(program, QStringLiteral("size=64k"));
   if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
   QDir().mkpath(program + QStringLiteral("/data"));
@@ -323,14 +334,14 @@ void TestStorage::startupWithNowhereToSave() {
   disk.unmount();
   QVERIFY(ro);
   QVERIFY(started);
-  QVERIFY(fx.storage.UserRoot.isEmpty());
+  QVERIFY(fx.storage.userRoot().isEmpty());
   QVERIFY(!fx.storage.canSave());
   QVERIFY(fx.storage.WorkFolder().isEmpty());
   // Said once; nothing made at the root of the file system.
   QCOMPARE(fx.messages.texts(), QStringList{startupmsg::cannotSaveAnswers({})});
   QVERIFY(!QFileInfo::exists(QStringLiteral("/d") + number));
   QVERIFY(!QFileInfo::exists(QStringLiteral("/KWOTemp")));
-  QVERIFY(fx.storage.UserDataFolder.isEmpty());
+  QVERIFY(fx.storage.session().dataFolder.isEmpty());
 }
 
 void TestStorage::startupFindsRemovableMedia_data() {
@@ -355,9 +366,9 @@ void TestStorage::startupFindsRemovableMedia() {
   QStringList log;
   QVERIFY(runStartup(fx.storage, steps(fx.storage, QStringLiteral("12"), &log)));
   QTEST(fx.drives.scans, "scans");
-  QCOMPARE(fx.storage.ContentRoot,
-           contentRoot.isEmpty() ? fx.storage.ProgramFolder + QStringLiteral("/CDROM") : contentRoot);
-  QCOMPARE(fx.storage.UserDataFolder, QStringLiteral("/media/floppy"));
+  QCOMPARE(fx.storage.contentRoot(),
+           contentRoot.isEmpty() ? fx.storage.programFolder() + QStringLiteral("/CDROM") : contentRoot);
+  QCOMPARE(fx.storage.session().dataFolder, QStringLiteral("/media/floppy"));
   QVERIFY(!QFileInfo::exists(fx.docs + QStringLiteral("/KwoSoft2/d12")));
 }
 
@@ -380,7 +391,7 @@ void TestStorage::startupDamagedModeFile() {
   QFETCH(int, line);
   QFETCH(QString, how);
   Fixture fx(QStringLiteral("No,No"));
-  const QString path = fx.storage.ProgramFolder + QStringLiteral("/data/CDFD.dat");
+  const QString path = fx.storage.programFolder() + QStringLiteral("/data/CDFD.dat");
   QFile::remove(path);
   if (content == "fifo") {
     QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
@@ -394,7 +405,10 @@ void TestStorage::startupDamagedModeFile() {
   QStringList log;
   bool asked = false;
   StartupSteps st = steps(fx.storage, QStringLiteral("7"), &log);
-  st.askStudentNumber = [&] { asked = true; };
+  st.askStudentNumber = [&] {
+    asked = true;
+    return QString();
+  };
   QVERIFY(!runStartup(fx.storage, st));
   // One message naming the file (and the line) and how; no disc is looked
   // for, no number asked.
@@ -460,6 +474,100 @@ void TestStorage::studentNumberNormalised() {
   QFETCH(QString, typed);
   QFETCH(QString, number);
   QCOMPARE(Storage::normalStudentNumber(typed), number);
+}
+
+// Every numbered name the program writes reads back as what it was written
+// for, through the one reader the program, the class report and the content
+// checker share; names the program never writes are nobody's.  Read as:
+// kind, name, read, and what it carries ("page field number" for answers
+// and marks, "page field alternative" for keys, "tag stamp" for rescue
+// folders, "number numbered" for student folders).
+void TestStorage::namesReadBack_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("read");
+  QTest::addColumn<QString>("carries");
+  auto row = [](const char* what, const char* kind, const QString& name, bool read, const char* carries = "") {
+    QTest::newRow(what) << QString::fromUtf8(kind) << name << read << QString::fromUtf8(carries);
+  };
+  // As written.
+  row("answer", "answer", layout::savedAnswerName(5, 0, 1), true, "5 0 1");
+  row("answer, highest number", "answer", layout::savedAnswerName(5, 7, layout::kMaxSavedAnswer), true, "5 7 999999");
+  row("answer, another page", "answer", layout::savedAnswerName(1, 0, 12), true, "1 0 12");
+  row("answer, letters in capitals", "answer", QStringLiteral("YK242_5_3_4.DAT"), true, "5 3 4");
+  row("mark", "mark", layout::savedMarkName(5, 3, 42), true, "5 3 42");
+  row("key, one alternative", "key", layout::keyFileName(5, 0, 1, 1), true, "5 1 0");
+  row("key, third of three", "key", layout::keyFileName(5, 6, 3, 3), true, "5 7 3");
+  row("rescue", "rescue", layout::rescueFolderName(QStringLiteral("d601"), QStringLiteral("20261213-090000")), true,
+      "d601 20261213-090000");
+  row("rescue, second of the moment", "rescue",
+      layout::rescueFolderName(QStringLiteral("d601"), QStringLiteral("20261213-090000"), 2), true,
+      "d601 20261213-090000");
+  row("rescue, number with an underscore", "rescue",
+      layout::rescueFolderName(layout::studentFolderName(QStringLiteral("6_1")), QStringLiteral("20261213-090000")),
+      true, "d6_1 20261213-090000");
+  row("rescue, owner unknown", "rescue",
+      layout::rescueFolderName(layout::kUnknownOwnerTag, QStringLiteral("20261213-090000")), true,
+      "unknown 20261213-090000");
+  row("student, digits", "student", layout::studentFolderName(QStringLiteral("601")), true, "601 numbered");
+  row("student, leading zero", "student", layout::studentFolderName(QStringLiteral("0601")), true, "0601 numbered");
+  row("student, letters", "student", layout::studentFolderName(QStringLiteral("A-12")), true, "A-12 other");
+  // Never written by the program.
+  row("answer numbered 0", "answer", QStringLiteral("Yk242_5_0_0.dat"), false);
+  row("answer with a leading zero", "answer", QStringLiteral("Yk242_5_0_01.dat"), false);
+  row("answer beyond the highest number", "answer", QStringLiteral("Yk242_5_0_1000000.dat"), false);
+  row("answer being written", "answer", layout::savedAnswerName(5, 0, 1) + QStringLiteral(".AbC123"), false);
+  row("answer without a number", "answer", QStringLiteral("Yk242_5_0.dat"), false);
+  row("answer with a letter", "answer", QStringLiteral("Yk242_5_x_1.dat"), false);
+  row("a mark is no answer", "answer", layout::savedMarkName(5, 0, 1), false);
+  row("an answer is no mark", "mark", layout::savedAnswerName(5, 0, 1), false);
+  row("counters are no answer", "answer", layout::kCountersName, false);
+  row("counters are no mark", "mark", layout::kCountersName, false);
+  row("answer states are no key", "key", layout::answerStateFileName(5), false);
+  row("marking rules are no key", "key", layout::ruleFileName(5), false);
+  row("key of another kind", "key", QStringLiteral("DA242_5_1.txt"), false);
+  row("key without a field", "key", QStringLiteral("DA242_5.dat"), false);
+  row("rescue without a moment", "rescue", QStringLiteral("d601"), false);
+  row("rescue with a short moment", "rescue", QStringLiteral("d601_2026121-090000"), false);
+  row("rescue repeated 0 times", "rescue", QStringLiteral("d601_20261213-090000_0"), false);
+  row("the owner record", "rescue", layout::kOwnerFileName, false);
+  row("student, only d", "student", QStringLiteral("d"), false);
+  row("student, capital D", "student", QStringLiteral("D601"), false);
+  row("student, class folder data", "student", layout::kDataFolder, true, "ata other");
+  row("student, class folder d3kumi", "student", QStringLiteral("d3kumi"), true, "3kumi other");
+}
+
+void TestStorage::namesReadBack() {
+  QFETCH(QString, kind);
+  QFETCH(QString, name);
+  QFETCH(bool, read);
+  QFETCH(QString, carries);
+  bool ok = false;
+  QStringList got;
+  int a = 0, b = 0, c = 0;
+  QString tag, stamp;
+  if (kind == u"answer") {
+    ok = layout::parseSavedAnswerName(name, &a, &b, &c);
+    got = {QString::number(a), QString::number(b), QString::number(c)};
+  } else if (kind == u"mark") {
+    ok = layout::parseSavedMarkName(name, &a, &b, &c);
+    got = {QString::number(a), QString::number(b), QString::number(c)};
+  } else if (kind == u"key") {
+    ok = layout::parseKeyFileName(name, &a, &b, &c);
+    got = {QString::number(a), QString::number(b), QString::number(c)};
+  } else if (kind == u"rescue") {
+    ok = layout::parseRescueFolderName(name, &tag, &stamp);
+    got = {tag, stamp};
+  } else {
+    const std::optional<QString> number = layout::studentNumberOfFolder(name);
+    ok = number.has_value();
+    // Only "d" and digits is a student's folder of a class root.
+    got = {number.value_or(QString()),
+           layout::isNumberedStudentFolder(name) ? QStringLiteral("numbered") : QStringLiteral("other")};
+    QVERIFY(ok || !layout::isNumberedStudentFolder(name));
+  }
+  QCOMPARE(ok, read);
+  if (read) QCOMPARE(got.join(u' '), carries);
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

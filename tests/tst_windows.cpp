@@ -167,7 +167,7 @@ void TestWindows::maximiseReturnsToNormal() {
 
 void TestWindows::studentNumberWindow() {
   WindowFixture fx(false);
-  StudentNumberDialog w(fx.program->storage.StudentNumber, fx.messages, fx.end);
+  StudentNumberDialog w(fx.messages, fx.end);
   w.show();
   QLineEdit* box = w.numberBox();
   QCOMPARE(box->maxLength(), 50);
@@ -176,7 +176,7 @@ void TestWindows::studentNumberWindow() {
   QCOMPARE(fx.messages.shown.last().icon, MsgIcon::Warning);
   QVERIFY(w.isVisible());
   box->setText(QStringLiteral("../../etc"));
-  QCOMPARE(fx.program->storage.StudentNumber, QStringLiteral("../../etc"));
+  QCOMPARE(w.number(), QStringLiteral("../../etc"));
   w.pressOk();
   QVERIFY(w.isVisible());
   QVERIFY(fx.messages.last().startsWith(QStringLiteral("その番号は使えません。")));
@@ -184,20 +184,20 @@ void TestWindows::studentNumberWindow() {
   sendKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QVERIFY(!w.isVisible());
   QCOMPARE(w.result(), int(QDialog::Accepted));
-  QCOMPARE(fx.program->storage.StudentNumber, QStringLiteral("12"));
+  QCOMPARE(w.number(), QStringLiteral("12"));
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, w.pressCancel());
-  QVERIFY(fx.program->storage.StudentNumber.isEmpty());
+  QVERIFY(w.number().isEmpty());
 
   // Enter presses the button that has the focus.
-  StudentNumberDialog again(fx.program->storage.StudentNumber, fx.messages, fx.end);
+  StudentNumberDialog again(fx.messages, fx.end);
   again.show();
   again.numberBox()->setText(QStringLiteral("12"));
   QPushButton* cancel = again.findChild<QPushButton*>(QStringLiteral("Command2"));
   cancel->setFocus();
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, sendKey(cancel, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
-  QVERIFY(fx.program->storage.StudentNumber.isEmpty());
+  QVERIFY(again.number().isEmpty());
   QVERIFY(again.result() != int(QDialog::Accepted));
-  StudentNumberDialog third(fx.program->storage.StudentNumber, fx.messages, fx.end);
+  StudentNumberDialog third(fx.messages, fx.end);
   third.show();
   third.numberBox()->setText(QStringLiteral("12"));
   QPushButton* ok = third.findChild<QPushButton*>(QStringLiteral("Command1"));
@@ -211,15 +211,14 @@ void TestWindows::studentNumberOpenElsewhere() {
   QTemporaryDir docs;
   // Another running copy on the same documents folder has number 12 open.
   ScriptedMessages otherMessages;
-  Storage other{{&otherMessages, &fx.end, nullptr, nullptr, [&docs] { return docs.path(); }}};
+  Storage other{{&otherMessages, &fx.end, nullptr, nullptr, [&docs] { return docs.path(); }}, {}};
   other.LocateUserRoot();
   QVERIFY(other.openCopyFolder());
   QVERIFY(other.takeStudent(QStringLiteral("12")).isEmpty());
   Storage& mine = fx.program->storage;
-  mine.UserRoot = other.UserRoot;
+  mine.setUpUserRoot(other.userRoot());
   QVERIFY(mine.openCopyFolder());
-  StudentNumberDialog w(mine.StudentNumber, fx.messages, fx.end, nullptr,
-                        [&mine](const QString& n) { return mine.takeStudent(n); });
+  StudentNumberDialog w(fx.messages, fx.end, nullptr, [&mine](const QString& n) { return mine.takeStudent(n); });
   w.show();
   w.numberBox()->setText(QStringLiteral("12"));
   sendKey(w.numberBox(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -780,7 +779,7 @@ void TestWindows::picturesAtDoubleDensity() {
   WindowFixture fx;
   QImage normal, dense;
   if (what.endsWith(u".cur")) {
-    const QString file = fx.program->storage.ProgramFolder + u'/' + what;
+    const QString file = fx.program->storage.programFolder() + u'/' + what;
     QCursor one, two;
     QVERIFY(ui::loadCursorFile(file, &one, 1.0));
     QVERIFY(ui::loadCursorFile(file, &two, 2.0));
@@ -852,7 +851,7 @@ void TestWindows::screenshots() {
 
   QPushButton* exponent = fx.main()->button(QStringLiteral("Command42"));
   const QString picture =
-      fx.program->storage.ProgramFolder + (dpr >= 2 ? QStringLiteral("/sisuu@2x.bmp") : QStringLiteral("/sisuu.bmp"));
+      fx.program->storage.programFolder() + (dpr >= 2 ? QStringLiteral("/sisuu@2x.bmp") : QStringLiteral("/sisuu.bmp"));
   const QImage button = exponent->grab().toImage();
   QVERIFY2(findIn(button, QImage(picture)) != QPoint(-1, -1), qPrintable(picture));
 
@@ -860,8 +859,7 @@ void TestWindows::screenshots() {
   shot(fx.program->about(), QStringLiteral("version"));
   fx.program->about()->hide();
 
-  QString number = QStringLiteral("3");
-  StudentNumberDialog student(number, fx.messages, fx.end);
+  StudentNumberDialog student(fx.messages, fx.end);
   student.show();
   shot(&student, QStringLiteral("student-number"));
   student.hide();
@@ -881,7 +879,7 @@ void TestWindows::screenshots() {
   shot(&allCorrect, QStringLiteral("all-correct"));
   allCorrect.hide();
 
-  fx.program->index.LoadExplanationIndex(fx.program->storage.ProgramFolder, fx.messages);
+  fx.program->index.LoadExplanationIndex(fx.program->storage.programFolder(), fx.messages);
   ExplanationViewers& viewers = fx.program->viewers();
   viewers.RequestedDocument = QStringLiteral("F242_5_2.rtf");
   viewers.ShowExplanation();
@@ -915,7 +913,7 @@ void TestWindows::pageOpensAtTheTop() {
                                       {"2,bunbo", "5,bunsi"}};
   WindowFixture fx(false);
   Storage& s = fx.program->storage;
-  const QString kaitou = s.UserDataFolder + QStringLiteral("/kaitou/");
+  const QString kaitou = s.session().dataFolder + QStringLiteral("/kaitou/");
   QVERIFY(QDir().mkpath(kaitou));
   QStringList counters;
   for (int f : right) {

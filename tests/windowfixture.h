@@ -34,15 +34,15 @@ struct WindowFixture : FakeServices {
   explicit WindowFixture(bool open = true) {
     const QString programFolder = dir.filePath(QStringLiteral("program"));
     copyTree(QStringLiteral(KWO_CONTENT_DIR), programFolder);
-    program = std::make_unique<Program>(
-        Program::Platform{&messages, &end, &drives, &hooks, [this] { return dir.filePath(QStringLiteral("docs")); }});
+    program = std::make_unique<Program>(Program::Platform{
+        &messages, &end, &drives, &hooks, [this] { return dir.filePath(QStringLiteral("docs")); }, programFolder});
     program->printer.setPdfFolder(pdfs.path());
     Storage& s = program->storage;
-    s.ProgramFolder = programFolder;
     QDir().mkpath(dir.filePath(QStringLiteral("docs")));
     s.LocateUserRoot();
-    s.StudentNumber = QStringLiteral("3");
+    s.takeStudent(QStringLiteral("3"));
     s.RedetectMedia();
+    program->problems.beginSession(s.session());
     if (open) {
       program->openMainWindow();
       QVERIFY(QTest::qWaitForWindowExposed(main()));

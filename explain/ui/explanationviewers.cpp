@@ -38,7 +38,7 @@ void ExplanationViewers::ShowExplanation() {
       s_.messages.show(explainmessages::kShowAgain, MsgButtons::YesNo) != MsgAnswer::Yes)
     return;
   const QString path =
-      s_.index.LocateDocument(RequestedDocument, s_.storage.ProgramFolder, s_.storage.ContentRoot, s_.messages);
+      s_.index.LocateDocument(RequestedDocument, s_.storage.programFolder(), s_.storage.contentRoot(), s_.messages);
   if (path.isEmpty()) return;
   if (!main_) {
     main_ = new ExplanationViewer(*this, s_);
@@ -84,7 +84,7 @@ void ExplanationViewers::pointerMoved(RichTextView* view, QPoint pos, bool inMai
   QCursor hand(Qt::PointingHandCursor);
   const bool link = linkUnderPointer(view->shownImage(), pos, LinkColour);
   if (link) {
-    ui::loadCursorFile(s_.storage.ProgramFolder + QStringLiteral("/H_point.cur"), &hand, view->devicePixelRatioF());
+    ui::loadCursorFile(s_.storage.programFolder() + QStringLiteral("/H_point.cur"), &hand, view->devicePixelRatioF());
     view->viewport()->setCursor(hand);
   } else {
     view->viewport()->setCursor(Qt::ArrowCursor);
@@ -102,7 +102,7 @@ void ExplanationViewers::buttonReleased(RichTextView* view, bool inMain) {
   view->setTextCursor(caret);
   RequestedDocument = *word + QStringLiteral(".rtf");
   const QString path =
-      s_.index.LocateDocument(RequestedDocument, s_.storage.ProgramFolder, s_.storage.ContentRoot, s_.messages);
+      s_.index.LocateDocument(RequestedDocument, s_.storage.programFolder(), s_.storage.contentRoot(), s_.messages);
   if (path.isEmpty()) return;
   if (inMain)
     followFromMain(path);

@@ -86,13 +86,13 @@ void ItemListWindow::build() {
   search_ = new ItemSearchDialog(s_, *this);
   s_.registerWindow(search_);
   search_->hide();
-  model_.addProgramDocuments(s_.storage.ProgramFolder, s_.storage.ContentRoot);
+  model_.addProgramDocuments(s_.storage.programFolder(), s_.storage.contentRoot());
   s_.storage.RedetectMedia();
-  if (!Storage::IsContentLabel(s_.storage.ContentLabel)) {
+  if (!Storage::IsContentLabel(s_.storage.contentLabel())) {
     s_.messages.show(explainmessages::kWrongMedium);
     s_.end.endNow();
   }
-  model_.addMediumDocuments(s_.storage.ProgramFolder, s_.storage.ContentRoot);
+  model_.addMediumDocuments(s_.storage.programFolder(), s_.storage.contentRoot());
   items_ = model_.items();
   list_->addItems(items_);
   ListItemCount = list_->count();

@@ -9,9 +9,9 @@
 #include "platform/ui/widgets.h"
 #include "startup/messages.h"
 
-StudentNumberDialog::StudentNumberDialog(QString& number, MessageService& messages, ProgramEnd& end, QWidget* parent,
+StudentNumberDialog::StudentNumberDialog(MessageService& messages, ProgramEnd& end, QWidget* parent,
                                          std::function<QString(const QString&)> take)
-    : QDialog(parent), number_(number), messages_(messages), end_(end), take_(std::move(take)) {
+    : QDialog(parent), messages_(messages), end_(end), take_(std::move(take)) {
   setObjectName(QStringLiteral("frmUsName"));
   setWindowTitle(QStringLiteral("   ユーザ名"));
   setFixedSize(ui::px(5880), ui::px(2700));

@@ -11,12 +11,13 @@
 class StudentNumberDialog : public QDialog {
   Q_OBJECT
  public:
-  // number: where the typed number goes as it is typed; end: Cancel ends
-  // the program at once.
+  // end: Cancel ends the program at once.
   // take: takes the number for this run, "" when taken, else why not (the
   // number is open in another running copy); none: any usable number.
-  StudentNumberDialog(QString& number, MessageService& messages, ProgramEnd& end, QWidget* parent = nullptr,
+  StudentNumberDialog(MessageService& messages, ProgramEnd& end, QWidget* parent = nullptr,
                       std::function<QString(const QString&)> take = {});
+  // The number as typed, as OK read it; "" after Cancel.
+  const QString& number() const { return number_; }
   QLineEdit* numberBox() const { return numberBox_; }
   void pressOk();
   void pressCancel();
@@ -27,7 +28,7 @@ class StudentNumberDialog : public QDialog {
 
  private:
   bool acceptable();
-  QString& number_;
+  QString number_;
   MessageService& messages_;
   ProgramEnd& end_;
   std::function<QString(const QString&)> take_;

@@ -86,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SilentMessages messages;
   NoEnd end;
-  Storage storage{{&messages, &end, nullptr, nullptr, [] { return QString(); }}};
-  storage.UserDataFolder = folder->filePath(QStringLiteral("d1"));
+  Storage storage{{&messages, &end, nullptr, nullptr, [] { return QString(); }}, {}};
   AnswerEditor editor{messages};
   editor.LastField[kProblemPage] = 7;
   Problems problems{editor, storage, messages, end};
+  problems.beginSession({QStringLiteral("1"), folder->filePath(QStringLiteral("d1")), {}});
   problems.ReadCounters();
   for (int f = 0; f <= kMaxField; ++f)
     for (int p = 0; p <= kMaxPage; ++p)

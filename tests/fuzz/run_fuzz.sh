@@ -59,7 +59,7 @@ printf 'student=12\nfolder=/x/d12\nmode=NN\ntime=t\npid=1\nend\n' >"$work/corpus
 [ -n "$built" ] || build_fuzzer fuzz_records QtCore "$core_flags" "$core_libs -lgmpxx -lgmp" "$src/tests/fuzz/fuzz_records.cpp" \
   "$src"/platform/{codepage,freelist,textfile,fileops,drives,filelock}.cpp \
   "$src"/editor/{answereditor,layout,movement,deletion,caret,edithistory,expression,algebra}.cpp \
-  "$src"/problems/{problems,records,marking}.cpp "$src"/storage/{storage,worksession}.cpp
+  "$src"/problems/{problems,records,marking}.cpp "$src"/storage/{layout,storage,worksession}.cpp
 "$fuzz_records" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
   -artifact_prefix="$work/records-" "$work/corpus_records" 2>"$work/fuzz_records.log" || {
   tail -40 "$work/fuzz_records.log"
