@@ -70,7 +70,7 @@ QPushButton* placed(QPushButton* b, const QString& name, int x, int y, int w, in
   b->setObjectName(name);
   b->setGeometry(rect(x, y, w, h));
   b->setFont(font(kPMincho, pointSize, bold));
-  setBackground(b, 0xC0C0C0);
+  setBackground(b, kLampOut);
   return b;
 }
 }  // namespace
@@ -103,6 +103,8 @@ QPushButton* wrappingButton(QWidget* parent, const QString& name, const QString&
                             double pointSize, bool bold) {
   return placed(new WrappingButton(caption, parent), name, x, y, w, h, pointSize, bold);
 }
+
+void showLamp(QWidget* lamp, bool lit) { setBackground(lamp, lit ? kLampLit : kLampOut); }
 
 void centreOnScreen(QWidget* w) {
   QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
