@@ -3,6 +3,8 @@
 #include <QString>
 #include <Qt>
 
+#include "platform/ui/fonts.h"
+
 class QPushButton;
 class QWidget;
 
@@ -15,7 +17,7 @@ QRect primaryScreenRect();
 // A button at a place given in twips whose caption wraps, which Enter
 // presses when it has the focus, as Space does.
 QPushButton* enterButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
-                         double pointSize = 14.25);
+                         double pointSize = ui::kLargePt);
 
 // A fixed dialog frame: a title and a close button, no minimise or maximise.
 constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
