@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QScreen>
 #include <algorithm>
 
 #include "explain/itemlist.h"
@@ -90,7 +89,7 @@ ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& li
   connect(list_.list(), &QListWidget::currentRowChanged, this, [this](int row) { state_.selected(row); });
 
   // Beside the item list when the screen has room, else at its right edge.
-  const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+  const QRect screen = ui::screenRect(this);
   const int left = screen.width() > list_.list()->width() + width() ? list_.width() : screen.width() - width();
   move(left, (screen.height() - height()) / 2);
   searchText_->clear();

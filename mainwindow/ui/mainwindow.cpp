@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionMenuItem>
@@ -322,8 +321,7 @@ void MainWindow::buildMenus() {
 QWidget* MainWindow::strip(int n) const { return strips_[n - 1].strip; }
 
 void MainWindow::load() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  const QRect area = ui::screenRect();
   const int width = ui::px(9600);
   resize(width, area.height() - ui::px(400));
   move(area.x() + (area.width() - width) / 2, area.y());
@@ -425,7 +423,7 @@ void MainWindow::fitOuterHeight() {
   if (heightFitted_ || !isVisible()) return;
   const int frame = frameGeometry().height() - height();
   if (frame <= 0) return;
-  const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+  const QRect area = ui::screenRect(this);
   resize(width(), area.height() - ui::px(400) - frame);
   heightFitted_ = true;
 }

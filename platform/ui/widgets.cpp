@@ -106,6 +106,11 @@ QPushButton* wrappingButton(QWidget* parent, const QString& name, const QString&
 
 void showLamp(QWidget* lamp, bool lit) { setBackground(lamp, lit ? kLampLit : kLampOut); }
 
+QRect screenRect(const QWidget* w) {
+  QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
 void centreOnScreen(QWidget* w) {
   QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;

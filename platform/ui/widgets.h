@@ -39,6 +39,10 @@ constexpr quint32 kLampOut = rgb::kGrey;
 void showLamp(QWidget* lamp, bool lit);
 inline bool lampLit(const QWidget* lamp) { return background(lamp) == kLampLit; }
 
+// The rectangle of a window's screen (the primary screen's without a
+// window) in logical pixels; 1024 × 768 where there is no screen at all.
+QRect screenRect(const QWidget* w = nullptr);
+
 // Centres a top-level window on its screen.
 void centreOnScreen(QWidget* w);
 
