@@ -31,6 +31,7 @@ struct SearchState {
   // the search button as letting go does.
   void fromTopPressed();
   void fromTopReleased();
+  void enterPressed() { fromTopReleased(); }
   // A search on from the selection ("検索（続行）") begins.
   void searchingOn();
   // A search from the first item ("最初から検索") begins.

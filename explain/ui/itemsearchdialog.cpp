@@ -83,7 +83,7 @@ ItemSearchDialog::ItemSearchDialog(ExplainServices& services, ItemListWindow& li
   connect(newTextButton_, &QPushButton::released, this, &ItemSearchDialog::startNewText);
   connect(showButton_, &QPushButton::clicked, this, &ItemSearchDialog::showSelectedItem);
   connect(hitLamp_, &QPushButton::clicked, this, &ItemSearchDialog::showSelectedItem);
-  connect(endButton_, &QPushButton::clicked, this, &ItemSearchDialog::close);
+  connect(endButton_, &QPushButton::clicked, this, &ItemSearchDialog::endSearch);
 
   // A row chosen by other means than a search is no longer where one stopped.
   connect(list_.list(), &QListWidget::currentRowChanged, this, [this](int row) { state_.selected(row); });
@@ -124,7 +124,7 @@ void ItemSearchDialog::opened() {
   showState();
 }
 
-void ItemSearchDialog::close() {
+void ItemSearchDialog::endSearch() {
   hide();
   // The keyboard goes back to the list.
   if (list_.isVisible()) {
@@ -144,7 +144,7 @@ bool ItemSearchDialog::eventFilter(QObject* o, QEvent* e) {
   if (o == searchText_ && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      state_.fromTopReleased();
+      state_.enterPressed();
       showState();
       s_.hooks.processEvents();
       if (state_.restartFromTop) {

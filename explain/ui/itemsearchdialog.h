@@ -39,7 +39,7 @@ class ItemSearchDialog : public QWidget {
   void walk(const QString& text, int from, bool searchingOn);
   void walkFromTop(const QString& text);
   void walkOn(const QString& text);
-  void close();
+  void endSearch();  // "検索終了": the keyboard goes back to the list
 
   ExplainServices& s_;
   ItemListWindow& list_;
