@@ -64,7 +64,7 @@ QString describe(QAccessibleInterface* iface) {
 void typeMinusThreeHalvesXPlusThree(MainWindow* m) {
   for (const char* name : {"Command22", "Command40", "Command27", "Command41", "Command28", "Command39", "Command16",
                            "Command21", "Command28"})
-    m->button(QString::fromLatin1(name))->click();
+    button(m, QString::fromLatin1(name))->click();
 }
 }  // namespace
 
@@ -134,12 +134,12 @@ void TestAccessibility::blankKeysAndRoomAreNotExposed() {
   for (QAccessibleInterface* iface : all) exposed.insert(iface->object());
   for (const char* name :
        {"Command1", "Command2", "Command3", "Command4", "Command65", "Command60", "Command62", "Command63"}) {
-    QPushButton* b = fx.main()->button(QString::fromLatin1(name));
+    QPushButton* b = button(fx.main(), QString::fromLatin1(name));
     QVERIFY(b);
     QVERIFY2(!exposed.contains(b), name);
     QCOMPARE(b->focusPolicy(), Qt::NoFocus);
   }
-  QVERIFY(exposed.contains(fx.main()->button(QStringLiteral("Command61"))));  // the comma key is there
+  QVERIFY(exposed.contains(button(fx.main(), QStringLiteral("Command61"))));  // the comma key is there
 
   // The menu bar holds its five titles and nothing between them.
   QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(fx.main()->menuBar());
@@ -176,7 +176,7 @@ void TestAccessibility::keysWithSignsSayWords() {
   QFETCH(QString, name);
   QFETCH(QString, spoken);
   WindowFixture fx;
-  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(fx.main()->button(name));
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button(fx.main(), name));
   QVERIFY(iface);
   QCOMPARE(iface->role(), QAccessible::PushButton);
   QCOMPARE(iface->text(QAccessible::Name), spoken);
@@ -203,7 +203,7 @@ void TestAccessibility::answerFieldReadsItsAnswer() {
 
   // Written and marked correct: what marking said is the description, and
   // stands under the field.
-  fx.main()->button(QStringLiteral("Command43"))->click();
+  button(fx.main(), QStringLiteral("Command43"))->click();
   QVERIFY(fx.page()->markShown(0));
   QCOMPARE(field->text(QAccessible::Description), QStringLiteral("正解です。"));
   QVERIFY(fx.page()->feedback(0)->isVisible());
@@ -221,12 +221,12 @@ void TestAccessibility::answerFieldReadsItsAnswer() {
 void TestAccessibility::litPositionIsDescribed() {
   WindowFixture fx;
   auto description = [&](const char* name) {
-    return QAccessible::queryAccessibleInterface(fx.main()->button(QString::fromLatin1(name)))
+    return QAccessible::queryAccessibleInterface(button(fx.main(), QString::fromLatin1(name)))
         ->text(QAccessible::Description);
   };
-  fx.main()->button(QStringLiteral("Command22"))->click();  // "-", then the denominator
-  fx.main()->button(QStringLiteral("Command40"))->click();
-  QTRY_COMPARE(ui::background(fx.main()->button(QStringLiteral("Command40"))), rgb::kLightYellow);
+  button(fx.main(), QStringLiteral("Command22"))->click();  // "-", then the denominator
+  button(fx.main(), QStringLiteral("Command40"))->click();
+  QTRY_COMPARE(ui::background(button(fx.main(), QStringLiteral("Command40"))), rgb::kLightYellow);
   QVERIFY(description("Command40").endsWith(QStringLiteral("選択中")));
   QVERIFY(!description("Command39").contains(QStringLiteral("選択中")));
   QCOMPARE(description("Command39"), QStringLiteral("普通 （分数でない） 位置の　数値・文字　入力を行います。"));
@@ -257,7 +257,7 @@ void TestAccessibility::f1OpensTheCurrentQuestionsExplanation() {
   QTRY_VERIFY(fx.program->viewers().mainViewer()->isVisible());
   QCOMPARE(fx.content(field), QString());  // the key typed nothing
   // The same from the menu "検索".
-  QAction* item = fx.main()->menuItem(QStringLiteral("setsumei"));
+  QAction* item = menuItem(fx.main(), QStringLiteral("setsumei"));
   QVERIFY(item);
   QCOMPARE(item->text(), QStringLiteral("この問題の説明"));
   QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F1));
@@ -369,8 +369,8 @@ void TestAccessibility::searchAndListForScreenReaders() {
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
   // The lamps are indicators whose lit state a screen reader reads, and
   // hears change.
-  QAccessibleInterface* hit = QAccessible::queryAccessibleInterface(k->button(QStringLiteral("Command6_0")));
-  QAccessibleInterface* none = QAccessible::queryAccessibleInterface(k->button(QStringLiteral("Command6_1")));
+  QAccessibleInterface* hit = QAccessible::queryAccessibleInterface(button(k, QStringLiteral("Command6_0")));
+  QAccessibleInterface* none = QAccessible::queryAccessibleInterface(button(k, QStringLiteral("Command6_1")));
   QCOMPARE(hit->role(), QAccessible::Indicator);
   QCOMPARE(none->role(), QAccessible::Indicator);
   QCOMPARE(hit->text(QAccessible::Name), QStringLiteral("ヒット"));
@@ -382,11 +382,11 @@ void TestAccessibility::searchAndListForScreenReaders() {
   QCOMPARE(lit(hit), off);
   QCOMPARE(lit(none), off);
   k->text()->setText(QStringLiteral("傾き"));
-  k->pressFromTop();
+  k->searchFromTop();
   QCOMPARE(lit(hit), on);
   QCOMPARE(lit(none), off);
   k->text()->setText(QStringLiteral("ない言葉"));
-  k->pressFromTop();
+  k->searchFromTop();
   QCOMPARE(lit(hit), off);
   QCOMPARE(lit(none), on);
 }
@@ -440,7 +440,7 @@ void TestAccessibility::keyboardFocusPlainlyShown() {
   v.RequestedDocument = QStringLiteral("F242_5_1.rtf");
   v.ShowExplanation();
   QList<QPushButton*> buttons{fx.program->itemList()->searchButton(),
-                              fx.program->itemList()->search()->button(QStringLiteral("Command2")),
+                              button(fx.program->itemList()->search(), QStringLiteral("Command2")),
                               v.mainViewer()->findChild<QPushButton*>(QStringLiteral("Command2"))};
   for (QPushButton* b : buttons) {
     QWidget* window = b->window();

@@ -18,6 +18,7 @@
 #include "explain/itemlist.h"
 #include "explain/linkword.h"
 #include "explain/messages.h"
+#include "explain/searchstate.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/textfile.h"
@@ -122,6 +123,10 @@ class TestExplain : public QObject {
   void itemListGathered();
   void searchItems_data();
   void searchItems();
+  void searchLamps_data();
+  void searchLamps();
+  void searchResumes_data();
+  void searchResumes();
 };
 
 void TestExplain::indexLimits() {
@@ -1136,6 +1141,125 @@ void TestExplain::searchItems() {
   const ItemSearchStop stop = ::searchItems(items, text, from, count);
   QTEST(stop.item, "stop");
   QTEST(stop.hit, "hit");
+}
+
+namespace {
+// Plays a script of what happens in the search window on a state: words
+// separated by spaces, "examined:item/count" with ":hit" and ":on" (a
+// search on) where they apply.
+SearchState played(const QString& script) {
+  SearchState s;
+  for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
+    const QStringList parts = step.split(u':');
+    const QString& what = parts[0];
+    if (what == u"opened")
+      s.opened();
+    else if (what == u"pressed")
+      s.fromTopPressed();
+    else if (what == u"released")
+      s.fromTopReleased();
+    else if (what == u"on")
+      s.searchingOn();
+    else if (what == u"top")
+      s.searchingFromTop();
+    else if (what == u"new")
+      s.newText();
+    else if (what == u"shown")
+      s.shown();
+    else if (what == u"nothingLeft")
+      s.nothingLeft();
+    else if (what == u"examined") {
+      const QStringList place = parts[1].split(u'/');
+      s.examined(place[0].toInt(), place[1].toInt(), parts.contains(u"hit"), parts.contains(u"on"));
+    } else if (what == u"stopped")
+      s.stopped(parts[1].toInt(), parts.contains(u"hit"));
+    else if (what == u"selected")
+      s.selected(parts[1].toInt());
+    else
+      qFatal("unknown step %s", qPrintable(step));
+  }
+  return s;
+}
+
+QString litLamps(const SearchState& s) {
+  static const char* names[kSearchLamps] = {"FromTop", "Search", "NewText", "End", "Show", "Hit", "None"};
+  QStringList lit;
+  for (std::size_t i = 0; i < kSearchLamps; ++i)
+    if (s.lit[i]) lit << QString::fromLatin1(names[i]);
+  return lit.join(u' ');
+}
+}  // namespace
+
+void TestExplain::searchLamps_data() {
+  QTest::addColumn<QString>("script");
+  QTest::addColumn<QString>("lit");
+  QTest::addColumn<int>("caption");
+  QTest::addColumn<bool>("restartFromTop");
+  const int start = int(SearchCaption::Start), on = int(SearchCaption::Continue), end = int(SearchCaption::Finished);
+  QTest::newRow("opened") << "opened"
+                          << "" << start << false;
+  QTest::newRow("from the top held down") << "pressed"
+                                          << "FromTop" << start << false;
+  QTest::newRow("and let go") << "pressed released"
+                              << "Search" << start << false;
+  QTest::newRow("search on puts out the shown lamp") << "shown on"
+                                                     << "Search" << on << false;
+  // A walk lights nothing until it stops; the last item lights "なし" and
+  // "検索終了", and a search on puts its own button out there.
+  QTest::newRow("walk on, midway") << "on examined:2/5:on"
+                                   << "Search" << on << false;
+  QTest::newRow("walk on to the end in vain") << "on examined:4/5:on"
+                                              << "End None" << end << false;
+  QTest::newRow("walk from the top to the end in vain") << "released top examined:4/5"
+                                                        << "Search End None" << end << false;
+  QTest::newRow("hit on the last item") << "top examined:4/5:hit"
+                                        << "End Hit" << end << false;
+  // A hit after a walk that ran out puts the end lamps out again.
+  QTest::newRow("hit after an end") << "on examined:4/5:on top examined:1/5:hit"
+                                    << "Hit" << on << false;
+  QTest::newRow("nothing left after the selection") << "on nothingLeft"
+                                                    << "End None" << end << false;
+  QTest::newRow("new text after a hit and an explanation") << "on examined:4/5:hit:on shown new"
+                                                           << "NewText" << start << true;
+  QTest::newRow("a search after new text") << "new released on"
+                                           << "Search" << on << false;
+  QTest::newRow("from the top after new text") << "new top"
+                                               << "NewText" << on << false;
+  QTest::newRow("opened again keeps the caption") << "on examined:4/5:on opened"
+                                                  << "" << end << false;
+}
+
+void TestExplain::searchLamps() {
+  QFETCH(QString, script);
+  const SearchState s = played(script);
+  QTEST(litLamps(s), "lit");
+  QTEST(int(s.caption), "caption");
+  QTEST(s.restartFromTop, "restartFromTop");
+}
+
+void TestExplain::searchResumes_data() {
+  QTest::addColumn<QString>("script");
+  QTest::addColumn<int>("selected");
+  QTest::addColumn<int>("startRow");
+  QTest::addColumn<bool>("missed");
+  // Where a search on begins: past the row the last walk stopped at, else
+  // at the selected row, which no walk has examined yet.
+  QTest::newRow("no walk yet") << "" << 3 << 3 << false;
+  QTest::newRow("nothing selected") << "" << -1 << 0 << false;
+  QTest::newRow("past a hit") << "stopped:3:hit" << 3 << 4 << false;
+  QTest::newRow("past a stop in vain, which is no answer") << "stopped:4" << 4 << 5 << true;
+  QTest::newRow("another row selected") << "stopped:3:hit" << 1 << 1 << false;
+  // Once the student selects another row, coming back is a new choice.
+  QTest::newRow("the stop forgotten") << "stopped:4 selected:2 selected:4" << 4 << 4 << false;
+  QTest::newRow("selecting the stop keeps it") << "stopped:4 selected:4" << 4 << 5 << true;
+}
+
+void TestExplain::searchResumes() {
+  QFETCH(QString, script);
+  QFETCH(int, selected);
+  const SearchState s = played(script);
+  QTEST(s.startRow(selected), "startRow");
+  QTEST(s.missed(selected), "missed");
 }
 
 #include "tst_explain.moc"

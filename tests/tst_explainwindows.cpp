@@ -19,6 +19,7 @@
 #include "explain/ui/itemsearchdialog.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/textfile.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/widgets.h"
@@ -159,6 +160,7 @@ class TestExplainWindows : public QObject {
   void searchFollowsTheShownOrder_data();
   void searchFollowsTheShownOrder();
   void enterPressesTheFocusedButton();
+  void searchLampsShowTheState();
   void windowsPlacedByTheirFrame();
   void printsDocumentsAndLists();
   void printsThePage();
@@ -319,7 +321,7 @@ void TestExplainWindows::itemListFromBothFolders() {
   QVERIFY(items.contains(QStringLiteral("upper")));
   QVERIFY(!items.contains(QStringLiteral("out")));
   QCOMPARE(items.size(), 22);
-  QCOMPARE(list->ListItemCount, 22);
+  QCOMPARE(list->itemCount(), 22);
   QCOMPARE(list->list()->currentRow(), 0);
   QVERIFY(list->CheckSameFile(QStringLiteral("傾き")));
   QVERIFY(!list->CheckSameFile(QStringLiteral("加減法")));
@@ -332,7 +334,7 @@ void TestExplainWindows::itemListFromBothFolders() {
   QTest::keyClick(list->list(), Qt::Key_Return);
   QCOMPARE(fx.messages.last(), QStringLiteral("今、この前に表示した説明と同じものです。再度表示しますか？"));
   list->list()->setCurrentRow(items.indexOf(QStringLiteral("upper")));
-  list->FileLoad();
+  list->openSelectedItem();
   QCOMPARE(fx.program->viewers().LastShownDocument, QStringLiteral("upper.rtf"));
   list->endButton()->released();
   QVERIFY(!list->isVisible());
@@ -358,66 +360,66 @@ void TestExplainWindows::search() {
   ItemSearchDialog* k = list->search();
   QVERIFY(k->isVisible());
   auto lit = [&](const char* name) {
-    return ui::background(k->button(QString::fromLatin1(name))) == rgb::kLightYellow;
+    return ui::background(button(k, QString::fromLatin1(name))) == rgb::kLightYellow;
   };
   auto row = [&] { return list->list()->currentItem()->text(); };
   QCOMPARE(row(), QStringLiteral("Banana"));
   // The first search examines the selected first item: no search has
   // looked at it yet.
   k->text()->setText(QStringLiteral("Ban"));
-  k->pressSearch();
+  k->searchOn();
   QCOMPARE(row(), QStringLiteral("Banana"));
   QVERIFY(lit("Command6_0"));
   // Searching on goes past the item found.
-  k->pressSearch();
+  k->searchOn();
   QCOMPARE(row(), QStringLiteral("ｄａｔｅ"));  // ran to the last item without a match
   QVERIFY(lit("Command4") && lit("Command6_1") && !lit("Command6_0"));
   QVERIFY(!lit("Command2"));
-  QCOMPARE(k->button(QStringLiteral("Command2"))->text(), QStringLiteral("検索（終了）"));
+  QCOMPARE(button(k, QStringLiteral("Command2"))->text(), QStringLiteral("検索（終了）"));
   // The last item, selected where the search stopped, is no match:
   // " 説　明 表　示" opens nothing and gives the text box the keyboard.
-  k->button(QStringLiteral("Command5"))->click();
+  button(k, QStringLiteral("Command5"))->click();
   QVERIFY(fx.program->viewers().LastShownDocument.isEmpty());
   QVERIFY(!lit("Command5"));
-  k->pressSearch();  // no wrap-around
+  k->searchOn();  // no wrap-around
   QCOMPARE(row(), QStringLiteral("ｄａｔｅ"));
-  k->button(QStringLiteral("Command5"))->click();
+  button(k, QStringLiteral("Command5"))->click();
   QVERIFY(fx.program->viewers().LastShownDocument.isEmpty());
   // An item the student chooses himself opens, and a search on starts with it.
   list->list()->setCurrentRow(1);
-  k->button(QStringLiteral("Command5"))->click();
+  button(k, QStringLiteral("Command5"))->click();
   QCOMPARE(fx.program->viewers().LastShownDocument, QStringLiteral("apple.rtf"));
   k->text()->setText(QStringLiteral("pp"));
-  k->pressSearch();
+  k->searchOn();
   QCOMPARE(row(), QStringLiteral("apple"));
   QVERIFY(lit("Command6_0"));
   // After "再文字入力", Enter searches from the top, the first item included.
-  k->pressNewText();
-  QCOMPARE(k->button(QStringLiteral("Command2"))->text(), QStringLiteral("検索（開始）"));
+  k->startNewText();
+  QCOMPARE(button(k, QStringLiteral("Command2"))->text(), QStringLiteral("検索（開始）"));
   k->text()->setText(QStringLiteral("Ban"));
   QTest::keyClick(k->text(), Qt::Key_Return);
   QCOMPARE(row(), QStringLiteral("Banana"));
   QVERIFY(lit("Command6_0"));
   // Case and width count.
   k->text()->setText(QStringLiteral("banana"));
-  k->pressFromTop();
+  k->searchFromTop();
   QVERIFY(!lit("Command6_0"));
   k->text()->setText(QStringLiteral("date"));
-  k->pressFromTop();
+  k->searchFromTop();
   QVERIFY(!lit("Command6_0"));
-  // A match on the last item.
-  ui::setBackground(k->button(QStringLiteral("Command2")), rgb::kLightYellow);
+  // A match on the last item, "最初から検索" clicked: letting it go lights
+  // the search button, and a search from the top leaves that lamp lit.
   k->text()->setText(QStringLiteral("ｄａ"));
-  k->pressFromTop();
+  QTest::mouseClick(button(k, QStringLiteral("Command1")), Qt::LeftButton);
   QCOMPARE(row(), QStringLiteral("ｄａｔｅ"));
   QVERIFY(lit("Command6_0") && !lit("Command6_1") && lit("Command4"));
-  QVERIFY(lit("Command2"));  // from the top, the search leaves it as it was
-  QCOMPARE(k->button(QStringLiteral("Command2"))->text(), QStringLiteral("検索（終了）"));
+  QVERIFY(lit("Command2") && !lit("Command1"));
+  QCOMPARE(button(k, QStringLiteral("Command2"))->text(), QStringLiteral("検索（終了）"));
   // The hit lamp opens the found item's explanation.
-  k->button(QStringLiteral("Command6_0"))->click();
+  button(k, QStringLiteral("Command6_0"))->click();
   QCOMPARE(fx.program->viewers().LastShownDocument, QStringLiteral("ｄａｔｅ.rtf"));
   QVERIFY(lit("Command5"));
-  k->button(QStringLiteral("Command4"))->click();
+  button(k, QStringLiteral("Command4"))->click();
   QVERIFY(!k->isVisible());
 }
 
@@ -455,10 +457,10 @@ void TestExplainWindows::searchFollowsTheShownOrder() {
   // opens the item selected.
   QStringList found;
   for (int i = 0; i <= shown.size(); ++i) {
-    k->pressSearch();
-    if (ui::background(k->button(QStringLiteral("Command6_0"))) != rgb::kLightYellow) break;
+    k->searchOn();
+    if (ui::background(button(k, QStringLiteral("Command6_0"))) != rgb::kLightYellow) break;
     found << list->list()->currentItem()->text();
-    k->pressShow();
+    k->showSelectedItem();
     QCOMPARE(fx.program->viewers().LastShownDocument, found.last() + QStringLiteral(".rtf"));
     fx.program->viewers().LastShownDocument.clear();
   }
@@ -476,22 +478,91 @@ void TestExplainWindows::enterPressesTheFocusedButton() {
   ItemListWindow* list = fx.program->itemList();
   list->searchButton()->released();
   ItemSearchDialog* k = list->search();
-  QPushButton* command2 = k->button(QStringLiteral("Command2"));
+  QPushButton* command2 = button(k, QStringLiteral("Command2"));
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
     const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-    k->pressNewText();
+    k->startNewText();
     k->show();
     k->text()->setText(QStringLiteral("ない"));
     // "検索（続行）" runs the search on to the end.
     QTest::keyClick(command2, key, mods);
     QCOMPARE(command2->text(), QStringLiteral("検索（終了）"));
     // "再文字入力" starts again.
-    QTest::keyClick(k->button(QStringLiteral("Command3")), key, mods);
+    QTest::keyClick(button(k, QStringLiteral("Command3")), key, mods);
     QCOMPARE(command2->text(), QStringLiteral("検索（開始）"));
-    QVERIFY(k->RestartFromTop);
+    QVERIFY(k->state().restartFromTop);
     // "検索終了" hides the window.
-    QTest::keyClick(k->button(QStringLiteral("Command4")), key, mods);
+    QTest::keyClick(button(k, QStringLiteral("Command4")), key, mods);
     QVERIFY(!k->isVisible());
+  }
+}
+
+// Whatever the student does in the search window, its lamps (their faces
+// and what a screen reader reads of them) and the search button's caption
+// show its state.
+void TestExplainWindows::searchLampsShowTheState() {
+  WindowFixture fx;
+  Storage& s = fx.program->storage;
+  QDir(s.ProgramFolder + QStringLiteral("/Kwofile")).removeRecursively();
+  QDir(s.ProgramFolder + QStringLiteral("/CDROM/KWOFILE")).removeRecursively();
+  QDir().mkpath(s.ProgramFolder + QStringLiteral("/Kwofile"));
+  QString index;
+  for (const char* name : {"apple", "Banana", "cherry"}) {
+    const QString n = QString::fromUtf8(name);
+    writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/") + n + QStringLiteral(".rtf"),
+                  {QStringLiteral("{\\rtf1 ") + n + u'}'});
+    index += QStringLiteral("\"%1.rtf\",\"%1.rtf\"\r\n").arg(n);
+  }
+  fx.program->index.loadFromText(index);
+  fx.program->showItemList();
+  ItemListWindow* list = fx.program->itemList();
+  list->searchButton()->released();
+  ItemSearchDialog* k = list->search();
+  const std::pair<SearchLamp, const char*> lamps[] = {
+      {SearchLamp::FromTop, "Command1"}, {SearchLamp::Search, "Command2"}, {SearchLamp::NewText, "Command3"},
+      {SearchLamp::End, "Command4"},     {SearchLamp::Show, "Command5"},   {SearchLamp::Hit, "Command6_0"},
+      {SearchLamp::None, "Command6_1"}};
+  const QString captions[] = {QStringLiteral("検索（開始）"), QStringLiteral("検索（続行）"),
+                              QStringLiteral("検索（終了）")};
+  QPushButton* fromTop = button(k, QStringLiteral("Command1"));
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* lit;  // the lamps lit after it
+  };
+  const Step steps[] = {
+      {"opened", [] {}, ""},
+      {"a hit on the first item",
+       [&] {
+         k->text()->setText(QStringLiteral("Ban"));
+         k->searchOn();
+       },
+       "Command2 Command6_0"},
+      {"its explanation", [&] { k->showSelectedItem(); }, "Command2 Command5 Command6_0"},
+      {"on to the end in vain", [&] { k->searchOn(); }, "Command4 Command6_1"},
+      {"on past the end", [&] { k->searchOn(); }, "Command4 Command6_1"},
+      {"new text", [&] { k->startNewText(); }, "Command3"},
+      {"Enter: from the top",
+       [&] {
+         k->text()->setText(QStringLiteral("ない"));
+         QTest::keyClick(k->text(), Qt::Key_Return);
+       },
+       "Command2 Command4 Command6_1"},
+      {"最初から検索 held", [&] { QTest::mousePress(fromTop, Qt::LeftButton); }, "Command1 Command4 Command6_1"},
+      {"and let go", [&] { QTest::mouseRelease(fromTop, Qt::LeftButton); }, "Command2 Command4 Command6_1"},
+      {"opened again", [&] { list->searchButton()->released(); }, ""},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    const SearchState& st = k->state();
+    const QStringList lit = QString::fromLatin1(step.lit).split(u' ', Qt::SkipEmptyParts);
+    for (const auto& [lamp, name] : lamps) {
+      QPushButton* b = button(k, QString::fromLatin1(name));
+      const QByteArray where = QByteArray(step.what) + ": " + name;
+      QVERIFY2(st.isLit(lamp) == lit.contains(QString::fromLatin1(name)), where);
+      QVERIFY2(ui::lampLit(b) == st.isLit(lamp) && ui::indicatorLit(b) == st.isLit(lamp), where);
+    }
+    QCOMPARE(button(k, QStringLiteral("Command2"))->text(), captions[int(st.caption)]);
   }
 }
 
@@ -553,7 +624,7 @@ void TestExplainWindows::printsDocumentsAndLists() {
   for (QString& l : lines) l = l.trimmed();
   lines.removeAll(QString());
   QStringList items;
-  for (int i = 0; i < list->ListItemCount; ++i) items << list->list()->item(i)->text();
+  for (int i = 0; i < list->itemCount(); ++i) items << list->list()->item(i)->text();
   QCOMPARE(lines, items);
   QCOMPARE(list->list()->currentRow(), 0);
 }
@@ -577,7 +648,7 @@ void TestExplainWindows::printsThePage() {
   type(QStringLiteral("x+3"));
   QCOMPARE(fx.content(0), QStringLiteral("-2b3nx+3"));
   fx.page()->setMark(0, true);
-  fx.main()->menuItem(QStringLiteral("pri1"))->trigger();
+  menuItem(fx.main(), QStringLiteral("pri1"))->trigger();
   const QString pdf = fx.program->printer.lastPdf();
   QVERIFY(QFile::exists(pdf));
   for (int i = 0; i < 8; ++i) {
@@ -659,7 +730,7 @@ void TestExplainWindows::printThatCannotStartSaysSo() {
   const QList<std::pair<const char*, std::function<void()>>> prints = {
       {"document", [&] { v.mainViewer()->printButton()->click(); }},
       {"list", [&] { fx.program->itemList()->printButton()->released(); }},
-      {"page", [&] { fx.main()->menuItem(QStringLiteral("pri1"))->trigger(); }},
+      {"page", [&] { menuItem(fx.main(), QStringLiteral("pri1"))->trigger(); }},
   };
   for (const auto& [what, print] : prints) {
     fx.messages.shown.clear();
@@ -683,7 +754,7 @@ void TestExplainWindows::printerSetUpCancelled() {
       static_cast<QDialog*>(w)->reject();
     }
   });
-  fx.main()->menuItem(QStringLiteral("setprinter"))->trigger();
+  menuItem(fx.main(), QStringLiteral("setprinter"))->trigger();
   QVERIFY(sawDialog);
   QCOMPARE(printer.printerName(), name);
   QCOMPARE(printer.outputFormat(), format);
@@ -713,7 +784,7 @@ void TestExplainWindows::printerSetUpHoldsForLaterPrints() {
       dialog->printer()->setPageOrientation(QPageLayout::Landscape);
     ok->click();
   });
-  fx.main()->menuItem(QStringLiteral("setprinter"))->trigger();
+  menuItem(fx.main(), QStringLiteral("setprinter"))->trigger();
   QCOMPARE(accept, QStringLiteral("OK"));
   QVERIFY(!QFile::exists(named));  // a set-up prints nothing
   auto info = [](const QString& pdf) {
@@ -741,7 +812,7 @@ void TestExplainWindows::printerSetUpHoldsForLaterPrints() {
   QStringList made;
   for (int round = 0; round < 2; ++round) {
     fx.messages.shown.clear();
-    fx.main()->menuItem(QStringLiteral("pri1"))->trigger();
+    menuItem(fx.main(), QStringLiteral("pri1"))->trigger();
     const QString pdf = fx.program->printer.lastPdf();
     QCOMPARE(QFileInfo(pdf).absolutePath(), QFileInfo(named).absolutePath());
     QVERIFY2(QFileInfo(pdf).fileName().startsWith(QStringLiteral("印刷_")), qPrintable(pdf));
@@ -769,7 +840,7 @@ void TestExplainWindows::printerSetUpHoldsForLaterPrints() {
     copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"))->value();
     dialog->reject();
   });
-  fx.main()->menuItem(QStringLiteral("setprinter"))->trigger();
+  menuItem(fx.main(), QStringLiteral("setprinter"))->trigger();
   QCOMPARE(copies, 2);
   QCOMPARE(fx.program->printer.printer().copyCount(), 2);
 }

@@ -48,6 +48,7 @@ class TestWindows : public QObject {
   void keypadButtons_data();
   void keypadButtons();
   void inertButtons();
+  void keypadShowsItsState();
   void stripToggles();
   void maximiseReturnsToNormal();
   void studentNumberWindow();
@@ -106,7 +107,7 @@ void TestWindows::keypadButtons() {
   QFETCH(QString, name);
   QFETCH(QString, keyChar);
   WindowFixture fx;
-  QPushButton* b = fx.main()->button(name);
+  QPushButton* b = button(fx.main(), name);
   QVERIFY(b);
   QCOMPARE(b->property("keyChar").toString(), keyChar);
   QCOMPARE(b->text(), keyChar == u"|" ? QString() : keyChar);  // the comma shows a picture
@@ -117,18 +118,73 @@ void TestWindows::keypadButtons() {
 void TestWindows::inertButtons() {
   WindowFixture fx;
   for (const char* name : {"Command60", "Command62", "Command63"}) {
-    fx.main()->button(QString::fromLatin1(name))->click();
+    button(fx.main(), QString::fromLatin1(name))->click();
     QCOMPARE(fx.content(0), QString());
   }
   for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command65"}) {
-    QPushButton* b = fx.main()->button(QString::fromLatin1(name));
+    QPushButton* b = button(fx.main(), QString::fromLatin1(name));
     QVERIFY(!b->isEnabled());
     QCOMPARE(ui::background(b), rgb::kGrey);
   }
-  QCOMPARE(ui::background(fx.main()->button(QStringLiteral("Command64"))), rgb::kLightYellow);
-  fx.main()->menuItem(QStringLiteral("mondai1"))->trigger();  // the menu's "Ｐ１" does nothing
-  QCOMPARE(fx.main()->button(QStringLiteral("Command46"))->toolTip(),
+  QCOMPARE(ui::background(button(fx.main(), QStringLiteral("Command64"))), rgb::kLightYellow);
+  menuItem(fx.main(), QStringLiteral("mondai1"))->trigger();  // the menu's "Ｐ１" does nothing
+  QCOMPARE(button(fx.main(), QStringLiteral("Command46"))->toolTip(),
            QStringLiteral("今書き込み中の文字を全て消します。"));
+}
+
+// Whatever changes the keypad's state (a key, the page, the editor), its
+// keys show the state: lamps, the position a screen reader is told, the
+// exponent picture, the fraction keys and the history button.
+void TestWindows::keypadShowsItsState() {
+  WindowFixture fx;
+  MainWindow* m = fx.main();
+  QPushButton* history = button(m, QStringLiteral("Command5"));
+  auto showsState = [&](const char* after) {
+    const KeypadState& st = m->keypadState();
+    const QByteArray where = QByteArray("after ") + after;
+    QVERIFY2(ui::lampLit(button(m, QStringLiteral("Command64"))) == st.pageLit, where);
+    QVERIFY2(ui::lampLit(button(m, QStringLiteral("Command6"))) == st.quitLit, where);
+    QVERIFY2(ui::background(button(m, QStringLiteral("Command46"))) == (st.clearLit ? rgb::kLightOrange : rgb::kGrey),
+             where);
+    const std::pair<const char*, Position> positions[] = {
+        {"Command39", Position::Normal}, {"Command40", Position::Denominator}, {"Command41", Position::Numerator}};
+    for (const auto& [name, position] : positions) {
+      QPushButton* key = button(m, QString::fromLatin1(name));
+      QVERIFY2(ui::lampLit(key) == (st.position == position), where + ' ' + name);
+      QVERIFY2(key->accessibleDescription().endsWith(QStringLiteral("選択中")) == (st.position == position),
+               where + ' ' + name);
+      if (position != Position::Normal) QVERIFY2(key->isVisibleTo(m) == st.fractionKeys, where + ' ' + name);
+    }
+    const QString picture = !st.exponent   ? QString()
+                            : *st.exponent ? QStringLiteral("sisuu2.bmp")
+                                           : QStringLiteral("sisuu.bmp");
+    QVERIFY2(button(m, QStringLiteral("Command42"))->property("exponentPicture").toString() == picture, where);
+    QVERIFY2(history->text() == st.historyCaption && ui::background(history) == st.historyColour, where);
+    QVERIFY2(history->isEnabled() == st.historyEnabled, where);
+  };
+  showsState("opening");
+  // The caret's tick shows the position and exponents of where it stands.
+  button(m, QStringLiteral("Command22"))->click();  // "-", then the denominator
+  button(m, QStringLiteral("Command40"))->click();
+  QTRY_COMPARE(m->keypadState().position, Position::Denominator);
+  showsState("分母");
+  button(m, QStringLiteral("Command42"))->click();
+  QTRY_VERIFY(m->keypadState().exponent.value_or(false));
+  showsState("指数");
+  button(m, QStringLiteral("Command39"))->click();
+  QTRY_COMPARE(m->keypadState().position, Position::Normal);
+  showsState("普通");
+  button(m, QStringLiteral("Command46"))->click();
+  showsState("全消し");
+  button(m, QStringLiteral("Command26"))->click();
+  showsState("1");
+  m->setFractionButtonsVisible(false);
+  showsState("a field without fractions");
+  m->setFractionButtonsVisible(true);
+  m->setHistoryCaption(QStringLiteral("経過 2"));
+  m->setHistoryColour(rgb::kLightOrange);
+  showsState("a step back");
+  QCOMPARE(history->text(), QStringLiteral("経過 2"));
 }
 
 void TestWindows::stripToggles() {
@@ -139,19 +195,19 @@ void TestWindows::stripToggles() {
   QWidget* symbols = m->strip(3);
   QCOMPARE(letters->y(), mainStrip->height());
   QCOMPARE(symbols->y(), mainStrip->height() + letters->height());
-  m->menuItem(QStringLiteral("aruph3"))->trigger();  // main strip off
+  menuItem(m, QStringLiteral("aruph3"))->trigger();  // main strip off
   QVERIFY(mainStrip->isHidden());
-  m->menuItem(QStringLiteral("arupha"))->trigger();  // letters off
+  menuItem(m, QStringLiteral("arupha"))->trigger();  // letters off
   QVERIFY(letters->isHidden());
-  m->menuItem(QStringLiteral("arupha"))->trigger();  // and on again: at the very top
+  menuItem(m, QStringLiteral("arupha"))->trigger();  // and on again: at the very top
   QVERIFY(!letters->isHidden());
   QCOMPARE(letters->y(), 0);
-  m->menuItem(QStringLiteral("aruph3"))->trigger();
+  menuItem(m, QStringLiteral("aruph3"))->trigger();
   QCOMPARE(letters->y(), mainStrip->height());
   QVERIFY(letters->y() < symbols->y());
-  m->menuItem(QStringLiteral("graph4"))->trigger();
+  menuItem(m, QStringLiteral("graph4"))->trigger();
   QVERIFY(symbols->isHidden());
-  QVERIFY(!m->menuItem(QStringLiteral("graph4"))->isChecked());
+  QVERIFY(!menuItem(m, QStringLiteral("graph4"))->isChecked());
   // The keypad panel stays centred in its strip.
   QWidget* panel = letters->findChild<QWidget*>(QStringLiteral("Picture2_panel"));
   QVERIFY(qAbs(panel->x() - (letters->width() - panel->width()) / 2) <= 1);
@@ -248,8 +304,8 @@ void TestWindows::pageAfterOpening() {
   QCOMPARE(fx.editor().fieldOf(2).FieldStartX, 14);
   QCOMPARE(::fieldGeometry(1095, 855).scaleWidth, 116);
   QCOMPARE(::fieldGeometry(1155, 855).scaleWidth, 123);
-  QVERIFY(fx.main()->button(QStringLiteral("Command5"))->isEnabled());
-  QVERIFY(fx.main()->button(QStringLiteral("Command40"))->isVisibleTo(fx.main()));
+  QVERIFY(button(fx.main(), QStringLiteral("Command5"))->isEnabled());
+  QVERIFY(button(fx.main(), QStringLiteral("Command40"))->isVisibleTo(fx.main()));
   QCOMPARE(fx.page()->area(0)->cursor().shape(), Qt::BitmapCursor);  // the hand from H_point.cur
   QVERIFY(fx.messages.shown.isEmpty());
 }
@@ -267,9 +323,9 @@ void TestWindows::choosingTheCurrentFieldAgain() {
   QCOMPARE(fx.editor().currentField(), 2);
   QVERIFY(fx.editor().CaretEnabled);
   QCOMPARE(fx.program->problems.HistoryStep[2][5], 1);
-  QCOMPARE(fx.main()->button(QStringLiteral("Command5"))->text(), QStringLiteral("経過 0"));
+  QCOMPARE(button(fx.main(), QStringLiteral("Command5"))->text(), QStringLiteral("経過 0"));
   QCOMPARE(fx.editor().ShownCaretX, shownX);  // redrawn where it was
-  QVERIFY(fx.main()->button(QStringLiteral("Command40"))->isVisibleTo(fx.main()));
+  QVERIFY(button(fx.main(), QStringLiteral("Command40"))->isVisibleTo(fx.main()));
 }
 
 void TestWindows::fieldTooltips() {
@@ -385,8 +441,8 @@ void TestWindows::noFractionsNoShiftArrows() {
 
 void TestWindows::drawingLandsOnTheField() {
   WindowFixture fx;
-  fx.main()->button(QStringLiteral("Command27"))->click();  // "2"
-  fx.main()->button(QStringLiteral("Command23"))->click();  // "×"
+  button(fx.main(), QStringLiteral("Command27"))->click();  // "2"
+  button(fx.main(), QStringLiteral("Command23"))->click();  // "×"
   FieldSurface* f = fx.page()->field(0);
   const QImage img = f->image();
   const qreal dpr = img.devicePixelRatio();
@@ -604,19 +660,19 @@ void TestWindows::fieldRepaintsAfterEachDraw() {
 
 void TestWindows::versionWindow() {
   WindowFixture fx;
-  fx.main()->menuItem(QStringLiteral("ver11"))->trigger();
+  menuItem(fx.main(), QStringLiteral("ver11"))->trigger();
   AboutDialog* about = fx.program->about();
   QVERIFY(about && about->isVisible());
   QCOMPARE(about->windowTitle(), QStringLiteral("１次関数　問題のﾊﾞｰｼﾞｮﾝ情報"));
   QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.1.176"));
   QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblDescription"))->text(),
            QStringLiteral("１次関数　問題です。\n\n各自ノートに計算して、答えてください。"));
-  fx.main()->menuItem(QStringLiteral("ver11"))->trigger();
+  menuItem(fx.main(), QStringLiteral("ver11"))->trigger();
   QCOMPARE(fx.program->about(), about);  // the one window
   QCOMPARE(fx.main()->findChildren<AboutDialog*>().size(), 1);
   sendKey(about, Qt::Key_Escape, Qt::NoModifier);
   QVERIFY(!about->isVisible());
-  fx.main()->menuItem(QStringLiteral("ver11"))->trigger();
+  menuItem(fx.main(), QStringLiteral("ver11"))->trigger();
   QVERIFY(about->isVisible());
   sendKey(about->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::Key_Return, Qt::NoModifier,
           QStringLiteral("\r"));
@@ -661,7 +717,7 @@ void TestWindows::pendingBlankKeepsTheField() {
   QCOMPARE(fx.editor().currentField(), 0);
   QCOMPARE(fx.messages.last(), editormsg::kBlankPending);
   fx.messages.shown.clear();
-  fx.main()->button(QStringLiteral("Command5"))->click();
+  button(fx.main(), QStringLiteral("Command5"))->click();
   QCOMPARE(fx.messages.last(), editormsg::kBlankPending);
   QVERIFY(fx.editor().ReplacePending);
   sendKey(f1, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
@@ -724,7 +780,7 @@ void TestWindows::currentFieldInSight() {
   fx.page()->Picture1_Click(6);
   QVERIFY2(fieldInSight(6), qPrintable(size));
   area->verticalScrollBar()->setValue(0);
-  fx.main()->button(QStringLiteral("Command5"))->click();
+  button(fx.main(), QStringLiteral("Command5"))->click();
   QVERIFY2(fieldInSight(6), qPrintable(size));
 }
 
@@ -789,7 +845,7 @@ void TestWindows::picturesAtDoubleDensity() {
     QCOMPARE(normal.devicePixelRatio(), 1.0);
   } else {
     fx.main()->setExponentPicture(what.endsWith(u" lit"));
-    QPushButton* b = fx.main()->button(what.section(u' ', 0, 0));
+    QPushButton* b = button(fx.main(), what.section(u' ', 0, 0));
     QVERIFY(!b->icon().isNull());
     normal = b->icon().pixmap(b->iconSize(), 1.0).toImage();
     dense = b->icon().pixmap(b->iconSize(), 2.0).toImage();
@@ -849,7 +905,7 @@ void TestWindows::screenshots() {
   shot(fx.main(), QStringLiteral("main-window"));
   shot(fx.page(), QStringLiteral("page"));
 
-  QPushButton* exponent = fx.main()->button(QStringLiteral("Command42"));
+  QPushButton* exponent = button(fx.main(), QStringLiteral("Command42"));
   const QString picture =
       fx.program->storage.programFolder() + (dpr >= 2 ? QStringLiteral("/sisuu@2x.bmp") : QStringLiteral("/sisuu.bmp"));
   const QImage button = exponent->grab().toImage();

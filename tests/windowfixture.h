@@ -1,9 +1,11 @@
 #pragma once
 // A program on a copy of the bundled content, with scripted services and
 // its main window open on the offscreen platform.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -14,6 +16,11 @@
 #include "tests/fakes.h"
 
 namespace {
+// A window's control by its object name, the name tests and screenshots
+// know it by.
+inline QPushButton* button(const QObject* window, const QString& name) { return window->findChild<QPushButton*>(name); }
+inline QAction* menuItem(const QObject* window, const QString& name) { return window->findChild<QAction*>(name); }
+
 inline void copyTree(const QString& from, const QString& to) {
   QDir().mkpath(to);
   QDir src(from);

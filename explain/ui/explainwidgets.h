@@ -3,19 +3,18 @@
 #include <QString>
 #include <Qt>
 
+#include "platform/ui/fonts.h"
+
 class QPushButton;
 class QWidget;
 
 // What the explanation windows share in how they are built and placed.
 namespace explainui {
 
-// The primary screen's rectangle in logical pixels (1024 × 768 without one).
-QRect primaryScreenRect();
-
 // A button at a place given in twips whose caption wraps, which Enter
 // presses when it has the focus, as Space does.
 QPushButton* enterButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
-                         double pointSize = 14.25);
+                         double pointSize = ui::kLargePt);
 
 // A fixed dialog frame: a title and a close button, no minimise or maximise.
 constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |

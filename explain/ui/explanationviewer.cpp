@@ -27,15 +27,13 @@ ExplanationViewer::ExplanationViewer(ExplanationViewers& viewers, ExplainService
   swatch_->viewport()->installEventFilter(this);
   ui::hideFromAssistiveTechnology(swatch_);  // a colour sample, nothing to read or use
   connect(print_, &QPushButton::clicked, this, [this] {
-    ui::setBackground(print_, rgb::kLightYellow);
-    ui::setBackground(back_, rgb::kGrey);
+    light({.print = true});
     s_.hooks.processEvents();
     viewers_.printDocument(view_);
-    ui::setBackground(print_, rgb::kGrey);
+    light({});
   });
   connect(back_, &QPushButton::clicked, this, [this] {
-    ui::setBackground(back_, rgb::kLightYellow);
-    ui::setBackground(print_, rgb::kGrey);
+    light({.back = true});
     s_.hooks.processEvents();
     close();
   });

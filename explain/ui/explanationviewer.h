@@ -23,8 +23,6 @@ class ExplanationViewer : public ViewerWindow {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  QPushButton* print_;
-  QPushButton* back_;
   QTextEdit* swatch_;
   QImage swatchImage_;
 };

@@ -28,7 +28,7 @@ LinkViewer* ExplanationViewers::topViewer() const {
 // edge, and the height is the screen's less the given amount.
 void ExplanationViewers::place(ViewerWindow* w, int leftTwips, int topTwips, int widthTwips,
                                int heightFromScreenTwips) {
-  const QRect screen = explainui::primaryScreenRect();
+  const QRect screen = ui::screenRect();
   w->placeFrame(QRect(ui::px(leftTwips < 0 ? pixelsToTwips(screen.width()) + leftTwips : leftTwips), ui::px(topTwips),
                       ui::px(widthTwips), screen.height() - ui::px(heightFromScreenTwips)));
 }
@@ -74,7 +74,7 @@ void ExplanationViewers::CloseLinkedViewers() {
 void ExplanationViewers::pointerMoved(RichTextView* view, QPoint pos, bool inMain) {
   if (LoadingDocument) return;
   if (inMain && main_) {
-    const QRect screen = explainui::primaryScreenRect();
+    const QRect screen = ui::screenRect();
     const int frameWidth = main_->frameGeometry().width();
     if (main_->x() + frameWidth > screen.width()) main_->move(screen.width() - frameWidth, main_->y());
     // The swatch as the display draws it: the link colour of this screen.

@@ -20,7 +20,7 @@ ItemListWindow::ItemListWindow(ExplainServices& services)
     : QWidget(nullptr, kFixedDialog), s_(services), model_(services.index) {
   setObjectName(QStringLiteral("KenSa"));
   setWindowTitle(QStringLiteral("検索"));
-  setFont(ui::font(ui::kPMincho, 9));
+  setFont(ui::windowFont());
   setFixedSize(ui::px(6015), ui::px(7575));
   strip_ = new QWidget(this);
   strip_->setObjectName(QStringLiteral("Picture1"));
@@ -38,7 +38,7 @@ ItemListWindow::ItemListWindow(ExplainServices& services)
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("List1"));
   list_->setGeometry(ui::rect(0, 840, 5835, 6615));
-  list_->setFont(ui::font(ui::kPMincho, 14.25, true));
+  list_->setFont(ui::largeFont());
   list_->setAccessibleName(QStringLiteral("項目リスト"));
   // The list shows the model's order as it is: the search walks the same
   // order, so the widget must not sort it again by a collation of its own.
@@ -47,35 +47,39 @@ ItemListWindow::ItemListWindow(ExplainServices& services)
   list_->installEventFilter(this);
 
   connect(searchButton_, &QPushButton::released, this, [this] {
-    ui::setBackground(searchButton_, rgb::kLightYellow);
-    ui::setBackground(endButton_, rgb::kGrey);
+    lamps_.search = true;
+    lamps_.end = false;
+    showLamps();
     search_->show();
     search_->raise();
     search_->activateWindow();
     if (search_->text()->isVisible()) search_->text()->setFocus();
     search_->text()->clear();
-    search_->greyAll();
+    search_->opened();
     s_.hooks.processEvents();
   });
   connect(endButton_, &QPushButton::released, this, [this] {
-    ui::setBackground(endButton_, rgb::kLightYellow);
-    ui::setBackground(searchButton_, rgb::kGrey);
+    lamps_.end = true;
+    lamps_.search = false;
+    showLamps();
     if (list_->isVisible()) list_->setFocus();
     hide();
     search_->hide();
     s_.hooks.processEvents();
   });
   connect(print_, &QPushButton::released, this, [this] {
-    ui::setBackground(print_, rgb::kLightYellow);
+    lamps_.print = true;
+    showLamps();
     s_.hooks.processEvents();
     QStringList lines;
-    for (int i = 0; i < ListItemCount; ++i) {
+    for (int i = 0; i < itemCount_; ++i) {
       list_->setCurrentRow(i);
       lines << list_->item(i)->text();
     }
     s_.printer.printLines(lines, QStringLiteral("項目リスト"));
     if (list_->count() > 0) list_->setCurrentRow(0);
-    ui::setBackground(print_, rgb::kGrey);
+    lamps_.print = false;
+    showLamps();
     s_.hooks.processEvents();
   });
   build();
@@ -95,10 +99,18 @@ void ItemListWindow::build() {
   model_.addMediumDocuments(s_.storage.programFolder(), s_.storage.contentRoot());
   items_ = model_.items();
   list_->addItems(items_);
-  ListItemCount = list_->count();
+  itemCount_ = list_->count();
 }
 
-void ItemListWindow::FileLoad() {
+void ItemListWindow::showLamps() {
+  const std::pair<QPushButton*, bool Lamps::*> lamps[] = {
+      {searchButton_, &Lamps::search}, {print_, &Lamps::print}, {endButton_, &Lamps::end}};
+  for (const auto& [button, lit] : lamps)
+    if (lamps_.*lit != shownLamps_.*lit) ui::showLamp(button, lamps_.*lit);
+  shownLamps_ = lamps_;
+}
+
+void ItemListWindow::openSelectedItem() {
   QListWidgetItem* item = list_->currentItem();
   s_.viewers().RequestedDocument = keyOfItem(item ? item->text() : QString());
   s_.hooks.setBusy(true);
@@ -114,13 +126,14 @@ void ItemListWindow::showFromMenu() {
   activateWindow();
   enterPressedInList_ = false;  // an Enter still held belongs to the menu
   list_->setFocus();            // Enter opens the selected item
-  for (QPushButton* b : {searchButton_, endButton_, print_}) ui::setBackground(b, rgb::kGrey);
+  lamps_ = {};
+  showLamps();
   if (list_->count() > 0) list_->setCurrentRow(0);
   s_.hooks.setBusy(false);
 }
 
 bool ItemListWindow::eventFilter(QObject* o, QEvent* e) {
-  if (o == list_->viewport() && e->type() == QEvent::MouseButtonRelease) FileLoad();
+  if (o == list_->viewport() && e->type() == QEvent::MouseButtonRelease) openSelectedItem();
   // Enter on the main keys or the keypad opens the item on its release, but
   // only when its press came to the list too: the release of the Enter
   // that chose the menu command opening the list is not the student's
@@ -132,7 +145,7 @@ bool ItemListWindow::eventFilter(QObject* o, QEvent* e) {
         enterPressedInList_ = true;
       } else if (enterPressedInList_) {
         enterPressedInList_ = false;
-        FileLoad();
+        openSelectedItem();
       }
     }
   }

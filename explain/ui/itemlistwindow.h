@@ -17,13 +17,13 @@ class ItemListWindow : public QWidget {
  public:
   explicit ItemListWindow(ExplainServices& services);
   bool CheckSameFile(const QString& name) const { return model_.CheckSameFile(name); }
-  void FileLoad();
-  void showFromMenu();  // the menu "項目の検索"
+  void openSelectedItem();  // a click or Enter on an item
+  void showFromMenu();      // the menu "項目の検索"
   QListWidget* list() const { return list_; }
   // The items as listed, for the search.
   const QStringList& items() const { return items_; }
   ItemSearchDialog* search() const { return search_; }
-  int ListItemCount = 0;
+  int itemCount() const { return itemCount_; }
   QPushButton* searchButton() const { return searchButton_; }
   QPushButton* endButton() const { return endButton_; }
   QPushButton* printButton() const { return print_; }
@@ -35,6 +35,17 @@ class ItemListWindow : public QWidget {
 
  private:
   void build();
+  // The strip's lamps: the button last pressed of "検索" and "リスト終了",
+  // and "印刷" while the list prints.
+  struct Lamps {
+    bool search = false;
+    bool print = false;
+    bool end = false;
+    bool operator==(const Lamps&) const = default;
+  };
+  void showLamps();
+  Lamps lamps_;
+  Lamps shownLamps_;
   ExplainServices& s_;
   ItemListModel model_;
   QStringList items_;
@@ -44,5 +55,6 @@ class ItemListWindow : public QWidget {
   QPushButton* endButton_;
   QListWidget* list_;
   ItemSearchDialog* search_ = nullptr;
+  int itemCount_ = 0;
   bool enterPressedInList_ = false;  // an Enter pressed in the list, not yet released
 };

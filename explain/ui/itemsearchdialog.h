@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "explain/searchstate.h"
 #include "explain/ui/explainservices.h"
 
 class ItemListWindow;
@@ -15,18 +16,16 @@ class ItemSearchDialog : public QWidget {
   Q_OBJECT
  public:
   ItemSearchDialog(ExplainServices& services, ItemListWindow& list);
-  void sMojiKensa(const QString& kensakuMoji, int ListMax);
-  void sMojiKensaZ(const QString& kensakuMoji, int ListMax);
-  QString SearchText;
-  bool RestartFromTop = false;
 
   QLineEdit* text() const { return searchText_; }
-  QPushButton* button(const QString& name) const;
-  void pressSearch();   // Command2
-  void pressFromTop();  // Command1
-  void pressNewText();  // Command3 (mouse up)
-  void pressShow();     // Command5
-  void greyAll();
+  const SearchState& state() const { return state_; }
+  // What the buttons do.
+  void searchOn();          // "検索（開始）", "検索（続行）"
+  void searchFromTop();     // "最初から検索"
+  void startNewText();      // "再文字入力" (on its release)
+  void showSelectedItem();  // " 説　明 表　示", "ヒット"
+  // The list opens the window: every lamp out.
+  void opened();
 
  protected:
   void focusInEvent(QFocusEvent* e) override;
@@ -34,13 +33,24 @@ class ItemSearchDialog : public QWidget {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  void lamp(const QString& name, bool lit);
-  void searchLoop(const QString& kensakuMoji, int from, int ListMax, bool fromContinue);
-  void noteStop(int row, bool hit);
+  // Shows the state: the lamps and the search button's caption.
+  void showState();
+  QPushButton* lampButton(SearchLamp lamp) const;
+  void walk(const QString& text, int from, bool searchingOn);
+  void walkFromTop(const QString& text);
+  void walkOn(const QString& text);
+  void endSearch();  // "検索終了": the keyboard goes back to the list
+
   ExplainServices& s_;
   ItemListWindow& list_;
+  SearchState state_;
+  SearchState shown_;  // what the lamps and caption show
   QLineEdit* searchText_;
-  QPushButton* searchOnButton_;
-  int stoppedAt_ = -1;         // the row the last search stopped at, while it stays selected
-  bool stoppedOnHit_ = false;  // and whether that row matched
+  QPushButton* searchButton_;
+  QPushButton* fromTopButton_;
+  QPushButton* newTextButton_;
+  QPushButton* hitLamp_;
+  QPushButton* noneLamp_;
+  QPushButton* showButton_;
+  QPushButton* endButton_;
 };

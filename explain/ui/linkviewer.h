@@ -10,7 +10,7 @@ class LinkViewer : public ViewerWindow {
  public:
   LinkViewer(ExplanationViewers& viewers, ExplainServices& services);
   QPushButton* printButton() const { return print_; }
-  QPushButton* backOneButton() const { return backOne_; }
+  QPushButton* backOneButton() const { return back_; }
   QPushButton* endButton() const { return end_; }
   QTimer* timer() { return &printButtonTimer_; }
 
@@ -18,8 +18,6 @@ class LinkViewer : public ViewerWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  QPushButton* print_;
   QPushButton* end_;
-  QPushButton* backOne_;
   QTimer printButtonTimer_;
 };

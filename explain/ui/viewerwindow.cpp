@@ -11,7 +11,7 @@
 #include "platform/ui/widgets.h"
 
 namespace {
-constexpr quint32 kStripColour = 0x004040;
+constexpr quint32 kStripColour = rgb::kDarkTeal;
 
 // The thickness of a window's frame: its own once shown, else that of a
 // shown window with an ordinary frame (the window manager gives them all
@@ -34,7 +34,7 @@ ViewerWindow::ViewerWindow(ExplanationViewers& viewers, ExplainServices& service
   setObjectName(name);
   setWindowTitle(QStringLiteral(" 説明"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setFont(ui::font(ui::kPMincho, 9));
+  setFont(ui::windowFont());
   resize(ui::px(window.width()), ui::px(window.height()));
   strip_ = new QWidget(this);
   strip_->setObjectName(QStringLiteral("Picture1"));
@@ -52,10 +52,16 @@ ViewerWindow::ViewerWindow(ExplanationViewers& viewers, ExplainServices& service
 }
 
 QPushButton* ViewerWindow::stripButton(const QString& name, const QString& caption, int x, int y, int w, int h) {
-  QPushButton* b = ui::pushButton(strip_, name, caption, x, y, w, h, 14.25);
+  QPushButton* b = ui::pushButton(strip_, name, caption, x, y, w, h, ui::kLargePt);
   b->setFocusPolicy(Qt::TabFocus);
   b->setAutoDefault(true);
   return b;
+}
+
+void ViewerWindow::light(Lamps lamps) {
+  if (lamps.print != shownLamps_.print) ui::showLamp(print_, lamps.print);
+  if (lamps.back != shownLamps_.back) ui::showLamp(back_, lamps.back);
+  shownLamps_ = lamps;
 }
 
 void ViewerWindow::placeFrame(const QRect& frame) {

@@ -39,7 +39,20 @@ class ViewerWindow : public QWidget {
   RichTextView* view_;
   QPushButton* escapeButton_ = nullptr;  // the button Esc presses
 
+  // The strip's two lamps: "印刷" from its click until the print is sent
+  // (a link viewer's a while longer), the way back from its click until the
+  // window closes.
+  struct Lamps {
+    bool print = false;
+    bool back = false;
+    bool operator==(const Lamps&) const = default;
+  };
+  void light(Lamps lamps);
+  QPushButton* print_ = nullptr;
+  QPushButton* back_ = nullptr;
+
  private:
   QRect frame_;       // where placeFrame put the frame
   QMargins margins_;  // the frame's thickness it assumed
+  Lamps shownLamps_;
 };

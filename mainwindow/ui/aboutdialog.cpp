@@ -24,7 +24,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   move(ui::px(2340), ui::px(1935));
   setModal(false);
   ui::setBackground(this, rgb::kGrey);
-  setFont(ui::font(ui::kPMincho, 9));
+  setFont(ui::windowFont());
 
   auto* icon = new QLabel(this);
   icon->setGeometry(ui::rect(240, 240, 540, 540));

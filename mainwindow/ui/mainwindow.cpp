@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionMenuItem>
@@ -26,7 +25,7 @@ namespace {
 // the density of the screen.
 QIcon commaIcon() {
   return ui::drawnIcon(QSize(18, 20), [](QPainter& p) {
-    p.fillRect(QRectF(0, 0, 18, 20), QColor(192, 192, 192));
+    p.fillRect(QRectF(0, 0, 18, 20), ui::colour(ui::kLampOut));  // the key's face
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
@@ -94,13 +93,6 @@ QString spokenKeyName(const QString& keyChar) {
 void describeLit(QPushButton* b, bool lit) {
   if (b) b->setAccessibleDescription(lit ? b->toolTip() + QStringLiteral(" 選択中") : QString());
 }
-
-struct CharKey {
-  const char* name;
-  const char* keyChar;
-  double pt;
-  bool bold;
-};
 }  // namespace
 
 MainWindow::MainWindow(MainWindowServices services) : s_(std::move(services)) {
@@ -111,7 +103,7 @@ MainWindow::MainWindow(MainWindowServices services) : s_(std::move(services)) {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
-  setFont(ui::font(ui::kPMincho, 9));
+  setFont(ui::windowFont());
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -121,7 +113,7 @@ MainWindow::MainWindow(MainWindowServices services) : s_(std::move(services)) {
   strips_[0] = makeStrip(QStringLiteral("Picture1"), 555, menuColour, 9435, 530);
   strips_[1] = makeStrip(QStringLiteral("Picture2"), 540, rgb::kGrey, 9435, 495);
   strips_[2] = makeStrip(QStringLiteral("Picture3"), 1020, menuColour, 9435, 915);
-  for (QWidget* s : strips_) layout->addWidget(s);
+  for (const Strip& s : strips_) layout->addWidget(s.strip);
   scroll_ = new QScrollArea(central);
   scroll_->setObjectName(QStringLiteral("pageArea"));
   scroll_->setFrameShape(QFrame::NoFrame);
@@ -135,13 +127,16 @@ MainWindow::MainWindow(MainWindowServices services) : s_(std::move(services)) {
 
   buildMenus();
   buildKeypad();
+  state_.pageLit = true;
+  showKeypad();
 
   caretTimer_.setObjectName(QStringLiteral("Timer1"));
   caretTimer_.setInterval(500);
   connect(&caretTimer_, &QTimer::timeout, this, [this] { s_.editor.CaretTick(); });
 }
 
-QWidget* MainWindow::makeStrip(const QString& name, int heightTwips, quint32 background, int panelW, int panelH) {
+MainWindow::Strip MainWindow::makeStrip(const QString& name, int heightTwips, quint32 background, int panelW,
+                                        int panelH) {
   auto* strip = new QWidget;
   strip->setObjectName(name);
   strip->setFixedHeight(ui::px(heightTwips));
@@ -151,173 +146,93 @@ QWidget* MainWindow::makeStrip(const QString& name, int heightTwips, quint32 bac
   panel->setFixedSize(ui::px(panelW), ui::px(panelH));
   ui::setBackground(panel, rgb::kDarkTeal);
   strip->installEventFilter(this);
-  return strip;
+  return {strip, panel};
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
   // A strip keeps its keypad panel centred across its width.
   if (e->type() == QEvent::Resize)
-    for (QWidget* s : strips_)
-      if (watched == s) {
-        QWidget* panel = s->findChild<QWidget*>(s->objectName() + QStringLiteral("_panel"));
-        if (panel) panel->move((s->width() - panel->width()) / 2, 0);
-      }
+    for (const Strip& s : strips_)
+      if (watched == s.strip) s.panel->move((s.strip->width() - s.panel->width()) / 2, 0);
   return QMainWindow::eventFilter(watched, e);
 }
 
-QPushButton* MainWindow::addButton(QWidget* panel, const QString& name, const QString& caption, int x, int y, int w,
-                                   int h, double pt, bool bold) {
-  QPushButton* b = ui::wrappingButton(panel, name, caption, x, y, w, h, pt, bold);
-  b->setFocusPolicy(Qt::NoFocus);  // the answer field keeps the keyboard
-  return b;
-}
-
-void MainWindow::addCharButton(QWidget* panel, const QString& name, const QString& keyChar, int x, int y, int w, int h,
-                               double pt, bool bold) {
-  QString caption = keyChar == u"|" ? QString() : keyChar;
-  QPushButton* b = addButton(panel, name, caption, x, y, w, h, pt, bold);
-  b->setProperty("keyChar", keyChar);
-  const QString spoken = spokenKeyName(keyChar);
-  if (!spoken.isEmpty()) b->setAccessibleName(spoken);
-  connect(b, &QPushButton::clicked, this, [this, keyChar] { typeChar(keyChar); });
-}
-
-void MainWindow::typeChar(const QString& keyChar) {
-  s_.editor.KeyChar = keyChar;
-  s_.editor.InsertChar();
-}
-
 void MainWindow::buildKeypad() {
-  QWidget* mainPanel = strips_[0]->findChild<QWidget*>(QStringLiteral("Picture1_panel"));
-  QWidget* letters = strips_[1]->findChild<QWidget*>(QStringLiteral("Picture2_panel"));
-  QWidget* symbols = strips_[2]->findChild<QWidget*>(QStringLiteral("Picture3_panel"));
-
-  QPushButton* p1 = addButton(mainPanel, QStringLiteral("Command64"), QStringLiteral("Ｐ１"), 60, 60, 1095, 435, 14.25);
-  ui::setBackground(p1, rgb::kLightYellow);
-  connect(p1, &QPushButton::clicked, this, [this] {
-    if (page_) page_->openPage();
-  });
-  const int blankX[] = {1200, 2340, 3480, 4620};
-  // Blank keys have no caption and no action: a screen reader skips them.
-  for (int i = 0; i < 4; ++i) {
-    QPushButton* blank =
-        addButton(mainPanel, QStringLiteral("Command%1").arg(i + 1), {}, blankX[i], 60, 1095, 420, 14.25);
-    blank->setEnabled(false);
-    ui::hideFromAssistiveTechnology(blank);
-  }
-  QPushButton* blank65 = addButton(mainPanel, QStringLiteral("Command65"), {}, 5760, 60, 1095, 435, 14.25);
-  blank65->setEnabled(false);
-  ui::hideFromAssistiveTechnology(blank65);
-  QPushButton* history =
-      addButton(mainPanel, QStringLiteral("Command5"), QStringLiteral("経過"), 6900, 60, 1215, 420, 14.25);
-  history->setToolTip(QStringLiteral("今までの解答の経過を表示します。"));
-  connect(history, &QPushButton::clicked, this, [this] {
-    // An earlier answer would replace the field while a blank waits in it.
-    if (s_.editor.refuseWhileBlank()) return;
-    s_.problems.ShowAnswerHistory();
-  });
-  QPushButton* quit =
-      addButton(mainPanel, QStringLiteral("Command6"), QStringLiteral("終了"), 8160, 60, 1215, 420, 14.25);
-  connect(quit, &QPushButton::clicked, this, &QWidget::close);
-
-  const CharKey letterKeys[] = {
-      {"Command7", "a", 14.25, true},  {"Command8", "b", 14.25, true},  {"Command9", "c", 14.25, true},
-      {"Command10", "d", 14.25, true}, {"Command11", "e", 14.25, true}, {"Command12", "f", 14.25, true},
-      {"Command13", "g", 14.25, true}, {"Command14", "m", 12, true},    {"Command15", "n", 14.25, true},
-      {"Command58", "p", 14.25, true}, {"Command59", "q", 14.25, true}, {"Command16", "x", 14.25, true},
-      {"Command17", "y", 14.25, true}, {"Command18", "z", 14.25, true}, {"Command60", "", 14.25, true},
-      {"Command25", "0", 14.25, true}, {"Command26", "1", 14.25, true}, {"Command27", "2", 14.25, true},
-      {"Command28", "3", 14.25, true}, {"Command29", "4", 14.25, true}, {"Command30", "5", 14.25, true},
-      {"Command31", "6", 14.25, true}, {"Command32", "7", 14.25, true}, {"Command33", "8", 14.25, true},
-      {"Command34", "9", 14.25, true}, {"Command35", ".", 15.75, true}};
-  int k = 0;
-  for (const CharKey& key : letterKeys) {
-    const int x = 60 + 360 * k++;
-    if (*key.keyChar == 0)
-      ui::hideFromAssistiveTechnology(addButton(letters, QString::fromLatin1(key.name), {}, x, 60, 315, 375, key.pt));
-    else
-      addCharButton(letters, QString::fromLatin1(key.name), QString::fromUtf8(key.keyChar), x, 60, 315, 375, key.pt,
-                    key.bold);
-  }
-
-  const CharKey upper[] = {{"Command37", "{", 14.25, true}, {"Command38", "}", 14.25, true},
-                           {"Command50", "≦", 12, true},    {"Command49", "≧", 12, true},
-                           {"Command52", ":", 14.25, true}, {"Command57", "∠", 9, true},
-                           {"Command44", "±", 9.75, false}, {"Command51", "π", 9.75, false},
-                           {"Command61", "|", 14.25, true}, {"Command62", "", 14.25, true}};
-  const CharKey lower[] = {{"Command19", "(", 14.25, true}, {"Command20", ")", 14.25, true},
-                           {"Command47", "<", 12, true},    {"Command48", ">", 12, true},
-                           {"Command36", "=", 14.25, true}, {"Command21", "+", 14.25, true},
-                           {"Command22", "-", 14.25, true}, {"Command23", "×", 9.75, false},
-                           {"Command24", "÷", 9.75, false}, {"Command63", "", 14.25, true}};
-  for (int row = 0; row < 2; ++row) {
-    const CharKey* keys = row == 0 ? upper : lower;
-    for (int i = 0; i < 10; ++i) {
-      const int x = 60 + 420 * i, y = row == 0 ? 60 : 480;
-      if (*keys[i].keyChar == 0)
-        ui::hideFromAssistiveTechnology(
-            addButton(symbols, QString::fromLatin1(keys[i].name), {}, x, y, 375, 375, keys[i].pt));
-      else
-        addCharButton(symbols, QString::fromLatin1(keys[i].name), QString::fromUtf8(keys[i].keyChar), x, y, 375, 375,
-                      keys[i].pt, keys[i].bold);
+  for (const KeyRow& key : keypadKeys()) {
+    const QString character = QString::fromUtf8(key.character);
+    QPushButton* b =
+        ui::wrappingButton(strips_[static_cast<int>(key.strip)].panel, QString::fromLatin1(key.name),
+                           QString::fromUtf8(key.caption), key.x, key.y, key.w, key.h, key.pointSize, key.bold);
+    b->setFocusPolicy(Qt::NoFocus);  // the answer field keeps the keyboard
+    if (key.tip) b->setToolTip(QString::fromUtf8(key.tip));
+    if (key.spoken) b->setAccessibleName(QString::fromUtf8(key.spoken));
+    switch (key.role) {
+      case KeyRole::OtherPage: b->setEnabled(false); [[fallthrough]];
+      case KeyRole::Blank:
+        // No caption and no action: a screen reader skips them.
+        ui::hideFromAssistiveTechnology(b);
+        continue;
+      case KeyRole::Character:
+        b->setProperty("keyChar", character);
+        if (const QString spoken = spokenKeyName(character); !spoken.isEmpty()) b->setAccessibleName(spoken);
+        if (character == QLatin1String(kCommaCharacter)) {
+          b->setIcon(commaIcon());
+          b->setIconSize(QSize(18, 20));
+        }
+        break;
+      case KeyRole::Page: pageKey_ = b; break;
+      case KeyRole::History: historyKey_ = b; break;
+      case KeyRole::Quit: quitKey_ = b; break;
+      case KeyRole::Normal: normalKey_ = b; break;
+      case KeyRole::Denominator: denominatorKey_ = b; break;
+      case KeyRole::Numerator: numeratorKey_ = b; break;
+      case KeyRole::Exponent: exponentKey_ = b; break;
+      case KeyRole::ClearAll: clearKey_ = b; break;
+      case KeyRole::Commit: commitKey_ = b; break;
+      default: break;
     }
+    connect(b, &QPushButton::clicked, this, [this, role = key.role, character] { keyPressed(role, character); });
   }
-  QPushButton* comma = button(QStringLiteral("Command61"));
-  comma->setIcon(commaIcon());
-  comma->setIconSize(QSize(18, 20));
+}
 
+void MainWindow::keyPressed(KeyRole role, const QString& character) {
   AnswerEditor& ed = s_.editor;
-  auto op = [&](const char* name, const char* caption, int x, int y, int w, int h, double pt, auto action,
-                const char* tip) {
-    QPushButton* b = addButton(symbols, QString::fromLatin1(name), QString::fromUtf8(caption), x, y, w, h, pt);
-    connect(b, &QPushButton::clicked, this, action);
-    if (tip) b->setToolTip(QString::fromUtf8(tip));
-    return b;
-  };
-  // The arrows and the exponent key's picture are named in words.
-  const std::pair<const char*, const char*> spokenOps[] = {{"Command54", "左へ移動"},
-                                                           {"Command53", "上へ移動"},
-                                                           {"Command56", "下へ移動"},
-                                                           {"Command55", "右へ移動"},
-                                                           {"Command42", "指数"}};
-  op(
-      "Command54", "←", 4260, 60, 495, 795, 12, [&ed] { ed.MoveLeft(); }, nullptr);
-  op(
-      "Command53", "↑", 4800, 60, 435, 375, 9.75, [&ed] { ed.MoveUp(); }, nullptr);
-  op(
-      "Command56", "↓", 4800, 480, 435, 375, 9.75, [&ed] { ed.MoveDown(); }, nullptr);
-  op(
-      "Command55", "→", 5280, 60, 495, 795, 12, [&ed] { ed.MoveRight(); }, nullptr);
-  op(
-      "Command39", "普通", 5820, 60, 735, 375, 11.25, [&ed] { ed.SwitchToNormal(); },
-      "普通 （分数でない） 位置の　数値・文字　入力を行います。");
-  op(
-      "Command40", "分母", 5820, 480, 735, 375, 11.25, [&ed] { ed.SwitchToDenominator(); },
-      "分数の分母位置の　数値・文字　入力を行います。");
-  op(
-      "Command42", "", 6600, 60, 735, 375, 11.25, [&ed] { ed.ToggleExponent(); }, "各文字の、指数の入力を行います。");
-  op(
-      "Command41", "分子", 6600, 480, 735, 375, 11.25, [&ed] { ed.SwitchToNumerator(); },
-      "分数の分子位置の　数値・文字　入力を行います。");
-  op(
-      "Command46", "全消し", 7380, 60, 1155, 375, 12,
-      [this, &ed] {
-        setButtonColour(QStringLiteral("Command46"), rgb::kLightOrange);
-        ed.ClearField();
-      },
-      "今書き込み中の文字を全て消します。");
-  op(
-      "Command45", "１字消し", 7380, 480, 1155, 375, 12, [&ed] { ed.DeleteChar(); }, "一文字消して、一文字戻ります。");
-  op(
-      "Command43", "書き込み", 8580, 60, 795, 795, 12, [this] { s_.problems.CommitAnswer(); },
-      "解答を、データとして、l書き込み保存します。　エンターキー（リタンキー）と同じです。");
-  for (const auto& [name, spoken] : spokenOps)
-    button(QString::fromLatin1(name))->setAccessibleName(QString::fromUtf8(spoken));
+  switch (role) {
+    case KeyRole::Page:
+      if (page_) page_->openPage();
+      break;
+    case KeyRole::History:
+      // An earlier answer would replace the field while a blank waits in it.
+      if (!ed.refuseWhileBlank()) s_.problems.ShowAnswerHistory();
+      break;
+    case KeyRole::Quit: close(); break;
+    case KeyRole::Character:
+      ed.KeyChar = character;
+      ed.InsertChar();
+      break;
+    case KeyRole::Left: ed.MoveLeft(); break;
+    case KeyRole::Up: ed.MoveUp(); break;
+    case KeyRole::Down: ed.MoveDown(); break;
+    case KeyRole::Right: ed.MoveRight(); break;
+    case KeyRole::Normal: ed.SwitchToNormal(); break;
+    case KeyRole::Denominator: ed.SwitchToDenominator(); break;
+    case KeyRole::Numerator: ed.SwitchToNumerator(); break;
+    case KeyRole::Exponent: ed.ToggleExponent(); break;
+    case KeyRole::ClearAll:
+      state_.clearLit = true;
+      showKeypad();
+      ed.ClearField();
+      break;
+    case KeyRole::DeleteChar: ed.DeleteChar(); break;
+    case KeyRole::Commit: s_.problems.CommitAnswer(); break;
+    case KeyRole::OtherPage:
+    case KeyRole::Blank: break;
+  }
 }
 
 void MainWindow::buildMenus() {
   QMenuBar* bar = menuBar();
-  bar->setFont(ui::font(ui::kPMincho, 9));
+  bar->setFont(ui::windowFont());
   auto menu = [&](const char* name, const char* title) {
     QMenu* m = bar->addMenu(QString::fromUtf8(title));
     m->setObjectName(QString::fromLatin1(name));
@@ -338,9 +253,9 @@ void MainWindow::buildMenus() {
   QMenu* file = menu("File", "目　次");
   item(file, "mondai1", "Ｐ１", [] {});
   file->addSeparator();
-  item(file, "keika_1", "経過", [this] { button(QStringLiteral("Command5"))->click(); });
+  item(file, "keika_1", "経過", [this] { historyKey_->click(); });
   file->addSeparator();
-  item(file, "sepkaki", "書き込み", [this] { button(QStringLiteral("Command43"))->click(); });
+  item(file, "sepkaki", "書き込み", [this] { commitKey_->click(); });
   file->addSeparator();
   item(file, "syokika", "初期化", [this] { s_.problems.ResetAnswers(); });
   file->addSeparator();
@@ -349,13 +264,13 @@ void MainWindow::buildMenus() {
 
   QMenu* view = menu("hyouji0", "表示");
   view->addSeparator();
-  QAction* a3 = item(view, "aruph3", "主ボタン", [this] { toggleMainStrip(); });
+  mainStripTick_ = item(view, "aruph3", "主ボタン", [this] { toggleMainStrip(); });
   view->addSeparator();
-  QAction* a1 = item(view, "arupha", "文字数字ボタン", [this] { toggleLetterStrip(); });
+  letterStripTick_ = item(view, "arupha", "文字数字ボタン", [this] { toggleLetterStrip(); });
   view->addSeparator();
-  QAction* g4 = item(view, "graph4", "特殊文字類入力", [this] { toggleSymbolStrip(); });
+  symbolStripTick_ = item(view, "graph4", "特殊文字類入力", [this] { toggleSymbolStrip(); });
   // Qt flips the tick before the handler runs, as the toggles expect.
-  for (QAction* a : {a3, a1, g4}) {
+  for (QAction* a : {mainStripTick_, letterStripTick_, symbolStripTick_}) {
     a->setCheckable(true);
     a->setChecked(true);
   }
@@ -403,15 +318,10 @@ void MainWindow::buildMenus() {
   addAction(f10);
 }
 
-QPushButton* MainWindow::button(const QString& name) const { return findChild<QPushButton*>(name); }
-
-QWidget* MainWindow::strip(int n) const { return strips_[n - 1]; }
-
-QAction* MainWindow::menuItem(const QString& name) const { return findChild<QAction*>(name); }
+QWidget* MainWindow::strip(int n) const { return strips_[n - 1].strip; }
 
 void MainWindow::load() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  const QRect area = ui::screenRect();
   const int width = ui::px(9600);
   resize(width, area.height() - ui::px(400));
   move(area.x() + (area.width() - width) / 2, area.y());
@@ -424,59 +334,69 @@ void MainWindow::load() {
 
   for (int p = 1; p <= 6; ++p)
     for (int f = 0; f <= s_.editor.LastField[p]; ++f) s_.problems.HistoryStep[f][p] = 1;
-  for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command65"})
-    setButtonColour(QString::fromLatin1(name), rgb::kGrey);
-  setButtonColour(QStringLiteral("Command64"), rgb::kLightYellow);
   caretTimer_.start();
   show();
   fitOuterHeight();
   page_->widget()->show();
-  button(QStringLiteral("Command64"))->click();
+  pageKey_->click();
 }
 
 void MainWindow::applyStripTicks() {
   // The layout stacks the strips in their order; a visible main strip
   // above puts the letters strip right under it, else at the top.
-  strips_[1]->setVisible(menuItem(QStringLiteral("arupha"))->isChecked());
-  strips_[2]->setVisible(menuItem(QStringLiteral("graph4"))->isChecked());
+  strips_[1].strip->setVisible(letterStripTick_->isChecked());
+  strips_[2].strip->setVisible(symbolStripTick_->isChecked());
   if (centralWidget()->layout()) centralWidget()->layout()->activate();
 }
 
 void MainWindow::toggleMainStrip() {
-  strips_[0]->setVisible(menuItem(QStringLiteral("aruph3"))->isChecked());
+  strips_[0].strip->setVisible(mainStripTick_->isChecked());
   centralWidget()->layout()->activate();
 }
 
 void MainWindow::toggleLetterStrip() {
-  strips_[1]->setVisible(menuItem(QStringLiteral("arupha"))->isChecked());
+  strips_[1].strip->setVisible(letterStripTick_->isChecked());
   centralWidget()->layout()->activate();
 }
 
 void MainWindow::toggleSymbolStrip() {
-  strips_[2]->setVisible(menuItem(QStringLiteral("graph4"))->isChecked());
+  strips_[2].strip->setVisible(symbolStripTick_->isChecked());
   centralWidget()->layout()->activate();
 }
 
-void MainWindow::setFractionButtonsVisible(bool visible) {
-  button(QStringLiteral("Command40"))->setVisible(visible);
-  button(QStringLiteral("Command41"))->setVisible(visible);
-}
-
-void MainWindow::setButtonColour(const QString& name, quint32 rgb) {
-  if (QPushButton* b = button(name)) ui::setBackground(b, rgb);
-}
-
-void MainWindow::setExponentPicture(bool exponent) {
-  const QString file = s_.programFolder + (exponent ? QStringLiteral("/sisuu2.bmp") : QStringLiteral("/sisuu.bmp"));
-  // With its double-size picture beside it, sharp on dense screens.
-  const QIcon icon = ui::pictureIcon(file);
-  QPushButton* b = button(QStringLiteral("Command42"));
-  b->setIcon(icon);
-  if (!icon.isNull()) b->setIconSize(QImageReader(file).size());
-  // Without the picture the button still tells the position in words.
-  b->setText(icon.isNull() ? (exponent ? QStringLiteral("指数中") : QStringLiteral("指数")) : QString());
-  b->setProperty("exponentPicture", exponent ? QStringLiteral("sisuu2.bmp") : QStringLiteral("sisuu.bmp"));
-  describeLit(b, exponent);
+void MainWindow::showKeypad() {
+  if (state_.pageLit != shown_.pageLit) ui::showLamp(pageKey_, state_.pageLit);
+  if (state_.quitLit != shown_.quitLit) ui::showLamp(quitKey_, state_.quitLit);
+  if (state_.clearLit != shown_.clearLit)
+    ui::setBackground(clearKey_, state_.clearLit ? rgb::kLightOrange : ui::kLampOut);
+  if (state_.position != shown_.position) {
+    const std::pair<QPushButton*, Position> keys[] = {
+        {normalKey_, Position::Normal}, {denominatorKey_, Position::Denominator}, {numeratorKey_, Position::Numerator}};
+    for (const auto& [key, position] : keys) {
+      ui::showLamp(key, state_.position == position);
+      describeLit(key, state_.position == position);
+    }
+  }
+  if (state_.exponent && state_.exponent != shown_.exponent) {
+    const bool exponent = *state_.exponent;
+    const QString file = s_.programFolder + (exponent ? QStringLiteral("/sisuu2.bmp") : QStringLiteral("/sisuu.bmp"));
+    // With its double-size picture beside it, sharp on dense screens.
+    const QIcon icon = ui::pictureIcon(file);
+    exponentKey_->setIcon(icon);
+    if (!icon.isNull()) exponentKey_->setIconSize(QImageReader(file).size());
+    // Without the picture the button still tells the position in words.
+    exponentKey_->setText(icon.isNull() ? (exponent ? QStringLiteral("指数中") : QStringLiteral("指数")) : QString());
+    exponentKey_->setProperty("exponentPicture", exponent ? QStringLiteral("sisuu2.bmp") : QStringLiteral("sisuu.bmp"));
+    describeLit(exponentKey_, exponent);
+  }
+  if (state_.fractionKeys != shown_.fractionKeys) {
+    denominatorKey_->setVisible(state_.fractionKeys);
+    numeratorKey_->setVisible(state_.fractionKeys);
+  }
+  if (state_.historyCaption != shown_.historyCaption) historyKey_->setText(state_.historyCaption);
+  if (state_.historyColour != shown_.historyColour) ui::setBackground(historyKey_, state_.historyColour);
+  if (state_.historyEnabled != shown_.historyEnabled) historyKey_->setEnabled(state_.historyEnabled);
+  shown_ = state_;
 }
 
 void MainWindow::bringIntoSight(const QRect& must, const QRect& wanted) {
@@ -503,7 +423,7 @@ void MainWindow::fitOuterHeight() {
   if (heightFitted_ || !isVisible()) return;
   const int frame = frameGeometry().height() - height();
   if (frame <= 0) return;
-  const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+  const QRect area = ui::screenRect(this);
   resize(width(), area.height() - ui::px(400) - frame);
   heightFitted_ = true;
 }
@@ -525,9 +445,11 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     e->accept();
     return;
   }
-  setButtonColour(QStringLiteral("Command6"), rgb::kLightYellow);
+  state_.quitLit = true;
+  showKeypad();
   const bool end = s_.runExit ? s_.runExit() : true;
-  setButtonColour(QStringLiteral("Command6"), rgb::kGrey);
+  state_.quitLit = false;
+  showKeypad();
   if (!end) {
     e->ignore();
     return;
@@ -540,24 +462,41 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::lightPageButton() {
-  setButtonColour(QStringLiteral("Command64"), rgb::kLightYellow);
-  for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command65"})
-    setButtonColour(QString::fromLatin1(name), rgb::kGrey);
+  state_.pageLit = true;
+  showKeypad();
 }
 
-void MainWindow::enableHistory() { button(QStringLiteral("Command5"))->setEnabled(true); }
+void MainWindow::enableHistory() {
+  state_.historyEnabled = true;
+  showKeypad();
+}
 
 void MainWindow::lightPosition(Position p) {
-  const std::pair<const char*, Position> keys[] = {
-      {"Command39", Position::Normal}, {"Command40", Position::Denominator}, {"Command41", Position::Numerator}};
-  for (const auto& [name, position] : keys) {
-    setButtonColour(QString::fromLatin1(name), p == position ? rgb::kLightYellow : rgb::kGrey);
-    describeLit(button(QString::fromLatin1(name)), p == position);
-  }
+  state_.position = p;
+  showKeypad();
 }
 
-void MainWindow::setClearButtonGrey() { setButtonColour(QStringLiteral("Command46"), rgb::kGrey); }
+void MainWindow::setExponentPicture(bool exponent) {
+  state_.exponent = exponent;
+  showKeypad();
+}
 
-void MainWindow::setHistoryCaption(const QString& caption) { button(QStringLiteral("Command5"))->setText(caption); }
+void MainWindow::setFractionButtonsVisible(bool visible) {
+  state_.fractionKeys = visible;
+  showKeypad();
+}
 
-void MainWindow::setHistoryColour(quint32 rgb) { setButtonColour(QStringLiteral("Command5"), rgb); }
+void MainWindow::setClearButtonGrey() {
+  state_.clearLit = false;
+  showKeypad();
+}
+
+void MainWindow::setHistoryCaption(const QString& caption) {
+  state_.historyCaption = caption;
+  showKeypad();
+}
+
+void MainWindow::setHistoryColour(quint32 rgb) {
+  state_.historyColour = rgb;
+  showKeypad();
+}

@@ -4,9 +4,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <array>
 #include <functional>
+#include <optional>
 
 #include "editor/answereditor.h"
+#include "mainwindow/ui/keypadtable.h"
+#include "platform/drawsurface.h"
 #include "platform/ui/printer.h"
 #include "problems/keypad.h"
 #include "problems/problems.h"
@@ -44,6 +48,24 @@ struct MainWindowServices {
   std::function<void()> unloadWindows;
 };
 
+// What the keypad's lamps and changing keys show: the page button lit
+// while its page is open, "終了" while the exit runs, "全消し" from its
+// press until the field is cleared, the input position and exponents (none
+// until the page says), whether the fraction keys are there, and the
+// history button's caption, colour and use.
+struct KeypadState {
+  bool pageLit = false;
+  bool quitLit = false;
+  bool clearLit = false;
+  std::optional<Position> position;
+  std::optional<bool> exponent;
+  bool fractionKeys = true;
+  QString historyCaption = QStringLiteral("経過");
+  quint32 historyColour = rgb::kGrey;  // the face of a key that is not lit
+  bool historyEnabled = true;
+  bool operator==(const KeypadState&) const = default;
+};
+
 // The frame of the program: menus, the three keypad strips and the
 // problem page as its child.  Its buttons hand a character to insertion or
 // call one operation; closing it runs the exit sequence.
@@ -55,14 +77,12 @@ class MainWindow : public QMainWindow, public Keypad {
   // The load steps: size and place, the problem page loaded, shown and opened.
   void load();
 
-  QPushButton* button(const QString& name) const;
   QWidget* strip(int n) const;  // 1 main, 2 letters and digits, 3 symbols
-  QAction* menuItem(const QString& name) const;
   QTimer* caretTimer() override { return &caretTimer_; }
+  const KeypadState& keypadState() const { return state_; }
 
-  // Places and shows the strips as the "表示" ticks say.
   // What the problem page asks of the keypad around it.
-  void applyStripTicks() override;
+  void applyStripTicks() override;  // places and shows the strips as the "表示" ticks say
   void lightPageButton() override;
   void enableHistory() override;
   void lightPosition(Position position) override;
@@ -70,7 +90,6 @@ class MainWindow : public QMainWindow, public Keypad {
   void setHistoryCaption(const QString& caption) override;
   void setHistoryColour(quint32 rgb) override;
   void setFractionButtonsVisible(bool visible) override;
-  void setButtonColour(const QString& name, quint32 rgb);
   void setExponentPicture(bool exponent) override;
   // Scrolls the page so that `wanted` (page coordinates) is in sight where
   // the window is large enough, else at least `must`.
@@ -87,20 +106,36 @@ class MainWindow : public QMainWindow, public Keypad {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  QWidget* makeStrip(const QString& name, int heightTwips, quint32 background, int panelW, int panelH);
-  QPushButton* addButton(QWidget* panel, const QString& name, const QString& caption, int x, int y, int w, int h,
-                         double pt, bool bold = true);
-  void addCharButton(QWidget* panel, const QString& name, const QString& keyChar, int x, int y, int w, int h, double pt,
-                     bool graphical);
+  struct Strip {
+    QWidget* strip = nullptr;
+    QWidget* panel = nullptr;  // the keys, centred across the strip
+  };
+  Strip makeStrip(const QString& name, int heightTwips, quint32 background, int panelW, int panelH);
   void buildMenus();
   void buildKeypad();
-  void typeChar(const QString& keyChar);
+  void keyPressed(KeyRole role, const QString& character);
   void fitOuterHeight();
+  // Shows the keypad's state on its keys.
+  void showKeypad();
 
   MainWindowServices s_;
   PageSlot* page_ = nullptr;
   QScrollArea* scroll_ = nullptr;
-  QWidget* strips_[3] = {nullptr, nullptr, nullptr};
+  std::array<Strip, 3> strips_;  // by KeyStrip
+  QAction* mainStripTick_ = nullptr;
+  QAction* letterStripTick_ = nullptr;
+  QAction* symbolStripTick_ = nullptr;
+  QPushButton* pageKey_ = nullptr;
+  QPushButton* historyKey_ = nullptr;
+  QPushButton* quitKey_ = nullptr;
+  QPushButton* normalKey_ = nullptr;
+  QPushButton* denominatorKey_ = nullptr;
+  QPushButton* numeratorKey_ = nullptr;
+  QPushButton* exponentKey_ = nullptr;
+  QPushButton* clearKey_ = nullptr;
+  QPushButton* commitKey_ = nullptr;
+  KeypadState state_;
+  KeypadState shown_;  // what the keys show
   QTimer caretTimer_;
   bool closing_ = false;
   bool heightFitted_ = false;

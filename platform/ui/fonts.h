@@ -15,4 +15,12 @@ inline const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 void installFontSubstitutions();
 QFont font(const QString& family, double pointSize, bool bold = false);
 
+// The two sizes most of the windows' text comes in: their own small text
+// (menus, labels without a size of their own) and the large bold text of
+// buttons, text boxes and lists.
+constexpr double kSmallPt = 9;
+constexpr double kLargePt = 14.25;
+inline QFont windowFont() { return font(kPMincho, kSmallPt); }
+inline QFont largeFont(const QString& family = kPMincho) { return font(family, kLargePt, true); }
+
 }  // namespace ui

@@ -70,7 +70,7 @@ QPushButton* placed(QPushButton* b, const QString& name, int x, int y, int w, in
   b->setObjectName(name);
   b->setGeometry(rect(x, y, w, h));
   b->setFont(font(kPMincho, pointSize, bold));
-  setBackground(b, 0xC0C0C0);
+  setBackground(b, kLampOut);
   return b;
 }
 }  // namespace
@@ -102,6 +102,13 @@ class WrappingButton : public QPushButton {
 QPushButton* wrappingButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
                             double pointSize, bool bold) {
   return placed(new WrappingButton(caption, parent), name, x, y, w, h, pointSize, bold);
+}
+
+void showLamp(QWidget* lamp, bool lit) { setBackground(lamp, lit ? kLampLit : kLampOut); }
+
+QRect screenRect(const QWidget* w) {
+  QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
 void centreOnScreen(QWidget* w) {

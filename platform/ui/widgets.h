@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 
+#include "platform/drawsurface.h"
 #include "platform/twips.h"
 
 class QWidget;
@@ -30,6 +31,17 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& cap
 // too narrow for it (as tall, narrow buttons show theirs).
 QPushButton* wrappingButton(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
                             double pointSize, bool bold = true);
+
+// A lamp: a button whose face lights to tell something (the button last
+// pressed, a search's result, the input position) and goes grey again.
+constexpr quint32 kLampLit = rgb::kLightYellow;
+constexpr quint32 kLampOut = rgb::kGrey;
+void showLamp(QWidget* lamp, bool lit);
+inline bool lampLit(const QWidget* lamp) { return background(lamp) == kLampLit; }
+
+// The rectangle of a window's screen (the primary screen's without a
+// window) in logical pixels; 1024 × 768 where there is no screen at all.
+QRect screenRect(const QWidget* w = nullptr);
 
 // Centres a top-level window on its screen.
 void centreOnScreen(QWidget* w);

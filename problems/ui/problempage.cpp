@@ -156,7 +156,7 @@ ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
-  setFont(ui::font(ui::kPMincho, 14.25, true));
+  setFont(ui::largeFont());
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   resize(ui::px(9190), ui::px(13135));

@@ -26,7 +26,7 @@ SavingDialog::SavingDialog(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
   setFixedSize(ui::px(7290), ui::px(3150));
   ui::setBackground(this, rgb::kGrey);
-  const QFont f = ui::font(ui::kPMincho, 14.25, true);
+  const QFont f = ui::largeFont();
   auto* first = new QLabel(QStringLiteral("データーをフロッピーデイスクにコピーしてます。"), this);
   first->setFont(f);
   ui::setTextColour(first, rgb::kBlue);

@@ -16,7 +16,7 @@ StudentNumberDialog::StudentNumberDialog(MessageService& messages, ProgramEnd& e
   setWindowTitle(QStringLiteral("   ユーザ名"));
   setFixedSize(ui::px(5880), ui::px(2700));
   setModal(true);
-  setFont(ui::font(ui::kPMincho, 9));
+  setFont(ui::windowFont());
 
   auto* prompt =
       new QLabel(QStringLiteral("あなたを特定するための番号（生徒番号など何でもよい）を入れてください"), this);
@@ -33,14 +33,14 @@ StudentNumberDialog::StudentNumberDialog(MessageService& messages, ProgramEnd& e
   numberBox_->setObjectName(QStringLiteral("Text1"));
   numberBox_->setGeometry(ui::rect(1260, 1200, 3495, 495));
   numberBox_->setMaxLength(50);
-  numberBox_->setFont(ui::font(ui::kPGothic, 14.25, true));
+  numberBox_->setFont(ui::largeFont(ui::kPGothic));
   connect(numberBox_, &QLineEdit::textChanged, this, [this](const QString& t) { number_ = t; });
   prompt->setBuddy(numberBox_);  // a screen reader names the box by the prompt
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("Command1"));
   ok->setGeometry(ui::rect(1140, 1980, 1515, 495));
-  ok->setFont(ui::font(ui::kPMincho, 14.25, true));
+  ok->setFont(ui::largeFont());
   ok->setAutoDefault(false);
   connect(ok, &QPushButton::clicked, this, &StudentNumberDialog::pressOk);
   auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
