@@ -503,13 +503,13 @@ void TestExplainWindows::enterPressesTheFocusedButton() {
 void TestExplainWindows::searchLampsShowTheState() {
   WindowFixture fx;
   Storage& s = fx.program->storage;
-  QDir(s.ProgramFolder + QStringLiteral("/Kwofile")).removeRecursively();
-  QDir(s.ProgramFolder + QStringLiteral("/CDROM/KWOFILE")).removeRecursively();
-  QDir().mkpath(s.ProgramFolder + QStringLiteral("/Kwofile"));
+  QDir(s.programFolder() + QStringLiteral("/Kwofile")).removeRecursively();
+  QDir(s.programFolder() + QStringLiteral("/CDROM/KWOFILE")).removeRecursively();
+  QDir().mkpath(s.programFolder() + QStringLiteral("/Kwofile"));
   QString index;
   for (const char* name : {"apple", "Banana", "cherry"}) {
     const QString n = QString::fromUtf8(name);
-    writeTextFile(s.ProgramFolder + QStringLiteral("/Kwofile/") + n + QStringLiteral(".rtf"),
+    writeTextFile(s.programFolder() + QStringLiteral("/Kwofile/") + n + QStringLiteral(".rtf"),
                   {QStringLiteral("{\\rtf1 ") + n + u'}'});
     index += QStringLiteral("\"%1.rtf\",\"%1.rtf\"\r\n").arg(n);
   }
