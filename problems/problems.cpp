@@ -52,7 +52,7 @@ QString Problems::keyFileName(int page, int field, int alternative, int keyCount
 }
 
 QStringList Problems::answerStateFiles() const {
-  const QString name = answerStateFileName(editor_.CurrentPage);
+  const QString name = answerStateFileName(page());
   QStringList out;
   QString program = locate(storage_.ProgramFolder, QStringLiteral("data"), name);
   if (!program.isEmpty()) out << program;
@@ -62,7 +62,7 @@ QStringList Problems::answerStateFiles() const {
 }
 
 QStringList Problems::markStateFiles() const {
-  const QString name = answerStateFileName(editor_.CurrentPage);
+  const QString name = answerStateFileName(page());
   QStringList out;
   // This run's own copy, then the one the student's last run left in his folder.
   QString work = fileops::join(storage_.WorkFolder(), name);
@@ -386,7 +386,7 @@ void Problems::readRules() {
 
 bool Problems::allMarksShown() const {
   if (!view_) return false;
-  for (int f = 0; f <= editor_.LastField[editor_.CurrentPage]; ++f)
+  for (int f = 0; f <= lastField(); ++f)
     if (!view_->markShown(f)) return false;
   return true;
 }
@@ -394,7 +394,7 @@ bool Problems::allMarksShown() const {
 void Problems::CommitAnswer() {
   if (!view_ || !view_->pageVisible()) return;
   const int f = editor_.currentField();
-  if (editor_.ReplacePending) {
+  if (editor_.blankPending()) {
     messages_.show(problemsmsg::kBlankPending);
     if (view_->fieldVisible(f)) view_->focusField(f);
     return;
@@ -452,19 +452,6 @@ void Problems::CommitAnswer() {
                                        : problemsmsg::answerSavedRecordsNot(savedPath, failures),
                    MsgButtons::Ok, MsgIcon::Warning);
 
-  editor_.EraseCaret();
-  if (f < lastField()) {
-    editor_.CurrentField[page()] = f + 1;
-    if (view_->fieldVisible(f + 1)) view_->focusField(f + 1);
-  }
-  const int now = editor_.currentField();
-  if (editor_.field().CharCount >= 1) {
-    editor_.LayoutField();
-    editor_.DrawField();
-  }
-  const CaretEntry& e = editor_.entry(editor_.CursorIndex[now]);
-  editor_.CaretNowX = e.x;
-  editor_.CaretNowY = e.y;
-  if (view_->fieldVisible(now)) view_->focusField(now);
+  editor_.moveOnAfterWriting();
   if (allMarksShown()) view_->showAllCorrect();
 }

@@ -184,8 +184,7 @@ AnswerKeys::AnswerKeys(const QString& programFolder, DriveScanner* drives) : d_(
   // No per-user root: the problems code then has no work folder to read
   // or write, and the keys come from the program folder or the content.
   d_->storage.ProgramFolder = programFolder;
-  d_->editor.CurrentPage = kProblemPage;
-  d_->editor.LastField[kProblemPage] = kFields - 1;
+  d_->editor.setPage(kProblemPage, kFields);
   try {
     if (Storage::contentIsLocal(d_->storage.readMediumModeQuietly()))
       d_->storage.ContentRoot = Storage::StripTrailingBackslash(programFolder) + QStringLiteral("/CDROM");

@@ -136,9 +136,6 @@ MainWindow::MainWindow(MainWindowServices services) : s_(std::move(services)) {
   buildMenus();
   buildKeypad();
 
-  caretTimer_.setObjectName(QStringLiteral("Timer1"));
-  caretTimer_.setInterval(500);
-  connect(&caretTimer_, &QTimer::timeout, this, [this] { s_.editor.CaretTick(); });
 }
 
 QWidget* MainWindow::makeStrip(const QString& name, int heightTwips, quint32 background, int panelW, int panelH) {
@@ -183,8 +180,7 @@ void MainWindow::addCharButton(QWidget* panel, const QString& name, const QStrin
 }
 
 void MainWindow::typeChar(const QString& keyChar) {
-  s_.editor.KeyChar = keyChar;
-  s_.editor.InsertChar();
+  s_.editor.typeChar(keyChar);
 }
 
 void MainWindow::buildKeypad() {
@@ -309,7 +305,9 @@ void MainWindow::buildKeypad() {
   op(
       "Command45", "１字消し", 7380, 480, 1155, 375, 12, [&ed] { ed.DeleteChar(); }, "一文字消して、一文字戻ります。");
   op(
-      "Command43", "書き込み", 8580, 60, 795, 795, 12, [this] { s_.problems.CommitAnswer(); },
+      "Command43", "書き込み", 8580, 60, 795, 795, 12, [this] {
+        if (page_) page_->submitAnswer();
+      },
       "解答を、データとして、l書き込み保存します。　エンターキー（リタンキー）と同じです。");
   for (const auto& [name, spoken] : spokenOps)
     button(QString::fromLatin1(name))->setAccessibleName(QString::fromUtf8(spoken));
@@ -422,12 +420,10 @@ void MainWindow::load() {
   page_->setUpPage();
   s_.hooks.processEvents();
 
-  for (int p = 1; p <= 6; ++p)
-    for (int f = 0; f <= s_.editor.LastField[p]; ++f) s_.problems.HistoryStep[f][p] = 1;
+  for (int f = 0; f <= s_.editor.lastField(); ++f) s_.problems.HistoryStep[f][s_.editor.page()] = 1;
   for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command65"})
     setButtonColour(QString::fromLatin1(name), rgb::kGrey);
   setButtonColour(QStringLiteral("Command64"), rgb::kLightYellow);
-  caretTimer_.start();
   show();
   fitOuterHeight();
   page_->widget()->show();
@@ -533,7 +529,6 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     return;
   }
   closing_ = true;
-  caretTimer_.stop();
   if (s_.unloadWindows) s_.unloadWindows();
   e->accept();
   QCoreApplication::quit();

@@ -23,6 +23,8 @@ class PageSlot {
   virtual void printPage(Printer& printer) = 0;
   // Opens the explanation of the question the current answer field belongs to.
   virtual void explainCurrentQuestion() = 0;
+  // "書き込み": the current field's answer is written, as Enter in it.
+  virtual void submitAnswer() = 0;
 };
 
 // What the main window works with: the editor and problems its buttons
@@ -58,7 +60,6 @@ class MainWindow : public QMainWindow, public Keypad {
   QPushButton* button(const QString& name) const;
   QWidget* strip(int n) const;  // 1 main, 2 letters and digits, 3 symbols
   QAction* menuItem(const QString& name) const;
-  QTimer* caretTimer() override { return &caretTimer_; }
 
   // Places and shows the strips as the "表示" ticks say.
   // What the problem page asks of the keypad around it.
@@ -101,7 +102,6 @@ class MainWindow : public QMainWindow, public Keypad {
   PageSlot* page_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* strips_[3] = {nullptr, nullptr, nullptr};
-  QTimer caretTimer_;
   bool closing_ = false;
   bool heightFitted_ = false;
 };
