@@ -165,7 +165,7 @@ bool AnswerEditor::commandAccepted() {
 bool AnswerEditor::indexesInTable() {
   bool ok = current_ >= 0 && current_ <= lastField_;
   if (ok) {
-    const FieldState& fs = field();
+    const FieldState& fs = editing();
     ok = fs.CharCount >= 0 && fs.CharCount <= kMaxChars && fs.cursor >= 0 && fs.cursor <= fs.CharCount &&
          !(fs.replacePending && fs.cursor < 1);
   }
@@ -186,7 +186,7 @@ bool AnswerEditor::SelectField(int index) {
   }
   layOutField();
   drawField();
-  FieldState& fs = field();
+  FieldState& fs = editing();
   if (fs.cursor == 0) fs.caret[0] = {fs.FieldStartX, fs.FieldBaseY, caretline::kHeight};
   emit fieldSelected(index);
   return true;
@@ -203,7 +203,7 @@ bool AnswerEditor::refuseWhileBlank() {
 // character that follows a numerator.  Would the kinds after an insertion
 // of kindAt at index `at` need a slot beyond the table?
 bool AnswerEditor::insertionFits(CellKind kindAt, int at) {
-  const FieldState& fp = field();
+  const FieldState& fp = editing();
   QList<CellKind> kinds;
   for (int i = 0; i < fp.CharCount; ++i) kinds.append(fp.cells[i].Kind);
   kinds.insert(at, kindAt);
@@ -229,7 +229,7 @@ void AnswerEditor::InsertChar() {
     return;
   }
   StepRecorder step(*this);
-  FieldState& fp = field();
+  FieldState& fp = editing();
   const int C = fp.cursor;
   fp.leftHalfStep = fp.rightHalfStep = false;
 
@@ -302,7 +302,7 @@ void AnswerEditor::InsertChar() {
 void AnswerEditor::SwitchToNormal() {
   if (!commandAccepted()) return;
   StepRecorder step(*this);
-  FieldState& fp = field();
+  FieldState& fp = editing();
   const int C = fp.cursor;
   const int k = fp.FractionIndex;
   if (C >= fp.CharCount) {
@@ -333,7 +333,7 @@ void AnswerEditor::SwitchToNormal() {
 void AnswerEditor::SwitchToDenominator() {
   if (!commandAccepted()) return;
   StepRecorder step(*this);
-  FieldState& fp = field();
+  FieldState& fp = editing();
   const int C = fp.cursor;
   if (C < fp.CharCount) {
     fp.caret[C].y = caretline::kDenominator;
@@ -360,7 +360,7 @@ void AnswerEditor::SwitchToDenominator() {
 void AnswerEditor::SwitchToNumerator() {
   if (!commandAccepted()) return;
   StepRecorder step(*this);
-  FieldState& fp = field();
+  FieldState& fp = editing();
   const int C = fp.cursor;
   const int k = fp.FractionIndex;
   const bool slot = k >= 0 && k <= kMaxSlot;
@@ -408,7 +408,7 @@ void AnswerEditor::SwitchToNumerator() {
 void AnswerEditor::ToggleExponent() {
   if (!commandAccepted()) return;
   StepRecorder step(*this);
-  FieldState& fp = field();
+  FieldState& fp = editing();
   const int C = fp.cursor;
   if (C == 0) {
     messages_.show(editormsg::kNoExponentFirst, MsgButtons::Ok, MsgIcon::Warning);

@@ -149,6 +149,8 @@ class AnswerEditor : public QObject {
   void clearEnded();
 
  private:
+  // The test of commands refused in states no command reaches writes them.
+  friend class TestEditor;
   // Records a step when the command it guards changed the field; a command
   // run by another (a deletion that clears) belongs to the outer step.
   class StepRecorder {
@@ -166,9 +168,9 @@ class AnswerEditor : public QObject {
   };
   void restoreState(FieldState s);
 
-  FieldState& field() { return fields_[current_]; }
-  AnswerCell& cell(int i) { return field().cells[i]; }
-  int& cursorRef() { return field().cursor; }
+  FieldState& editing() { return fields_[current_]; }
+  AnswerCell& cell(int i) { return editing().cells[i]; }
+  
   bool shown() const { return pageShown_ && pageShown_(); }
   // The field, field count and cursor lie inside their tables.
   bool indexesInTable();

@@ -9,7 +9,7 @@
 void AnswerEditor::DeleteChar() {
   if (!shown() || !indexesInTable()) return;
   StepRecorder step(*this);
-  FieldState& fp = field();
+  FieldState& fp = editing();
   const int N = fp.CharCount;
   const int C = fp.cursor;
   if (N == 1) {
@@ -62,7 +62,7 @@ void AnswerEditor::ClearField() {
     return;
   }
   StepRecorder step(*this);
-  FieldState& fp = field();
+  FieldState& fp = editing();
   const int f = currentField();
   const int N = fp.CharCount;
   bool clear = N > 0;

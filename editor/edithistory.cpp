@@ -70,7 +70,7 @@ AnswerEditor::StepRecorder::~StepRecorder() {
 }
 
 void AnswerEditor::restoreState(FieldState s) {
-  FieldState& fp = field();
+  FieldState& fp = editing();
   fp = s;
   layOutField();
   // The layout derives every place from the content; the caret table and

@@ -57,7 +57,7 @@ void place(const FieldState& fp, AnswerCell& c, CellKind kind, bool exponent) {
 }
 }  // namespace
 
-void AnswerEditor::layOutField() { layOut(field()); }
+void AnswerEditor::layOutField() { layOut(editing()); }
 
 void layOut(FieldState& fp) {
   fp.NumeratorStart.fill(0);

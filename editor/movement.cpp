@@ -5,12 +5,12 @@
 #include "editor/answereditor.h"
 
 void AnswerEditor::resetCaretTable() {
-  FieldState& fp = field();
+  FieldState& fp = editing();
   for (int i = 0; i < fp.CharCount; ++i) fp.caret[i] = {fp.cells[i].X, fp.cells[i].Y, fp.cells[i].Height};
 }
 
 void AnswerEditor::placeCaretOn(int i, bool withHeight) {
-  FieldState& fp = field();
+  FieldState& fp = editing();
   fp.caret[i].x = fp.cells[i].X;
   fp.caret[i].y = fp.cells[i].Y;
   if (withHeight) fp.caret[i].height = fp.cells[i].Height;
@@ -18,7 +18,7 @@ void AnswerEditor::placeCaretOn(int i, bool withHeight) {
 
 void AnswerEditor::MoveLeft() {
   if (!commandAccepted()) return;
-  FieldState& fp = field();
+  FieldState& fp = editing();
   const int C = fp.cursor;
   const int f = currentField();
   if (fp.CharCount == 0 && f > 0) {
@@ -52,7 +52,7 @@ void AnswerEditor::MoveLeft() {
 
 void AnswerEditor::MoveRight() {
   if (!commandAccepted()) return;
-  FieldState& fp = field();
+  FieldState& fp = editing();
   const int C = fp.cursor;
   const int f = currentField();
   const int n = fp.CharCount;
@@ -89,7 +89,7 @@ void AnswerEditor::MoveRight() {
 
 void AnswerEditor::MoveDown() {
   if (!commandAccepted()) return;
-  FieldState& fp = field();
+  FieldState& fp = editing();
   const int C = fp.cursor;
   const int f = currentField();
   const int n = fp.CharCount;
@@ -130,7 +130,7 @@ void AnswerEditor::MoveDown() {
 
 void AnswerEditor::MoveUp() {
   if (!commandAccepted()) return;
-  FieldState& fp = field();
+  FieldState& fp = editing();
   const int C = fp.cursor;
   const int f = currentField();
   const int n = fp.CharCount;

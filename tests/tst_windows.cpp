@@ -239,8 +239,8 @@ void TestWindows::studentNumberOpenElsewhere() {
 
 void TestWindows::pageAfterOpening() {
   WindowFixture fx;
-  QCOMPARE(fx.editor().CurrentPage, 5);
-  QCOMPARE(fx.editor().LastField[5], 7);
+  QCOMPARE(fx.editor().page(), 5);
+  QCOMPARE(fx.editor().lastField(), 7);
   QCOMPARE(fx.page()->titleLabel()->text(), QStringLiteral("１次関数　問題   5"));
   QCOMPARE(fx.page()->pos(), QPoint(0, 0));
   QCOMPARE(fx.page()->height(), ui::px(13135));
@@ -257,25 +257,24 @@ void TestWindows::pageAfterOpening() {
 
 void TestWindows::choosingTheCurrentFieldAgain() {
   WindowFixture fx;
-  fx.page()->Picture1_Click(2);
+  fx.page()->chooseField(2);
   QCOMPARE(fx.editor().currentField(), 2);
-  fx.editor().KeyChar = QStringLiteral("1");
-  fx.editor().InsertChar();
+  fx.editor().typeChar(QStringLiteral("1"));
   fx.program->problems.HistoryStep[2][5] = 3;
-  fx.editor().CaretEnabled = false;
-  const int shownX = fx.editor().ShownCaretX;
-  fx.page()->Picture1_Click(2);
+  fx.editor().setCaretEnabled(false);
+  const int shownX = fx.page()->field(2)->shownCaret().x;
+  fx.page()->chooseField(2);
   QCOMPARE(fx.editor().currentField(), 2);
-  QVERIFY(fx.editor().CaretEnabled);
+  QVERIFY(fx.editor().caretEnabled());
   QCOMPARE(fx.program->problems.HistoryStep[2][5], 1);
   QCOMPARE(fx.main()->button(QStringLiteral("Command5"))->text(), QStringLiteral("経過 0"));
-  QCOMPARE(fx.editor().ShownCaretX, shownX);  // redrawn where it was
+  QCOMPARE(fx.page()->field(2)->shownCaret().x, shownX);  // redrawn where it was
   QVERIFY(fx.main()->button(QStringLiteral("Command40"))->isVisibleTo(fx.main()));
 }
 
 void TestWindows::fieldTooltips() {
   WindowFixture fx;
-  fx.page()->Picture1_Click(1);
+  fx.page()->chooseField(1);
   QEvent enter(QEvent::Enter);
   QApplication::sendEvent(fx.page()->field(1), &enter);
   QCOMPARE(fx.page()->field(1)->toolTip(), QString());
@@ -338,7 +337,7 @@ void TestWindows::keyboard() {
   for (QChar c : setup) sendKey(field, Qt::Key_unknown, Qt::NoModifier, QString(c));
   sendKey(field, key, Qt::KeyboardModifiers(mods), text);
   QTEST(fx.content(0), "content");
-  QTEST(fx.editor().CursorIndex[0], "cursor");
+  QTEST(fx.editor().fieldOf(0).cursor, "cursor");
   QTEST(fx.editor().currentField(), "field");
   const QString row = QString::fromLatin1(QTest::currentDataTag());
   if (row.contains(QStringLiteral("denominator")))
@@ -365,14 +364,14 @@ void TestWindows::undoThenWrite() {
   QVERIFY(saved.open(QIODevice::ReadOnly));
   QCOMPARE(saved.readAll(), QByteArray("1,futuu,False\r\n"));
   QCOMPARE(fx.editor().currentField(), 1);
-  fx.page()->Picture1_Click(0);
+  fx.page()->chooseField(0);
   sendKey(field, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
   QCOMPARE(fx.content(0), QStringLiteral("12"));
 }
 
 void TestWindows::noFractionsNoShiftArrows() {
   WindowFixture fx;
-  fx.editor().fieldOf(0).FractionsAllowed = false;  // as a field 700 twips high
+  fx.editor().setFieldGeometry(0, 2355, 700);  // a field too low for fractions
   FieldSurface* field = fx.page()->field(0);
   sendKey(field, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("a"));
   sendKey(field, Qt::Key_Down, Qt::ShiftModifier);
@@ -381,7 +380,7 @@ void TestWindows::noFractionsNoShiftArrows() {
   QCOMPARE(fx.editor().currentField(), 0);
   QVERIFY(fx.messages.shown.isEmpty());
   sendKey(field, Qt::Key_Up, Qt::NoModifier);  // Up alone moves
-  QCOMPARE(fx.editor().CursorIndex[0], 1);
+  QCOMPARE(fx.editor().fieldOf(0).cursor, 1);
 }
 
 void TestWindows::drawingLandsOnTheField() {
@@ -655,7 +654,7 @@ void TestWindows::pendingBlankKeepsTheField() {
   sendKey(f0, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
   sendKey(f0, Qt::Key_Left, Qt::NoModifier);
   sendKey(f0, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-  QVERIFY(fx.editor().ReplacePending);
+  QVERIFY(fx.editor().blankPending());
   // A click on another field and "経過" are refused while the blank waits.
   FieldSurface* f1 = fx.page()->field(1);
   QTest::mouseClick(f1, Qt::LeftButton, {}, QPoint(5, 5));
@@ -664,11 +663,11 @@ void TestWindows::pendingBlankKeepsTheField() {
   fx.messages.shown.clear();
   fx.main()->button(QStringLiteral("Command5"))->click();
   QCOMPARE(fx.messages.last(), editormsg::kBlankPending);
-  QVERIFY(fx.editor().ReplacePending);
+  QVERIFY(fx.editor().blankPending());
   sendKey(f1, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
   QCOMPARE(fx.content(0), QStringLiteral("y2^"));
   QCOMPARE(fx.content(1), QString());
-  QVERIFY(!fx.editor().ReplacePending);
+  QVERIFY(!fx.editor().blankPending());
   QTest::mouseClick(f1, Qt::LeftButton, {}, QPoint(5, 5));
   QCOMPARE(fx.editor().currentField(), 1);
 }
@@ -722,7 +721,7 @@ void TestWindows::currentFieldInSight() {
   QVERIFY2(inSight(fx.page(), QRect(0, labelTop, 10, fx.page()->field(0)->geometry().bottom() - labelTop)),
            qPrintable(size));
   // A click, and the answer history, show their field too.
-  fx.page()->Picture1_Click(6);
+  fx.page()->chooseField(6);
   QVERIFY2(fieldInSight(6), qPrintable(size));
   area->verticalScrollBar()->setValue(0);
   fx.main()->button(QStringLiteral("Command5"))->click();

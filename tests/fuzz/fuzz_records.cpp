@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Storage storage{{&messages, &end, nullptr, nullptr, [] { return QString(); }}};
   storage.UserDataFolder = folder->filePath(QStringLiteral("d1"));
   AnswerEditor editor{messages};
-  editor.LastField[kProblemPage] = 7;
+  editor.setPage(kProblemPage, 8);
   Problems problems{editor, storage, messages, end};
   problems.ReadCounters();
   for (int f = 0; f <= kMaxField; ++f)
