@@ -9,8 +9,8 @@
 #include <chrono>
 
 #include "bench/benchapp.h"
-#include "problems/ui/answerfield.h"
 #include "platform/ui/widgets.h"
+#include "problems/ui/answerfield.h"
 #include "tests/editorfixture.h"
 #include "tests/windowfixture.h"
 

@@ -170,7 +170,7 @@ class AnswerEditor : public QObject {
 
   FieldState& editing() { return fields_[current_]; }
   AnswerCell& cell(int i) { return editing().cells[i]; }
-  
+
   bool shown() const { return pageShown_ && pageShown_(); }
   // The field, field count and cursor lie inside their tables.
   bool indexesInTable();

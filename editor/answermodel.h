@@ -22,7 +22,7 @@ constexpr int kMaxCell = 50;   // cells 0..50; 50 is the pending cell at most
 constexpr int kMaxChars = 50;  // characters a field holds
 constexpr int kMaxSlot = 15;   // fraction slots 0..15
 constexpr int kProblemPage = 5;
-constexpr int kProblemFields = 8;  // the answer fields of the problem page
+constexpr int kProblemFields = 8;            // the answer fields of the problem page
 constexpr int kPageFields = kProblemFields;  // the fields the editor holds
 
 struct AnswerCell {

@@ -1,6 +1,6 @@
 #pragma once
-#include <deque>
 #include <array>
+#include <deque>
 #include <optional>
 
 #include "editor/answermodel.h"

@@ -196,8 +196,8 @@ FileResult Problems::WriteCounters(bool createFolder) {
     }
     if (!fileops::folderExists(folder)) return FileResult{false, problemsmsg::cannotMakeFolder(folder)};
   }
-  const QStringList lines = countersFileLines(lastField(),
-                                              [this](int page, int field) { return SavedAnswerCount[field][page]; });
+  const QStringList lines =
+      countersFileLines(lastField(), [this](int page, int field) { return SavedAnswerCount[field][page]; });
   return writeTextFile(fileops::join(folder, kCountersName), lines);
 }
 

@@ -76,10 +76,7 @@ QStringList fullState(EditorFixture& fx) {
                .arg(fp.NumeratorStart[k])
                .arg(fp.DenominatorStart[k])
                .arg(fp.FractionLeftX[k]);
-  out << QStringLiteral("count %1 cursor %2 fraction %3")
-             .arg(fp.CharCount)
-             .arg(fp.cursor)
-             .arg(fp.FractionIndex);
+  out << QStringLiteral("count %1 cursor %2 fraction %3").arg(fp.CharCount).arg(fp.cursor).arg(fp.FractionIndex);
   out << QStringLiteral("blank %1 halves %2 %3").arg(fp.replacePending).arg(fp.leftHalfStep).arg(fp.rightHalfStep);
   return out;
 }

@@ -25,6 +25,7 @@
 #include "explain/ui/itemsearchdialog.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
+#include "platform/fieldfacts.h"
 #include "platform/textfile.h"
 #include "platform/ui/cursorfile.h"
 #include "platform/ui/fieldsurface.h"
@@ -60,6 +61,7 @@ class TestWindows : public QObject {
   void noFractionsNoShiftArrows();
   void undoThenWrite();
   void drawingLandsOnTheField();
+  void fieldShowsItsState();
   void fieldRepaintsAfterEachDraw();
   void redrawLeavesNothingOfTheLastOne_data();
   void redrawLeavesNothingOfTheLastOne();
@@ -381,6 +383,53 @@ void TestWindows::noFractionsNoShiftArrows() {
   QVERIFY(fx.messages.shown.isEmpty());
   sendKey(field, Qt::Key_Up, Qt::NoModifier);  // Up alone moves
   QCOMPARE(fx.editor().fieldOf(0).cursor, 1);
+}
+
+// After every command, and after an answer is put back (undo, a saved
+// answer loaded by "経過"), the field shows exactly its state: its image is
+// the one a fresh field of its size draws from the state, with the caret
+// where the field shows it.
+void TestWindows::fieldShowsItsState() {
+  WindowFixture fx;
+  AnswerField* field = fx.page()->field(0);
+  auto matches = [&] {
+    FieldSurface fresh(fx.page());
+    fresh.setGeometry(field->geometry());
+    const FieldGeometry g = ::fieldGeometry(ProblemPage::fieldSizeTwips(0).width(), fieldfacts::kHeightTwips);
+    fresh.setUserScale(0, g.scaleTop, g.scaleWidth, g.scaleHeight);
+    drawField(fx.editor().fieldOf(0), fresh);
+    if (field->caretOnScreen()) {
+      const CaretEntry c = field->shownCaret();
+      fresh.drawLineColored(c.x, c.y, c.x, c.y + c.height, rgb::kBlue);
+    }
+    return fresh.image() == field->image();
+  };
+  struct Key {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+  };
+  const Key steps[] = {{Qt::Key_2, Qt::NoModifier, "2"},         {Qt::Key_X, Qt::NoModifier, "x"},
+                       {Qt::Key_Down, Qt::ShiftModifier, ""},    {Qt::Key_3, Qt::NoModifier, "3"},
+                       {Qt::Key_Up, Qt::ShiftModifier, ""},      {Qt::Key_1, Qt::NoModifier, "1"},
+                       {Qt::Key_Right, Qt::ShiftModifier, ""},   {Qt::Key_F6, Qt::NoModifier, ""},
+                       {Qt::Key_2, Qt::NoModifier, "2"},         {Qt::Key_Left, Qt::NoModifier, ""},
+                       {Qt::Key_Left, Qt::NoModifier, ""},       {Qt::Key_Backspace, Qt::NoModifier, "\b"},
+                       {Qt::Key_Z, Qt::ControlModifier, "\x1a"}, {Qt::Key_Y, Qt::ControlModifier, "\x19"},
+                       {Qt::Key_Z, Qt::ControlModifier, "\x1a"}};
+  for (const Key& k : steps) {
+    sendKey(field, k.key, k.mods, QString::fromLatin1(k.text));
+    QVERIFY2(matches(), qPrintable(QStringLiteral("after %1: %2").arg(k.key, 0, 16).arg(fx.content(0))));
+  }
+  QCOMPARE(fx.content(0), QStringLiteral("2x3b1n2^"));
+  // Written, then something else typed, then the written answer loaded again.
+  sendKey(field, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  fx.page()->chooseField(0);
+  sendKey(field, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  QVERIFY(matches());
+  fx.main()->button(QStringLiteral("Command5"))->click();  // "経過": the answer written first
+  QCOMPARE(fx.content(0), QStringLiteral("2x3b1n2^"));
+  QVERIFY(matches());
 }
 
 void TestWindows::drawingLandsOnTheField() {

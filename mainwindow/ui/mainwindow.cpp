@@ -135,7 +135,6 @@ MainWindow::MainWindow(MainWindowServices services) : s_(std::move(services)) {
 
   buildMenus();
   buildKeypad();
-
 }
 
 QWidget* MainWindow::makeStrip(const QString& name, int heightTwips, quint32 background, int panelW, int panelH) {
@@ -179,9 +178,7 @@ void MainWindow::addCharButton(QWidget* panel, const QString& name, const QStrin
   connect(b, &QPushButton::clicked, this, [this, keyChar] { typeChar(keyChar); });
 }
 
-void MainWindow::typeChar(const QString& keyChar) {
-  s_.editor.typeChar(keyChar);
-}
+void MainWindow::typeChar(const QString& keyChar) { s_.editor.typeChar(keyChar); }
 
 void MainWindow::buildKeypad() {
   QWidget* mainPanel = strips_[0]->findChild<QWidget*>(QStringLiteral("Picture1_panel"));
@@ -305,7 +302,8 @@ void MainWindow::buildKeypad() {
   op(
       "Command45", "１字消し", 7380, 480, 1155, 375, 12, [&ed] { ed.DeleteChar(); }, "一文字消して、一文字戻ります。");
   op(
-      "Command43", "書き込み", 8580, 60, 795, 795, 12, [this] {
+      "Command43", "書き込み", 8580, 60, 795, 795, 12,
+      [this] {
         if (page_) page_->submitAnswer();
       },
       "解答を、データとして、l書き込み保存します。　エンターキー（リタンキー）と同じです。");

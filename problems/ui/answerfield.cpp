@@ -15,13 +15,12 @@ const CaretEntry& AnswerField::caretHere() const {
 
 // The caret is drawn only while the editor shows it and the window around
 // the field is on the screen.
-bool AnswerField::caretShown() const {
-  return model_.caretEnabled() && parentWidget() && parentWidget()->isVisible();
-}
+bool AnswerField::caretShown() const { return model_.caretEnabled() && parentWidget() && parentWidget()->isVisible(); }
 
 void AnswerField::redraw() {
   drawingStarts();
   drawField(model_.fieldOf(index_), *this);
+  caretOnScreen_ = false;
 }
 
 void AnswerField::restartCaret() {
@@ -29,10 +28,12 @@ void AnswerField::restartCaret() {
   if (caretShown()) caret_.tick(caretHere(), false, *this);
   blink_.start();
   if (caretShown()) caret_.tick(caretHere(), true, *this);
+  if (caretShown()) caretOnScreen_ = !caret_.showsNext();
 }
 
 void AnswerField::hideCaret() {
   caret_.erase(*this);
+  caretOnScreen_ = false;
   if (model_.currentField() != index_) blink_.stop();
 }
 
@@ -45,5 +46,7 @@ void AnswerField::blink() {
     blink_.stop();
     return;
   }
-  if (caretShown()) caret_.tick(caretHere(), true, *this);
+  if (!caretShown()) return;
+  caret_.tick(caretHere(), true, *this);
+  caretOnScreen_ = !caret_.showsNext();
 }

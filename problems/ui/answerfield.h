@@ -30,6 +30,8 @@ class AnswerField : public FieldSurface {
   void submit() { emit submitted(index_); }
   // The caret shown, in field units (its last place while hidden).
   const CaretEntry& shownCaret() const { return caret_.shown(); }
+  // Whether the caret is on the screen now (between two blinks).
+  bool caretOnScreen() const { return caretOnScreen_; }
   bool blinking() const { return blink_.isActive(); }
 
  signals:
@@ -43,5 +45,6 @@ class AnswerField : public FieldSurface {
   const AnswerEditor& model_;
   int index_;
   CaretBlink caret_;
+  bool caretOnScreen_ = false;  // a redraw's clear takes the caret away too
   QTimer blink_;
 };

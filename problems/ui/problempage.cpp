@@ -344,7 +344,7 @@ void ProblemPage::buildFigures() {
 void ProblemPage::SetUpPage() {
   AnswerEditor& ed = s_.editor;
   move(0, 0);
-  setFixedHeight(ui::px(11880 + 855 + 400));
+  setFixedHeight(ui::px(11880 + kFieldHeight + 400));
   for (AnswerField* f : fields_) f->hide();
   QCursor hand(Qt::PointingHandCursor);
   ui::loadCursorFile(s_.programFolder + QStringLiteral("/H_point.cur"), &hand, devicePixelRatioF());
@@ -547,9 +547,8 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
       break;
     case QEvent::Enter:
     case QEvent::MouseMove:
-      fields_[i]->setToolTip(i == ed.currentField()
-                                 ? QString()
-                                 : QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
+      fields_[i]->setToolTip(
+          i == ed.currentField() ? QString() : QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
       setAreaBorder(-1);
       break;
     default: break;

@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "problems/ui/answerfield.h"
 #include "problems/keypad.h"
 #include "problems/problems.h"
+#include "problems/ui/answerfield.h"
 
 class Printer;
 class QKeyEvent;
