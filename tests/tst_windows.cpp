@@ -255,6 +255,8 @@ void TestWindows::pageAfterOpening() {
   QVERIFY(fx.main()->button(QStringLiteral("Command40"))->isVisibleTo(fx.main()));
   QCOMPARE(fx.page()->area(0)->cursor().shape(), Qt::BitmapCursor);  // the hand from H_point.cur
   QVERIFY(fx.messages.shown.isEmpty());
+  // The caret blinks in the current field from the start, before any key.
+  QTRY_VERIFY_WITH_TIMEOUT(fx.page()->field(fx.editor().currentField())->caretOnScreen(), 2000);
 }
 
 void TestWindows::choosingTheCurrentFieldAgain() {

@@ -387,6 +387,8 @@ void ProblemPage::OpenProblemPage() {
   s_.problems.LoadAnswerKeys();
   for (AnswerField* f : fields_) f->show();
   s_.problems.RestoreAnswers();
+  // The caret blinks in the field the student writes in from the start.
+  fields_[ed.currentField()]->startBlinking();
   // Restoring draws every field with an answer, the page following the
   // field drawn; the page opens at its top, and the current field scrolls
   // it only as far as that field must be in sight.
