@@ -23,6 +23,7 @@ class PageInWindow : public PageSlot {
   void openPage() override { page_->OpenProblemPage(); }
   void printPage(Printer& printer) override { page_->print(printer); }
   void explainCurrentQuestion() override { page_->explainCurrentQuestion(); }
+  void submitAnswer() override { page_->submitAnswer(); }
 
  private:
   ProblemPage* page_;
@@ -163,7 +164,7 @@ ItemListWindow* Program::itemList() {
 }
 
 void Program::showQuestionExplanation(int area) {
-  viewers().RequestedDocument = QStringLiteral("F242_%1_%2.rtf").arg(editor.CurrentPage).arg(area + 1);
+  viewers().RequestedDocument = QStringLiteral("F242_%1_%2.rtf").arg(editor.page()).arg(area + 1);
   viewers().ShowExplanation();
 }
 
@@ -174,7 +175,7 @@ void Program::returnFocusToPage() {
   ProblemPage* page = page_;
   // Asking whether the item list is shown makes it (and builds its list).
   if (!itemList()->isVisible()) {
-    const int f = editor.CurrentField[editor.CurrentPage];
+    const int f = editor.currentField();
     if (page->fieldVisible(f)) page->focusField(f);
   }
   hooks().processEvents();

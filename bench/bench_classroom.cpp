@@ -41,20 +41,19 @@ struct Copy : FakeServices {
     problems.beginSession(storage.session());
     page.editor = &editor;
     page.visible = true;
-    editor.setView(&page);
+    page.watch(editor);
     problems.setView(&page);
-    editor.CurrentPage = kProblemPage;
-    editor.LastField[kProblemPage] = 7;
+    editor.setPage(kProblemPage, 8);
     problems.clearCounters();
     problems.ReadCounters();
     problems.LoadAnswerKeys();
   }
   void commit(int i) {
     const int f = i % 8;
-    editor.CurrentField[kProblemPage] = f;
+    editor.setCurrentField(f);
     editor.loadAnswer(f, {});
     runScript(editor, QStringLiteral("[D]3[N]2x+%1").arg(i));
-    editor.CurrentField[kProblemPage] = f;
+    editor.setCurrentField(f);
     problems.CommitAnswer();
   }
 };

@@ -9,8 +9,8 @@
 #include <chrono>
 
 #include "bench/benchapp.h"
-#include "platform/ui/fieldsurface.h"
 #include "platform/ui/widgets.h"
+#include "problems/ui/answerfield.h"
 #include "tests/editorfixture.h"
 #include "tests/windowfixture.h"
 
@@ -23,21 +23,25 @@ QString fullField() {
   return s + QStringLiteral("x[E]2");
 }
 
-// An editor whose field 0 draws on a real Qt surface.
+// An editor whose field 0 is a real answer field in a window, drawn as the
+// page draws it.
 struct SurfaceEditor {
   EditorFixture fx;
-  FieldSurface surface;
-  struct View : FakeEditorView {
-    FieldSurface* s;
-    DrawSurface* surface(int) override { return s; }
-  } view;
+  QWidget window;
+  AnswerField* field = new AnswerField(fx.editor, 0, &window);
   SurfaceEditor() {
     FieldGeometry g = ::fieldGeometry(2355, 855);
-    surface.resize(ui::px(2355), ui::px(855));
-    surface.setUserScale(0, g.scaleTop, g.scaleWidth, g.scaleHeight);
-    surface.show();
-    view.s = &surface;
-    fx.editor.setView(&view);
+    field->resize(ui::px(2355), ui::px(855));
+    field->setUserScale(0, g.scaleTop, g.scaleWidth, g.scaleHeight);
+    window.show();
+    // The recording view gives way to the field.
+    QObject::disconnect(&fx.editor, nullptr, nullptr, nullptr);
+    fx.editor.setPageShown([this] { return window.isVisible(); });
+    QObject::connect(&fx.editor, &AnswerEditor::fieldChanged, field, [this] {
+      field->redraw();
+      field->restartCaret();
+      field->finishRedraw();
+    });
   }
 };
 
@@ -46,10 +50,7 @@ void BM_LayoutAndDrawFullField(benchmark::State& state) {
   EditorFixture& fx = se.fx;
   fx.run(fullField());
   if (fx.field().CharCount != 50) state.SkipWithError("field not full");
-  for (auto _ : state) {
-    fx.editor.LayoutField();
-    fx.editor.DrawField();
-  }
+  for (auto _ : state) fx.editor.showField();
 }
 BENCHMARK(BM_LayoutAndDrawFullField)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

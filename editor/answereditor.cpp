@@ -1,145 +1,199 @@
-// The editor's tables, page set-up helpers, insertion and the input positions.
+// The editor's fields, page set-up, insertion and the input positions.
 #include "editor/answereditor.h"
 
 #include "editor/messages.h"
-#include "platform/drawsurface.h"
+#include "platform/fieldfacts.h"
 
-AnswerEditor::AnswerEditor(MessageService& messages) : messages_(messages) {}
+namespace {
+// A cell no character was typed into: on the field's line, in the
+// character's size.
+void emptyCell(AnswerCell& c) {
+  c.Char.clear();
+  c.Kind = CellKind::Normal;
+  c.IsExponent = false;
+  c.FontSize = fieldfacts::kFontPoints;
+}
+}  // namespace
 
-AnswerEditor::PageFields& AnswerEditor::pageOf(int page) const {
-  std::unique_ptr<PageFields>& fields = pages_[page];
-  if (!fields) {
-    fields = std::make_unique<PageFields>();
-    for (FieldPage& fp : *fields)
-      for (AnswerCell& c : fp.cells) {
-        c.Kind = CellKind::Normal;
-        c.FontSize = 16;
-      }
-  }
-  return *fields;
+AnswerEditor::AnswerEditor(MessageService& messages) : messages_(messages) {
+  for (FieldState& fs : fields_)
+    for (AnswerCell& c : fs.cells) emptyCell(c);
+}
+
+void AnswerEditor::setPage(int page, int fieldCount) {
+  page_ = page;
+  lastField_ = std::clamp(fieldCount, 1, kPageFields) - 1;
+  current_ = 0;
+}
+
+void AnswerEditor::setCurrentField(int f) {
+  const bool inTable = f >= 0 && f <= lastField_;
+  Q_ASSERT_X(inTable, "AnswerEditor::setCurrentField", "field outside the page");
+  if (!inTable || f == current_) return;
+  const int before = current_;
+  current_ = f;
+  emit caretLeft(before, f);
 }
 
 QList<CellContent> AnswerEditor::answer(int field) const {
   QList<CellContent> out;
-  const FieldPage& fp = fieldOf(field, CurrentPage);
-  for (int i = 0; i < fp.CharCount; ++i) out.append({fp.cells[i].Char, fp.cells[i].Kind, fp.cells[i].IsExponent});
+  const FieldState& fs = fields_[field];
+  for (int i = 0; i < fs.CharCount; ++i) out.append({fs.cells[i].Char, fs.cells[i].Kind, fs.cells[i].IsExponent});
   return out;
 }
 
 void AnswerEditor::loadAnswer(int field, const QList<CellContent>& cells) {
-  FieldPage& fp = fieldOf(field, CurrentPage);
+  FieldState& fs = fields_[field];
   const int n = std::min<int>(cells.size(), kMaxChars);
   for (int j = 0; j < n; ++j) {
-    fp.cells[j].Char = cells[j].Char;
-    fp.cells[j].Kind = cells[j].Kind;
-    fp.cells[j].IsExponent = cells[j].IsExponent;
+    fs.cells[j].Char = cells[j].Char;
+    fs.cells[j].Kind = cells[j].Kind;
+    fs.cells[j].IsExponent = cells[j].IsExponent;
   }
-  fp.CharCount = n;
-  CursorIndex[field] = n;
-  for (int j = n; j <= kMaxCell; ++j) {
-    fp.cells[j].Char.clear();
-    fp.cells[j].FontSize = 16;
-    fp.cells[j].Kind = CellKind::Normal;
-    fp.cells[j].IsExponent = false;
-  }
-  if (field == currentField()) LeftHalfStep = RightHalfStep = false;
-  history_.clear(CurrentPage, field);
+  fs.CharCount = n;
+  fs.cursor = n;
+  for (int j = n; j <= kMaxCell; ++j) emptyCell(fs.cells[j]);
+  fs.leftHalfStep = fs.rightHalfStep = false;
+  history_.clear(field);
+}
+
+void AnswerEditor::showAnswer(int field, const QList<CellContent>& cells) {
+  loadAnswer(field, cells);
+  setCurrentField(field);
+  showField();
+}
+
+void AnswerEditor::showField() {
+  layOutField();
+  drawField();
 }
 
 void AnswerEditor::resetFieldToStart(int field) {
-  FieldPage& fp = fieldOf(field, CurrentPage);
-  fp.cells[0].Kind = CellKind::Normal;
-  fp.cells[0].IsExponent = false;
-  fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, caretline::kHeight};
-  history_.clear(CurrentPage, field);
-}
-
-void AnswerEditor::setLayoutConstants() {
-  CharWidth = cellwidth::kCharacter;
-  CharHeight = caretline::kHeight;
-  ExponentWidth = cellwidth::kExponent;
-  ExponentHeight = caretline::kExponentHeight;
-  const FieldPage& first = fieldOf(0, CurrentPage);
-  CaretNowX = first.FieldStartX;
-  CaretNowY = first.FieldBaseY;
+  FieldState& fs = fields_[field];
+  fs.cells[0].Kind = CellKind::Normal;
+  fs.cells[0].IsExponent = false;
+  fs.caret[0] = {fs.FieldStartX, fs.FieldBaseY, caretline::kHeight};
+  history_.clear(field);
 }
 
 void AnswerEditor::PrepareFields(const QList<QSize>& sizes) {
-  const int page = CurrentPage;
-  for (int i = 0; i < sizes.size() && i <= kMaxField; ++i) {
-    CursorIndex[i] = 0;
+  const int count = std::min<int>(sizes.size(), kPageFields);
+  for (int i = 0; i < count; ++i) {
+    FieldState& fs = fields_[i];
     setFieldGeometry(i, sizes[i].width(), sizes[i].height());
+    fs.cursor = 0;
+    fs.CharCount = 0;
+    for (AnswerCell& c : fs.cells) c.FontSize = fieldfacts::kFontPoints;
+    fs.NumeratorWidth.fill(0);
+    fs.DenominatorWidth.fill(0);
+    fs.FractionIndex = 0;
+    fs.replacePending = fs.leftHalfStep = fs.rightHalfStep = false;
+    resetFieldToStart(i);
   }
-  for (int i = 0; i < sizes.size() && i <= kMaxField; ++i) {
-    FieldPage& fp = fieldOf(i, page);
-    fp.CharCount = CursorIndex[i];
-    for (AnswerCell& c : fp.cells) c.FontSize = 16;
+  caretNow_ = {fields_[0].FieldStartX, fields_[0].FieldBaseY, caretNow_.height};
+}
+
+void AnswerEditor::resetAnswers() {
+  for (int f = 0; f <= lastField_; ++f) {
+    FieldState& fs = fields_[f];
+    fs.cursor = 0;
+    fs.CharCount = 0;
+    for (AnswerCell& c : fs.cells) {
+      emptyCell(c);
+      c.Kind = CellKind::None;  // no position yet; the start takes the line's below
+    }
+    fs.NumeratorWidth.fill(0);
+    fs.DenominatorWidth.fill(0);
+    fs.FractionIndex = 0;
+    fs.replacePending = fs.leftHalfStep = fs.rightHalfStep = false;
+    resetFieldToStart(f);
   }
-  setLayoutConstants();
-  for (int f = 0; f <= 20; ++f)
-    for (int s = 0; s <= 5; ++s) fieldOf(f, page).NumeratorWidth[s] = fieldOf(f, page).DenominatorWidth[s] = 0;
-  FractionIndex[CurrentField[page]] = 0;
-  for (int i = 0; i < sizes.size() && i <= kMaxField; ++i) resetFieldToStart(i);
-  CursorIndex[CurrentField[page]] = 0;
-  ReplacePending = false;
-  LeftHalfStep = RightHalfStep = false;
+  caretNow_ = {fields_[0].FieldStartX, fields_[0].FieldBaseY, caretNow_.height};
+  setCurrentField(0);
 }
 
 Position AnswerEditor::classify(int y) const {
-  const int base = fieldOf(CurrentField[CurrentPage], CurrentPage).FieldBaseY;
+  const int base = field().FieldBaseY;
   if (y == base || y == base - 5) return Position::Normal;
   if (y == caretline::kDenominator || y == caretline::kDenominatorExponent) return Position::Denominator;
   if (y == caretline::kNumerator || y == caretline::kNumeratorExponent) return Position::Numerator;
   return Position::Unknown;
 }
 
+void AnswerEditor::noteCaret() {
+  if (!caretEnabled_) return;
+  caretNow_ = caret();
+  updatePositionIndicator();
+}
+
+void AnswerEditor::updatePositionIndicator() {
+  if (caretNow_.height != indicatorHeight_) {
+    emit exponentShown(caretNow_.height == caretline::kExponentHeight);
+    indicatorHeight_ = caretNow_.height;
+  }
+  if (indicatorY_ && *indicatorY_ == caretNow_.y) return;
+  const Position p = classify(caretNow_.y);
+  if (p != Position::Unknown) emit positionShown(p);
+  indicatorY_ = caretNow_.y;
+}
+
+void AnswerEditor::drawField() {
+  if (!shown()) return;
+  noteCaret();
+  emit fieldChanged(current_);
+}
+
+void AnswerEditor::restartCaret() {
+  if (!shown()) return;
+  noteCaret();
+  emit caretMoved(current_);
+}
+
 void AnswerEditor::focus() {
-  if (view_ && view_->fieldVisible(currentField())) view_->focusField(currentField());
+  if (!shown()) return;
+  noteCaret();
+  emit focusWanted(current_);
 }
 
 bool AnswerEditor::commandAccepted() {
-  if (!view_ || !view_->pageVisible() || !indexesInTable()) return false;
+  if (!shown() || !indexesInTable()) return false;
   return !refuseWhileBlank();
 }
 
 // An index outside its table is a programming error: a build with
 // assertions stops on it, a release build refuses the command.
 bool AnswerEditor::indexesInTable() {
-  const bool pageOk = CurrentPage >= 0 && CurrentPage <= kMaxPage;
-  const int f = pageOk ? CurrentField[CurrentPage] : -1;
-  bool ok = f >= 0 && f <= kMaxField;
+  bool ok = current_ >= 0 && current_ <= lastField_;
   if (ok) {
-    const int n = fieldOf(f, CurrentPage).CharCount;
-    const int c = CursorIndex[f];
-    ok = n >= 0 && n <= kMaxChars && c >= 0 && c <= n && !(ReplacePending && c < 1);
+    const FieldState& fs = editing();
+    ok = fs.CharCount >= 0 && fs.CharCount <= kMaxChars && fs.cursor >= 0 && fs.cursor <= fs.CharCount &&
+         !(fs.replacePending && fs.cursor < 1);
   }
-  Q_ASSERT_X(ok, "AnswerEditor", "page, field or cursor outside its table");
+  Q_ASSERT_X(ok, "AnswerEditor", "field or cursor outside its table");
   return ok;
 }
 
 bool AnswerEditor::SelectField(int index) {
-  const bool inTable = index >= 0 && index <= kMaxField && index <= LastField[CurrentPage];
+  const bool inTable = index >= 0 && index <= lastField_;
   Q_ASSERT_X(inTable, "AnswerEditor::SelectField", "field outside the page");
   if (!inTable) return false;
-  if (index != currentField() && refuseWhileBlank()) return false;
-  CaretEnabled = true;
-  if (index != currentField()) {
-    EraseCaret();
-    CurrentField[CurrentPage] = index;
+  if (index != current_ && refuseWhileBlank()) return false;
+  caretEnabled_ = true;
+  if (index != current_) {
     // A half step belongs to the field it was made in.
-    LeftHalfStep = RightHalfStep = false;
+    fields_[index].leftHalfStep = fields_[index].rightHalfStep = false;
+    setCurrentField(index);
   }
-  LayoutField();
-  DrawField();
-  if (cursor() == 0) {
-    FieldPage& fp = field();
-    fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, caretline::kHeight};
-  }
+  layOutField();
+  drawField();
+  FieldState& fs = editing();
+  if (fs.cursor == 0) fs.caret[0] = {fs.FieldStartX, fs.FieldBaseY, caretline::kHeight};
+  emit fieldSelected(index);
   return true;
 }
 
 bool AnswerEditor::refuseWhileBlank() {
-  if (!ReplacePending) return false;
+  if (!field().replacePending) return false;
   messages_.show(editormsg::kBlankPending);
   focus();
   return true;
@@ -149,7 +203,7 @@ bool AnswerEditor::refuseWhileBlank() {
 // character that follows a numerator.  Would the kinds after an insertion
 // of kindAt at index `at` need a slot beyond the table?
 bool AnswerEditor::insertionFits(CellKind kindAt, int at) {
-  const FieldPage& fp = field();
+  const FieldState& fp = editing();
   QList<CellKind> kinds;
   for (int i = 0; i < fp.CharCount; ++i) kinds.append(fp.cells[i].Kind);
   kinds.insert(at, kindAt);
@@ -161,24 +215,29 @@ bool AnswerEditor::insertionFits(CellKind kindAt, int at) {
   return true;
 }
 
+void AnswerEditor::typeChar(const QString& keyChar) {
+  keyChar_ = keyChar;
+  InsertChar();
+}
+
 void AnswerEditor::InsertChar() {
   if (!indexesInTable()) return;
   // The saved answer quotes nothing: a double quote could not be read back.
-  if (KeyChar.contains(u'"')) {
+  if (keyChar_.contains(u'"')) {
     messages_.show(editormsg::kHalfWidthOnly);
     focus();
     return;
   }
   StepRecorder step(*this);
-  FieldPage& fp = field();
-  const int C = cursor();
-  LeftHalfStep = RightHalfStep = false;
+  FieldState& fp = editing();
+  const int C = fp.cursor;
+  fp.leftHalfStep = fp.rightHalfStep = false;
 
-  if (ReplacePending) {
-    ReplacePending = false;
-    fp.cells[C - 1].Char = KeyChar;
-    LayoutField();
-    DrawField();
+  if (fp.replacePending) {
+    fp.replacePending = false;
+    fp.cells[C - 1].Char = keyChar_;
+    layOutField();
+    drawField();
     fp.caret[C].x = fp.cells[C - 1].X + fp.cells[C - 1].Width;
     fp.caret[C].y = fp.cells[C - 1].Y;
     focus();
@@ -198,11 +257,11 @@ void AnswerEditor::InsertChar() {
       focus();
       return;
     }
-    fp.cells[C].Char = KeyChar;
-    cursor() = C + 1;
+    fp.cells[C].Char = keyChar_;
+    fp.cursor = C + 1;
     fp.CharCount = C + 1;
-    LayoutField();
-    DrawField();
+    layOutField();
+    drawField();
     focus();
     return;
   }
@@ -229,13 +288,13 @@ void AnswerEditor::InsertChar() {
     fp.cells[j + 1].Kind = fp.cells[j].Kind;
     fp.cells[j + 1].IsExponent = fp.cells[j].IsExponent;
   }
-  fp.cells[C].Char = KeyChar;
+  fp.cells[C].Char = keyChar_;
   fp.cells[C].Kind = newKind;
   fp.cells[C].IsExponent = newExponent;
   fp.CharCount += 1;
-  cursor() = C + 1;
-  LayoutField();
-  DrawField();
+  fp.cursor = C + 1;
+  layOutField();
+  drawField();
   fp.caret[C + 1] = {fp.cells[C].X + fp.cells[C].Width, fp.caret[C].y, fp.caret[C].height};
   focus();
 }
@@ -243,9 +302,9 @@ void AnswerEditor::InsertChar() {
 void AnswerEditor::SwitchToNormal() {
   if (!commandAccepted()) return;
   StepRecorder step(*this);
-  FieldPage& fp = field();
-  const int C = cursor();
-  const int k = FractionIndex[currentField()];
+  FieldState& fp = editing();
+  const int C = fp.cursor;
+  const int k = fp.FractionIndex;
   if (C >= fp.CharCount) {
     const bool slot = k >= 0 && k <= kMaxSlot;
     if (slot && fp.DenominatorWidth[k] >= 1 && fp.NumeratorWidth[k] == 0) {
@@ -274,8 +333,8 @@ void AnswerEditor::SwitchToNormal() {
 void AnswerEditor::SwitchToDenominator() {
   if (!commandAccepted()) return;
   StepRecorder step(*this);
-  FieldPage& fp = field();
-  const int C = cursor();
+  FieldState& fp = editing();
+  const int C = fp.cursor;
   if (C < fp.CharCount) {
     fp.caret[C].y = caretline::kDenominator;
     fp.caret[C].height = caretline::kHeight;
@@ -301,14 +360,14 @@ void AnswerEditor::SwitchToDenominator() {
 void AnswerEditor::SwitchToNumerator() {
   if (!commandAccepted()) return;
   StepRecorder step(*this);
-  FieldPage& fp = field();
-  const int C = cursor();
-  const int k = FractionIndex[currentField()];
+  FieldState& fp = editing();
+  const int C = fp.cursor;
+  const int k = fp.FractionIndex;
   const bool slot = k >= 0 && k <= kMaxSlot;
   const int dw = slot ? fp.DenominatorWidth[k] : 0;
   auto numeratorCentre = [&] {
     const int nw = slot ? fp.NumeratorWidth[k] : 0;
-    const int left = slot ? FractionLeftX[currentField()][k] : 0;
+    const int left = slot ? fp.FractionLeftX[k] : 0;
     return roundEven(left + dw / 2.0 - nw / 2.0);
   };
   if (C >= fp.CharCount) {
@@ -349,8 +408,8 @@ void AnswerEditor::SwitchToNumerator() {
 void AnswerEditor::ToggleExponent() {
   if (!commandAccepted()) return;
   StepRecorder step(*this);
-  FieldPage& fp = field();
-  const int C = cursor();
+  FieldState& fp = editing();
+  const int C = fp.cursor;
   if (C == 0) {
     messages_.show(editormsg::kNoExponentFirst, MsgButtons::Ok, MsgIcon::Warning);
   } else if (C < fp.CharCount) {
@@ -375,4 +434,17 @@ void AnswerEditor::ToggleExponent() {
     }
   }
   focus();
+}
+
+void AnswerEditor::moveOnAfterWriting() {
+  const int f = current_;
+  if (f < lastField_) {
+    setCurrentField(f + 1);
+    if (shown()) emit focusWanted(f + 1);
+  } else {
+    emit caretLeft(f, f);
+  }
+  if (field().CharCount >= 1) showField();
+  caretNow_ = caret();
+  if (shown()) emit focusWanted(current_);
 }

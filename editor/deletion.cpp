@@ -4,19 +4,19 @@
 // blank must be filled before any other command is accepted.
 #include "editor/answereditor.h"
 #include "editor/messages.h"
-#include "platform/drawsurface.h"
+#include "platform/fieldfacts.h"
 
 void AnswerEditor::DeleteChar() {
-  if (!view_ || !view_->pageVisible() || !indexesInTable()) return;
+  if (!shown() || !indexesInTable()) return;
   StepRecorder step(*this);
-  FieldPage& fp = field();
+  FieldState& fp = editing();
   const int N = fp.CharCount;
-  const int C = cursor();
+  const int C = fp.cursor;
   if (N == 1) {
     ClearField();
     return;
   }
-  if (ReplacePending) {
+  if (fp.replacePending) {
     messages_.show(editormsg::kBlankPendingOnDelete);
     focus();
     return;
@@ -32,10 +32,10 @@ void AnswerEditor::DeleteChar() {
                        ((c[C].Kind == CellKind::Numerator && c[C - 1].Kind != CellKind::Numerator) || c[C].IsExponent));
   if (repair) {
     c[C - 1].Char = QStringLiteral(" ");
-    LayoutField();
-    DrawField();
+    layOutField();
+    drawField();
     fp.caret[C] = {c[C - 1].X, c[C - 1].Y, c[C - 1].Height};
-    ReplacePending = true;
+    fp.replacePending = true;
     focus();
     return;
   }
@@ -45,11 +45,11 @@ void AnswerEditor::DeleteChar() {
     c[j - 1].IsExponent = c[j].IsExponent;
   }
   fp.CharCount = N - 1;
-  cursor() = C - 1;
-  LeftHalfStep = RightHalfStep = false;
-  LayoutField();
-  DrawField();
-  if (cursor() == 0)
+  fp.cursor = C - 1;
+  fp.leftHalfStep = fp.rightHalfStep = false;
+  layOutField();
+  drawField();
+  if (fp.cursor == 0)
     fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, caretline::kHeight};
   else
     fp.caret[C - 1] = {c[C - 2].X + c[C - 2].Width, c[C - 2].Y, c[C - 2].Height};
@@ -57,40 +57,34 @@ void AnswerEditor::DeleteChar() {
 }
 
 void AnswerEditor::ClearField() {
-  if (!view_ || !view_->pageVisible() || !indexesInTable()) {
-    if (view_) view_->setClearButtonGrey();
+  if (!shown() || !indexesInTable()) {
+    emit clearEnded();
     return;
   }
   StepRecorder step(*this);
-  FieldPage& fp = field();
+  FieldState& fp = editing();
   const int f = currentField();
   const int N = fp.CharCount;
   bool clear = N > 0;
   if (N > 1)
     clear = messages_.show(editormsg::kClearQuestion, MsgButtons::YesNoDefaultNo, MsgIcon::Warning) == MsgAnswer::Yes;
   if (clear) {
-    ReplacePending = false;
-    LeftHalfStep = RightHalfStep = false;
+    fp.replacePending = false;
+    fp.leftHalfStep = fp.rightHalfStep = false;
     for (auto& c : fp.cells) {
       c.Char.clear();
       c.Kind = CellKind::Normal;
       c.IsExponent = false;
-      c.FontSize = 16;
+      c.FontSize = fieldfacts::kFontPoints;
     }
-    cursor() = 0;
+    fp.cursor = 0;
     fp.CharCount = 0;
-    for (int s = 0; s <= kMaxSlot; ++s) {
-      fp.NumeratorWidth[s] = fp.DenominatorWidth[s] = 0;
-      NumeratorStart[f][s] = DenominatorStart[f][s] = FractionLeftX[f][s] = 0;
-    }
-    FractionIndex.fill(0);
-    if (DrawSurface* s = view_->surface(f)) s->clear();
-    CaretNowX = fp.FieldStartX;
-    CaretNowY = fp.FieldBaseY;
-    LayoutField();
-    DrawField();
-    view_->hideMark(f);
+    caretNow_.x = fp.FieldStartX;
+    caretNow_.y = fp.FieldBaseY;
+    layOutField();
+    drawField();
+    emit fieldCleared(f);
   }
-  view_->setClearButtonGrey();
+  emit clearEnded();
   focus();
 }

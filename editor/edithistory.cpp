@@ -8,8 +8,8 @@
 
 #include "editor/answereditor.h"
 
-void EditHistory::record(int page, int field, FieldState before) {
-  Steps& s = fields_[key(page, field)];
+void EditHistory::record(int field, FieldState before) {
+  Steps& s = fields_[field];
   s.redo.clear();
   s.undo.push_back(std::move(before));
   while (static_cast<int>(s.undo.size()) > kMaxSteps) s.undo.pop_front();
@@ -25,109 +25,84 @@ std::optional<FieldState> EditHistory::take(std::deque<FieldState>& from, std::d
   return back;
 }
 
-std::optional<FieldState> EditHistory::undo(int page, int field, FieldState now) {
-  auto it = fields_.find(key(page, field));
-  if (it == fields_.end()) return std::nullopt;
-  return take(it->second.undo, it->second.redo, std::move(now));
+std::optional<FieldState> EditHistory::undo(int field, FieldState now) {
+  return take(fields_[field].undo, fields_[field].redo, std::move(now));
 }
 
-std::optional<FieldState> EditHistory::redo(int page, int field, FieldState now) {
-  auto it = fields_.find(key(page, field));
-  if (it == fields_.end()) return std::nullopt;
-  return take(it->second.redo, it->second.undo, std::move(now));
+std::optional<FieldState> EditHistory::redo(int field, FieldState now) {
+  return take(fields_[field].redo, fields_[field].undo, std::move(now));
 }
 
-void EditHistory::clear(int page, int field) { fields_.erase(key(page, field)); }
+void EditHistory::clear(int field) { fields_[field] = Steps{}; }
 
-const EditHistory::Steps* EditHistory::find(int page, int field) const {
-  auto it = fields_.find(key(page, field));
-  return it == fields_.end() ? nullptr : &it->second;
-}
+int EditHistory::undoSteps(int field) const { return static_cast<int>(fields_[field].undo.size()); }
 
-int EditHistory::undoSteps(int page, int field) const {
-  const Steps* s = find(page, field);
-  return s ? static_cast<int>(s->undo.size()) : 0;
-}
-
-int EditHistory::redoSteps(int page, int field) const {
-  const Steps* s = find(page, field);
-  return s ? static_cast<int>(s->redo.size()) : 0;
-}
+int EditHistory::redoSteps(int field) const { return static_cast<int>(fields_[field].redo.size()); }
 
 // ---- the editor's side ----
-
-FieldState AnswerEditor::stateOf(int field) const {
-  return {fieldOf(field, CurrentPage), CursorIndex[field], ReplacePending, LeftHalfStep, RightHalfStep};
-}
 
 namespace {
 // Did a command change what a step is made of: the cells up to the pending
 // cell, the count, the cursor, the place and position of the caret at the
 // cursor (where and how the next character goes), or the pending blank?
 bool stepChanged(const FieldState& a, const FieldState& b) {
-  if (a.page.CharCount != b.page.CharCount || a.cursor != b.cursor || a.replacePending != b.replacePending) return true;
-  const int n = std::min(a.page.CharCount, kMaxCell);
+  if (a.CharCount != b.CharCount || a.cursor != b.cursor || a.replacePending != b.replacePending) return true;
+  const int n = std::min(a.CharCount, kMaxCell);
   for (int i = 0; i <= n; ++i) {
-    const AnswerCell &x = a.page.cells[i], &y = b.page.cells[i];
+    const AnswerCell &x = a.cells[i], &y = b.cells[i];
     if (x.Char != y.Char || x.Kind != y.Kind || x.IsExponent != y.IsExponent) return true;
   }
   const int c = std::clamp(a.cursor, 0, kMaxCell);
-  return !(a.page.caret[c] == b.page.caret[c]);
+  return !(a.caret[c] == b.caret[c]);
 }
 }  // namespace
 
 AnswerEditor::StepRecorder::StepRecorder(AnswerEditor& e) : e_(e), outermost_(e.stepDepth_++ == 0) {
   if (!outermost_) return;  // a command run by another belongs to its step
-  page_ = e.CurrentPage;
   field_ = e.currentField();
-  before_ = e.stateOf(field_);
+  before_ = e.fields_[field_];
 }
 
 AnswerEditor::StepRecorder::~StepRecorder() {
   --e_.stepDepth_;
-  if (!outermost_ || page_ != e_.CurrentPage) return;
-  if (stepChanged(before_, e_.stateOf(field_))) e_.history_.record(page_, field_, std::move(before_));
+  if (!outermost_) return;
+  if (stepChanged(before_, e_.fields_[field_])) e_.history_.record(field_, std::move(before_));
 }
 
 void AnswerEditor::restoreState(FieldState s) {
-  const int f = currentField();
-  FieldPage& fp = field();
-  fp = s.page;
-  CursorIndex[f] = s.cursor;
-  ReplacePending = s.replacePending;
-  LeftHalfStep = s.leftHalfStep;
-  RightHalfStep = s.rightHalfStep;
-  LayoutField();
+  FieldState& fp = editing();
+  fp = s;
+  layOutField();
   // The layout derives every place from the content; the caret table and
   // the pending cell take back what a position switch or a cursor move had
   // set after the last layout.
-  fp.caret = s.page.caret;
+  fp.caret = s.caret;
   const int n = std::min(fp.CharCount, kMaxCell);
-  fp.cells[n] = s.page.cells[n];
-  DrawField();
+  fp.cells[n] = s.cells[n];
+  drawField();
 }
 
 void AnswerEditor::UndoEdit() {
-  if (!view_ || !view_->pageVisible() || !indexesInTable()) return;
+  if (!shown() || !indexesInTable()) return;
   const int f = currentField();
-  if (auto back = history_.undo(CurrentPage, f, stateOf(f))) restoreState(std::move(*back));
+  if (auto back = history_.undo(f, fields_[f])) restoreState(std::move(*back));
   focus();
 }
 
 void AnswerEditor::RedoEdit() {
-  if (!view_ || !view_->pageVisible() || !indexesInTable()) return;
+  if (!shown() || !indexesInTable()) return;
   const int f = currentField();
-  if (auto forward = history_.redo(CurrentPage, f, stateOf(f))) restoreState(std::move(*forward));
+  if (auto forward = history_.redo(f, fields_[f])) restoreState(std::move(*forward));
   focus();
 }
 
 bool AnswerEditor::undoRedoKey(int qtKey) {
-  if (!CtrlDown) return false;
+  if (!ctrlDown_) return false;
   if (qtKey == Qt::Key_Z) {
-    ShiftDown ? RedoEdit() : UndoEdit();
+    shiftDown_ ? RedoEdit() : UndoEdit();
     return true;
   }
-  if (qtKey == Qt::Key_Y && !ShiftDown) {
+  if (qtKey == Qt::Key_Y && !shiftDown_) {
     RedoEdit();
     return true;
   }

@@ -5,12 +5,12 @@
 #include "editor/answereditor.h"
 
 void AnswerEditor::resetCaretTable() {
-  FieldPage& fp = field();
+  FieldState& fp = editing();
   for (int i = 0; i < fp.CharCount; ++i) fp.caret[i] = {fp.cells[i].X, fp.cells[i].Y, fp.cells[i].Height};
 }
 
 void AnswerEditor::placeCaretOn(int i, bool withHeight) {
-  FieldPage& fp = field();
+  FieldState& fp = editing();
   fp.caret[i].x = fp.cells[i].X;
   fp.caret[i].y = fp.cells[i].Y;
   if (withHeight) fp.caret[i].height = fp.cells[i].Height;
@@ -18,83 +18,83 @@ void AnswerEditor::placeCaretOn(int i, bool withHeight) {
 
 void AnswerEditor::MoveLeft() {
   if (!commandAccepted()) return;
-  FieldPage& fp = field();
-  const int C = cursor();
+  FieldState& fp = editing();
+  const int C = fp.cursor;
   const int f = currentField();
   if (fp.CharCount == 0 && f > 0) {
-    view_->selectField(f - 1);
+    SelectField(f - 1);
     return;
   }
-  if (RightHalfStep && C > 0) {
-    cursor() = C - 1;
+  if (fp.rightHalfStep && C > 0) {
+    fp.cursor = C - 1;
     placeCaretOn(C - 1, true);
-    LeftHalfStep = RightHalfStep = false;
+    fp.leftHalfStep = fp.rightHalfStep = false;
   } else if (C > 0) {
-    RightHalfStep = false;
-    if (samePart(C - 1, C) || LeftHalfStep) {
-      cursor() = C - 1;
+    fp.rightHalfStep = false;
+    if (samePart(C - 1, C) || fp.leftHalfStep) {
+      fp.cursor = C - 1;
       resetCaretTable();
-      LeftHalfStep = false;
+      fp.leftHalfStep = false;
     } else {
       const AnswerCell& before = fp.cells[C - 1];
       fp.caret[C] = {before.X + before.Width, before.Y, before.Height};
-      LeftHalfStep = true;
+      fp.leftHalfStep = true;
     }
   } else {
     // At the start a half step left over from elsewhere has nothing to undo.
     resetCaretTable();
     fp.caret[0] = {fp.FieldStartX, fp.FieldBaseY, caretline::kHeight};
-    LeftHalfStep = RightHalfStep = false;
+    fp.leftHalfStep = fp.rightHalfStep = false;
   }
-  RestartCaret();
+  restartCaret();
   focus();
 }
 
 void AnswerEditor::MoveRight() {
   if (!commandAccepted()) return;
-  FieldPage& fp = field();
-  const int C = cursor();
+  FieldState& fp = editing();
+  const int C = fp.cursor;
   const int f = currentField();
   const int n = fp.CharCount;
-  if (n == 0 && f < LastField[CurrentPage]) {
-    view_->selectField(f + 1);
+  if (n == 0 && f < lastField_) {
+    SelectField(f + 1);
     return;
   }
-  if (LeftHalfStep) {
+  if (fp.leftHalfStep) {
     placeCaretOn(C, true);
-    LeftHalfStep = false;
+    fp.leftHalfStep = false;
   } else if (C < n) {
-    if (samePart(C, C + 1) || RightHalfStep) {
+    if (samePart(C, C + 1) || fp.rightHalfStep) {
       const bool onCell = fp.caret[C].x == fp.cells[C].X && fp.caret[C].y == fp.cells[C].Y;
-      if (onCell || (!RightHalfStep && C > 0)) {
-        cursor() = C + 1;
+      if (onCell || (!fp.rightHalfStep && C > 0)) {
+        fp.cursor = C + 1;
         resetCaretTable();
       } else {
         placeCaretOn(C, true);
       }
-      RightHalfStep = false;
+      fp.rightHalfStep = false;
     } else {
-      cursor() = C + 1;
+      fp.cursor = C + 1;
       fp.caret[C + 1] = {fp.cells[C].X + fp.cells[C].Width, fp.cells[C].Y, fp.cells[C].Height};
-      RightHalfStep = true;
+      fp.rightHalfStep = true;
     }
   } else {
-    cursor() = n;
+    fp.cursor = n;
     resetCaretTable();
     fp.caret[n].x = n == 0 ? fp.FieldStartX : fp.cells[n - 1].X + fp.cells[n - 1].Width;
   }
-  RestartCaret();
+  restartCaret();
   focus();
 }
 
 void AnswerEditor::MoveDown() {
   if (!commandAccepted()) return;
-  FieldPage& fp = field();
-  const int C = cursor();
+  FieldState& fp = editing();
+  const int C = fp.cursor;
   const int f = currentField();
   const int n = fp.CharCount;
-  if (fp.cells[C].Kind != CellKind::Numerator && f < LastField[CurrentPage]) {
-    view_->selectField(f + 1);
+  if (fp.cells[C].Kind != CellKind::Numerator && f < lastField_) {
+    SelectField(f + 1);
     return;
   }
   const int y = fp.caret[C].y;
@@ -120,26 +120,26 @@ void AnswerEditor::MoveDown() {
     // Stopping at the end itself (the raised line at the end of the last
     // field) has no cell to stand on: the caret stays where it was.
     if (stop != n) {
-      cursor() = stop;
+      fp.cursor = stop;
       placeCaretOn(stop, false);
     }
   }
-  RestartCaret();
+  restartCaret();
   focus();
 }
 
 void AnswerEditor::MoveUp() {
   if (!commandAccepted()) return;
-  FieldPage& fp = field();
-  const int C = cursor();
+  FieldState& fp = editing();
+  const int C = fp.cursor;
   const int f = currentField();
   const int n = fp.CharCount;
   if (fp.cells[C].Kind != CellKind::Denominator && f > 0) {
-    view_->selectField(f - 1);
+    SelectField(f - 1);
     return;
   }
   auto toEnd = [&] {
-    cursor() = n;
+    fp.cursor = n;
     if (n > 0) {
       fp.caret[n].x = fp.cells[n - 1].X + fp.cells[n - 1].Width;
       fp.caret[n].y = fp.cells[n - 1].Y;
@@ -165,12 +165,12 @@ void AnswerEditor::MoveUp() {
       }
   }
   if (found >= 0) {
-    cursor() = found;
+    fp.cursor = found;
     placeCaretOn(found, false);
   } else if (searched) {
     toEnd();
   }
-  if (cursor() == 0 && fp.caret[0].y == fp.FieldBaseY) {
+  if (fp.cursor == 0 && fp.caret[0].y == fp.FieldBaseY) {
     int j = -1;
     for (int i = 0; i < n; ++i)
       if (fp.caret[i].y < fp.FieldBaseY) {
@@ -178,12 +178,12 @@ void AnswerEditor::MoveUp() {
         break;
       }
     if (j >= 0) {
-      cursor() = j;
+      fp.cursor = j;
       placeCaretOn(j, false);
     } else if (n > 0) {
       toEnd();
     }
   }
-  RestartCaret();
+  restartCaret();
   focus();
 }

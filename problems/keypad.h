@@ -4,8 +4,6 @@
 
 #include "editor/answermodel.h"
 
-class QTimer;
-
 // The keypad and strips around the problem page, as the page drives them:
 // which input position and exponent state they show, the history button,
 // and the part of the page in sight.  The main window provides it.
@@ -26,6 +24,4 @@ class Keypad {
   virtual void setHistoryColour(quint32 rgb) = 0;
   // Scrolls so that `must` (page coordinates) is in sight, and `wanted` where it fits.
   virtual void bringIntoSight(const QRect& must, const QRect& wanted) = 0;
-  // The caret's timer, shared by every field.
-  virtual QTimer* caretTimer() = 0;
 };

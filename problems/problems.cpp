@@ -49,7 +49,7 @@ void Problems::events() {
 }
 
 QStringList Problems::answerStateFiles() const {
-  const QString name = layout::answerStateFileName(editor_.CurrentPage);
+  const QString name = layout::answerStateFileName(page());
   QStringList out;
   QString program = locate(storage_.programFolder(), layout::kDataFolder, name);
   if (!program.isEmpty()) out << program;
@@ -59,7 +59,7 @@ QStringList Problems::answerStateFiles() const {
 }
 
 QStringList Problems::markStateFiles() const {
-  const QString name = layout::answerStateFileName(editor_.CurrentPage);
+  const QString name = layout::answerStateFileName(page());
   QStringList out;
   // This run's own copy, then the one the student's last run left in his folder.
   QString work = fileops::join(storage_.WorkFolder(), name);
@@ -381,7 +381,7 @@ void Problems::readRules() {
 
 bool Problems::allMarksShown() const {
   if (!view_) return false;
-  for (int f = 0; f <= editor_.LastField[editor_.CurrentPage]; ++f)
+  for (int f = 0; f <= lastField(); ++f)
     if (!view_->markShown(f)) return false;
   return true;
 }
@@ -389,7 +389,7 @@ bool Problems::allMarksShown() const {
 void Problems::CommitAnswer() {
   if (!view_ || !view_->pageVisible()) return;
   const int f = editor_.currentField();
-  if (editor_.ReplacePending) {
+  if (editor_.blankPending()) {
     messages_.show(problemsmsg::kBlankPending);
     if (view_->fieldVisible(f)) view_->focusField(f);
     return;
@@ -447,19 +447,6 @@ void Problems::CommitAnswer() {
                                        : problemsmsg::answerSavedRecordsNot(savedPath, failures),
                    MsgButtons::Ok, MsgIcon::Warning);
 
-  editor_.EraseCaret();
-  if (f < lastField()) {
-    editor_.CurrentField[page()] = f + 1;
-    if (view_->fieldVisible(f + 1)) view_->focusField(f + 1);
-  }
-  const int now = editor_.currentField();
-  if (editor_.field().CharCount >= 1) {
-    editor_.LayoutField();
-    editor_.DrawField();
-  }
-  const CaretEntry& e = editor_.entry(editor_.CursorIndex[now]);
-  editor_.CaretNowX = e.x;
-  editor_.CaretNowY = e.y;
-  if (view_->fieldVisible(now)) view_->focusField(now);
+  editor_.moveOnAfterWriting();
   if (allMarksShown()) view_->showAllCorrect();
 }

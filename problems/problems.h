@@ -127,8 +127,8 @@ class Problems {
   void reportFileProblems();
 
  private:
-  int page() const { return editor_.CurrentPage; }
-  int lastField() const { return editor_.LastField[editor_.CurrentPage]; }
+  int page() const { return editor_.page(); }
+  int lastField() const { return editor_.lastField(); }
   void endWith(const QString& message);
   void busy(bool on);
   void events();

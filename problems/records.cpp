@@ -52,7 +52,7 @@ std::optional<Marking> Problems::readSavedMark(const QString& path, QString* pro
 }
 
 QString Problems::findSavedAnswer(int field, int number) const {
-  const QString name = layout::savedAnswerName(editor_.CurrentPage, field, number);
+  const QString name = layout::savedAnswerName(page(), field, number);
   // Whatever has the name is read (and a folder or device in its place is
   // reported by the reader), not passed over in silence.
   QString work = fileops::join(storage_.WorkRecordsFolder(), name);
@@ -163,7 +163,7 @@ void Problems::ReadCounters() {
   newestInFolder(storage_.WorkRecordsFolder(), written, &newest, &newestAfter);
   newestInFolder(session_.recordsPath(), written, &newest, &newestAfter);
   bool raised = false;
-  for (int f = 0; f <= editor_.LastField[kProblemPage]; ++f) {
+  for (int f = 0; f <= lastField(); ++f) {
     int& count = SavedAnswerCount[f][kProblemPage];
     const int unknown = set[f] ? newestAfter[f] : newest[f];
     if (unknown <= count) continue;
@@ -186,14 +186,14 @@ FileResult Problems::WriteCounters(bool createFolder) {
     }
     if (!fileops::folderExists(folder)) return FileResult{false, problemsmsg::cannotMakeFolder(folder)};
   }
-  const QStringList lines = countersFileLines(editor_.LastField[kProblemPage],
-                                              [this](int page, int field) { return SavedAnswerCount[field][page]; });
+  const QStringList lines =
+      countersFileLines(lastField(), [this](int page, int field) { return SavedAnswerCount[field][page]; });
   return writeTextFile(fileops::join(folder, kCountersName), lines);
 }
 
 void Problems::RestoreAnswers() {
   events();
-  editor_.CaretEnabled = false;
+  editor_.setCaretEnabled(false);
   int firstOpen = -1;
   for (int f = 0; f <= lastField(); ++f) {
     QString path = findSavedAnswer(f, SavedAnswerCount[f][page()]);
@@ -207,10 +207,7 @@ void Problems::RestoreAnswers() {
       if (firstOpen < 0) firstOpen = f;
       continue;
     }
-    editor_.loadAnswer(f, cells);
-    editor_.CurrentField[page()] = f;
-    editor_.LayoutField();
-    editor_.DrawField();
+    editor_.showAnswer(f, cells);
     // Opening the page shows the marks; words come with writing an answer
     // (and with stepping through earlier ones).
     const bool correct = IsAnswerCorrect(f);
@@ -218,8 +215,8 @@ void Problems::RestoreAnswers() {
     if (!correct && firstOpen < 0) firstOpen = f;
   }
   if (firstOpen < 0 || firstOpen > lastField()) firstOpen = 0;
-  editor_.CurrentField[page()] = firstOpen;
-  editor_.CaretEnabled = true;
+  editor_.setCurrentField(firstOpen);
+  editor_.setCaretEnabled(true);
   if (view_ && view_->pageVisible() && view_->fieldVisible(firstOpen)) view_->focusField(firstOpen);
   events();
   reportFileProblems();
@@ -229,7 +226,7 @@ void Problems::ShowAnswerHistory() {
   if (view_) view_->setHistoryButtonColour(0xFFFFC0);
   events();
   if (view_ && view_->pageVisible()) {
-    editor_.CaretEnabled = false;
+    editor_.setCaretEnabled(false);
     const int f = editor_.currentField();
     int& step = HistoryStep[f][page()];
     bool found = false;
@@ -244,13 +241,12 @@ void Problems::ShowAnswerHistory() {
     }
     step += 1;
     if (found) {
-      editor_.LayoutField();
-      editor_.DrawField();
+      editor_.showField();
       const Marking marking = markField(f);
       view_->setMark(f, marking.right());
       view_->showFeedback(f, marking);
     }
-    editor_.CaretEnabled = true;
+    editor_.setCaretEnabled(true);
     if (view_->fieldVisible(f)) view_->focusField(f);
   }
   if (view_) view_->setHistoryButtonColour(0xC0C0C0);
@@ -265,36 +261,15 @@ void Problems::ResetAnswers() {
   const int last = lastField();
   for (int f = 0; f <= last; ++f) {
     SavedAnswerCount[f][page()] = 0;
-    editor_.CursorIndex[f] = 0;
     state(f, page()).Solved = false;
     state(f, page()).Tried = false;
-    for (AnswerCell& c : editor_.fieldOf(f, page()).cells) {
-      c.Char.clear();
-      c.Kind = CellKind::None;
-      c.IsExponent = false;
-      c.FontSize = 16;
-    }
   }
   FileResult written = WriteAnswerStates();
   // The counters reach the disk now, so that the reset outlives a crash and
   // the answers saved before it are not counted again at the next start.
   if (written) written = WriteCounters(true);
-  editor_.setLayoutConstants();
-  for (int f = 0; f <= 30; ++f) {
-    for (int s = 0; s <= 5; ++s) {
-      editor_.fieldOf(f, page()).NumeratorWidth[s] = 0;
-      editor_.fieldOf(f, page()).DenominatorWidth[s] = 0;
-    }
-  }
-  editor_.FractionIndex[editor_.currentField()] = 0;
-  for (int f = 0; f <= last; ++f) {
-    editor_.resetFieldToStart(f);
-    editor_.fieldOf(f, page()).cells[0].Char.clear();
-    editor_.fieldOf(f, page()).cells[0].FontSize = 16;
-    view_->clearFieldDrawing(f);
-  }
-  editor_.ReplacePending = false;
-  editor_.CurrentField[page()] = 0;
+  editor_.resetAnswers();
+  for (int f = 0; f <= last; ++f) view_->clearFieldDrawing(f);
   LoadAnswerKeys();
   if (!written) messages_.show(problemsmsg::resetNotSaved(written.error), MsgButtons::Ok, MsgIcon::Warning);
   if (view_->fieldVisible(0)) view_->focusField(0);

@@ -177,8 +177,7 @@ AnswerKeys::AnswerKeys(const QString& programFolder, DriveScanner* drives)
     : d_(std::make_unique<Impl>(drives, programFolder)) {
   // No per-user root: the problems code then has no work folder to read
   // or write, and the keys come from the program folder or the content.
-  d_->editor.CurrentPage = kProblemPage;
-  d_->editor.LastField[kProblemPage] = kFields - 1;
+  d_->editor.setPage(kProblemPage, kFields);
   try {
     d_->storage.FindContentDisc();
     d_->problems.LoadAnswerKeys();

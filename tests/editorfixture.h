@@ -20,9 +20,9 @@ inline void runKeyboard(AnswerEditor& e, const QString& token) {
   } else if (token.startsWith(QStringLiteral("field "))) {
     e.SelectField(token.mid(6).toInt());
   } else if (token.mid(1) == u"Shift") {
-    e.pageKeyModifiers(e.CtrlDown, token[0] == u'+');
+    e.pageKeyModifiers(e.ctrlDown(), token[0] == u'+');
   } else if (token.mid(1) == u"Ctrl") {
-    e.pageKeyModifiers(token[0] == u'+', e.ShiftDown);
+    e.pageKeyModifiers(token[0] == u'+', e.shiftDown());
   } else if (const qsizetype k = keys.indexOf(token.mid(1)); k >= 0) {
     if (token[0] == u'+')
       e.fieldKeyDown(fieldKeys[k]);
@@ -60,8 +60,7 @@ inline void runScript(AnswerEditor& e, const QString& script) {
       i += 2;
       continue;
     }
-    e.KeyChar = script.mid(i, 1);
-    e.InsertChar();
+    e.typeChar(script.mid(i, 1));
   }
 }
 
@@ -73,19 +72,17 @@ struct EditorFixture {
   explicit EditorFixture(QList<QSize> sizes = {}) {
     if (sizes.isEmpty())
       sizes = {{2355, 855}, {2355, 855}, {1095, 855}, {1155, 855}, {2355, 855}, {2355, 855}, {1515, 855}, {1515, 855}};
-    editor.setView(&view);
-    editor.CurrentPage = kProblemPage;
-    editor.LastField[kProblemPage] = sizes.size() - 1;
-    editor.CurrentField[kProblemPage] = 0;
+    view.watch(editor);
+    editor.setPage(kProblemPage, sizes.size());
     editor.PrepareFields(sizes);
-    editor.CaretEnabled = true;
+    editor.setCaretEnabled(true);
   }
 
   void run(const QString& script) { runScript(editor, script); }
 
-  FieldPage& field() { return editor.field(); }
+  const FieldState& field() { return editor.field(); }
   int cursor() { return editor.cursor(); }
-  CaretEntry caret() { return editor.entry(editor.cursor()); }
+  CaretEntry caret() { return editor.caret(); }
   QString caretText() {
     CaretEntry e = caret();
     return QStringLiteral("%1,%2,%3").arg(e.x).arg(e.y).arg(e.height);
@@ -95,7 +92,7 @@ struct EditorFixture {
   // denominator, "n" for a numerator, "^" for an exponent.
   QStringList cells() {
     QStringList out;
-    const FieldPage& fp = field();
+    const FieldState& fp = field();
     for (int i = 0; i < fp.CharCount; ++i) {
       const AnswerCell& c = fp.cells[i];
       QString tag = c.Kind == CellKind::Denominator ? QStringLiteral("b")
@@ -115,7 +112,7 @@ struct EditorFixture {
   // Characters with their position tags only: "2b", "1n", "+".
   QString content() {
     QString out;
-    const FieldPage& fp = field();
+    const FieldState& fp = field();
     for (int i = 0; i < fp.CharCount; ++i) {
       const AnswerCell& c = fp.cells[i];
       out += c.Char == u" " ? QStringLiteral("_") : c.Char;

@@ -5,7 +5,8 @@
 #include <QStringList>
 #include <stdexcept>
 
-#include "editor/editorview.h"
+#include "editor/answereditor.h"
+#include "editor/fielddrawing.h"
 #include "platform/drawsurface.h"
 #include "platform/drives.h"
 #include "platform/services.h"
@@ -111,30 +112,51 @@ class RecordingSurface : public DrawSurface {
   QStringList texts() const { return calls.filter(QStringLiteral("text ")); }
 };
 
-// The page and keypad as the editor sees them, without windows.
-class FakeEditorView : public EditorView {
+// The page and keypad as the editor's signals reach them, without windows:
+// each field drawn on a recording surface with its caret, as the page's
+// answer fields draw them.
+class FakeEditorView {
  public:
   bool visible = true;
   RecordingSurface surfaces[8];
-  QList<int> selected;  // fields chosen by moves
+  CaretBlink carets[8];
+  QList<int> selected;  // fields chosen (clicks and moves)
   QList<int> hidden;    // marks hidden
   int focused = -1;
   int clearGrey = 0;
   QList<Position> lit;
   QList<bool> pictures;
-  bool timer = true;
-  int commits = 0;
+  AnswerEditor* watched = nullptr;
 
-  bool pageVisible() const override { return visible; }
-  bool fieldVisible(int) const override { return visible; }
-  DrawSurface* surface(int f) override { return f >= 0 && f < 8 ? &surfaces[f] : nullptr; }
-  void focusField(int f) override { focused = f; }
-  void selectField(int f) override { selected << f; }
-  void hideMark(int f) override { hidden << f; }
-  void setClearButtonGrey() override { ++clearGrey; }
-  void lightPosition(Position p) override { lit << p; }
-  void setExponentPicture(bool e) override { pictures << e; }
-  void setCaretTimerEnabled(bool on) override { timer = on; }
-  bool caretTimerEnabled() const override { return timer; }
-  void commitAnswer() override { ++commits; }
+  virtual ~FakeEditorView() = default;
+  void watch(AnswerEditor& e) {
+    watched = &e;
+    e.setPageShown([this] { return visible; });
+    QObject::connect(&e, &AnswerEditor::fieldChanged, [this](int f) {
+      drawField(watched->fieldOf(f), surfaces[f]);
+      restart(f);
+    });
+    QObject::connect(&e, &AnswerEditor::caretMoved, [this](int f) { restart(f); });
+    QObject::connect(&e, &AnswerEditor::caretLeft, [this](int from, int) { carets[from].erase(surfaces[from]); });
+    QObject::connect(&e, &AnswerEditor::fieldSelected, [this](int f) { selected << f; });
+    QObject::connect(&e, &AnswerEditor::focusWanted, [this](int f) { focused = f; });
+    QObject::connect(&e, &AnswerEditor::positionShown, [this](Position p) { lit << p; });
+    QObject::connect(&e, &AnswerEditor::exponentShown, [this](bool x) { pictures << x; });
+    QObject::connect(&e, &AnswerEditor::fieldCleared, [this](int f) { markHidden(f); });
+    QObject::connect(&e, &AnswerEditor::clearEnded, [this] { ++clearGrey; });
+  }
+  // One blink of the current field's caret (its timer's tick).
+  void blink() {
+    const int f = watched->currentField();
+    if (watched->caretEnabled() && visible) carets[f].tick(caretOf(f), true, surfaces[f]);
+  }
+
+ protected:
+  virtual void markHidden(int f) { hidden << f; }
+
+ private:
+  CaretEntry caretOf(int f) const { return watched->fieldOf(f).caret[watched->fieldOf(f).cursor]; }
+  void restart(int f) {
+    if (watched->caretEnabled() && visible) carets[f].restart(caretOf(f), surfaces[f]);
+  }
 };

@@ -19,13 +19,15 @@ class FakePage : public FakeEditorView, public ProblemView {
   QList<int> cleared;
   QList<std::pair<int, Marking>> feedback;  // every field's marking, as shown
 
+  int commits = 0;
+
   bool pageVisible() const override { return visible; }
   bool fieldVisible(int) const override { return visible; }
   void focusField(int f) override { focused = f; }
   void setMark(int f, bool shown) override { marks[f] = shown; }
   void showFeedback(int f, const Marking& m) override { feedback.append({f, m}); }
   bool markShown(int f) const override { return marks[f]; }
-  void hideMark(int f) override {
+  void markHidden(int f) override {
     marks[f] = false;
     hidden << f;
   }
@@ -39,7 +41,6 @@ class FakePage : public FakeEditorView, public ProblemView {
   void showAllCorrect() override { ++allCorrectShown; }
   void setHistoryButton(const QString& caption) override { historyCaption = caption; }
   void setHistoryButtonColour(quint32 rgb) override { historyColours << rgb; }
-  void commitAnswer() override { ++commits; }
 };
 
 struct ProblemsFixture : FakeServices {
@@ -58,11 +59,9 @@ struct ProblemsFixture : FakeServices {
     storage.useLocalStudentFolder();
     problems.beginSession(storage.session());
     page.editor = &editor;
-    editor.setView(&page);
+    page.watch(editor);
     problems.setView(&page);
-    editor.CurrentPage = kProblemPage;
-    editor.LastField[kProblemPage] = 7;
-    editor.CurrentField[kProblemPage] = 0;
+    editor.setPage(kProblemPage, 8);
   }
   QString path(const char* rel) const { return dir.filePath(QString::fromUtf8(rel)); }
   void write(const char* rel, const QStringList& lines) const { writeTextFile(path(rel), lines); }
@@ -94,7 +93,7 @@ struct ProblemsFixture : FakeServices {
     problems.RestoreAnswers();
   }
   void typeInto(int field, const QString& script) {
-    editor.CurrentField[kProblemPage] = field;
+    editor.setCurrentField(field);
     runScript(editor, script);
   }
   QByteArray bytes(const QString& file) const {

@@ -86,10 +86,9 @@ int main(int argc, char* argv[]) {
   Problems problems{editor, storage, messages, end, &hooks};
   FakePage page;
   page.editor = &editor;
-  editor.setView(&page);
+  page.watch(editor);
   problems.setView(&page);
-  editor.CurrentPage = kProblemPage;
-  editor.LastField[kProblemPage] = 7;
+  editor.setPage(kProblemPage, 8);
 
   // The computer's runtime folder (its own for each computer in a room).
   InstanceLock lock(argc > 6 ? QString::fromLocal8Bit(argv[6]) : root);
@@ -118,10 +117,10 @@ int main(int argc, char* argv[]) {
     // in another student's folder is seen for what it is.
     const QString text =
         (f == 1 && i % 2 == 0) ? QStringLiteral("0") : student + QString::number(seed % 1000 * 100 + i);
-    editor.CurrentField[kProblemPage] = f;
+    editor.setCurrentField(f);
     editor.loadAnswer(f, {});
     runScript(editor, text);
-    editor.CurrentField[kProblemPage] = f;
+    editor.setCurrentField(f);
     problems.CommitAnswer();
     std::fprintf(stdout, "committed %d %d [%s]\n", f, problems.SavedAnswerCount[f][kProblemPage], qPrintable(text));
     std::fflush(stdout);

@@ -210,7 +210,7 @@ void TestAccessibility::answerFieldReadsItsAnswer() {
   QCOMPARE(fx.page()->feedback(0)->text(), QStringLiteral("正解です。"));
 
   // The words stay until the answer changes.
-  fx.page()->Picture1_Click(0);
+  fx.page()->chooseField(0);
   QCOMPARE(fx.page()->feedback(0)->text(), QStringLiteral("正解です。"));
   QTest::keyClick(fx.page()->field(0), Qt::Key_Backspace);
   QCOMPARE(fx.content(0), QStringLiteral("-2b3nx+"));
@@ -248,7 +248,7 @@ void TestAccessibility::f1OpensTheCurrentQuestionsExplanation() {
   fx.program->index.LoadExplanationIndex(fx.program->storage.programFolder(), fx.messages);
   fx.main()->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(fx.main()));
-  fx.page()->Picture1_Click(field);
+  fx.page()->chooseField(field);
   QWidget* f = fx.page()->field(field);
   QTRY_VERIFY(f->hasFocus());
   QTest::keyClick(f, Qt::Key_F1);
@@ -272,7 +272,7 @@ void TestAccessibility::explanationByKeyboardAndScreenReader() {
   fx.program->index.LoadExplanationIndex(fx.program->storage.programFolder(), fx.messages);
   fx.main()->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(fx.main()));
-  fx.page()->Picture1_Click(0);
+  fx.page()->chooseField(0);
   QTRY_VERIFY(fx.page()->field(0)->hasFocus());
   auto press = [](Qt::Key key) {
     QWidget* target = QApplication::focusWidget();
@@ -308,7 +308,7 @@ void TestAccessibility::f10OpensTheMenuBar() {
   WindowFixture fx;
   fx.main()->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(fx.main()));
-  fx.page()->Picture1_Click(0);
+  fx.page()->chooseField(0);
   QTRY_VERIFY(fx.page()->field(0)->hasFocus());
   QMenuBar* bar = fx.main()->menuBar();
   QTest::keyClick(fx.page()->field(0), Qt::Key_F10);

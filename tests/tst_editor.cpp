@@ -46,15 +46,13 @@ QString editState(EditorFixture& fx) {
   QString out = fx.content();
   if (!out.isEmpty()) out += u' ';
   out += QStringLiteral("@%1 %2").arg(fx.cursor()).arg(fx.caretText());
-  if (fx.editor.ReplacePending) out += QStringLiteral(" blank");
+  if (fx.editor.blankPending()) out += QStringLiteral(" blank");
   return out;
 }
 
 // Everything undo puts back, derived places included.
 QStringList fullState(EditorFixture& fx) {
-  AnswerEditor& e = fx.editor;
-  const int f = e.currentField();
-  const FieldPage& fp = fx.field();
+  const FieldState& fp = fx.field();
   QStringList out;
   for (int i = 0; i <= kMaxCell; ++i) {
     const AnswerCell& c = fp.cells[i];
@@ -75,14 +73,11 @@ QStringList fullState(EditorFixture& fx) {
                .arg(k)
                .arg(fp.NumeratorWidth[k])
                .arg(fp.DenominatorWidth[k])
-               .arg(e.NumeratorStart[f][k])
-               .arg(e.DenominatorStart[f][k])
-               .arg(e.FractionLeftX[f][k]);
-  out << QStringLiteral("count %1 cursor %2 fraction %3")
-             .arg(fp.CharCount)
-             .arg(e.CursorIndex[f])
-             .arg(e.FractionIndex[f]);
-  out << QStringLiteral("blank %1 halves %2 %3").arg(e.ReplacePending).arg(e.LeftHalfStep).arg(e.RightHalfStep);
+               .arg(fp.NumeratorStart[k])
+               .arg(fp.DenominatorStart[k])
+               .arg(fp.FractionLeftX[k]);
+  out << QStringLiteral("count %1 cursor %2 fraction %3").arg(fp.CharCount).arg(fp.cursor).arg(fp.FractionIndex);
+  out << QStringLiteral("blank %1 halves %2 %3").arg(fp.replacePending).arg(fp.leftHalfStep).arg(fp.rightHalfStep);
   return out;
 }
 }  // namespace
@@ -150,21 +145,21 @@ void TestEditor::layout() {
 void TestEditor::fractionSlots() {
   EditorFixture fx;
   fx.run(QStringLiteral("[D]3[N]2"));
-  QCOMPARE(fx.editor.FractionIndex[0], 0);
+  QCOMPARE(fx.field().FractionIndex, 0);
   fx.run(QStringLiteral("[n]+"));
-  QCOMPARE(fx.editor.FractionIndex[0], 1);
+  QCOMPARE(fx.field().FractionIndex, 1);
   QCOMPARE(fx.field().DenominatorWidth[0], 26);
   QCOMPARE(fx.field().NumeratorWidth[0], 26);
-  QCOMPARE(fx.editor.FractionLeftX[0][0], 18);
+  QCOMPARE(fx.field().FractionLeftX[0], 18);
 
   EditorFixture wide;
   wide.run(QStringLiteral("[D]2[N]10"));
-  QCOMPARE(wide.editor.FractionLeftX[0][0], 18);
+  QCOMPARE(wide.field().FractionLeftX[0], 18);
   QCOMPARE(wide.field().DenominatorWidth[0], 26);
   QCOMPARE(wide.field().NumeratorWidth[0], 52);
   // An empty field: the pending cell is normal and the caret at the start.
   EditorFixture empty;
-  empty.editor.LayoutField();
+  empty.editor.showField();
   QCOMPARE(empty.caretText(), QStringLiteral("18,-24,50"));
   QCOMPARE(empty.field().cells[0].Kind, CellKind::Normal);
 }
@@ -210,7 +205,7 @@ void TestEditor::insert() {
   QTEST(fx.content(), "content");
   QTEST(fx.cursor(), "cursor");
   QTEST(fx.caretText(), "caret");
-  QVERIFY(!fx.editor.ReplacePending);
+  QVERIFY(!fx.editor.blankPending());
 }
 
 void TestEditor::refusesBeyondTables_data() {
@@ -244,18 +239,21 @@ void TestEditor::badIndexDoesNothing() {
 #else
   EditorFixture fx;
   fx.run(QStringLiteral("x[E]2[L][B]"));  // a blank waits in field 0
-  const FieldPage before = fx.editor.fieldOf(0);
-  // States no command reaches: the blank pending in field 1 with its
-  // cursor at 0, then a cursor beyond the table.
-  fx.editor.CurrentField[kProblemPage] = 1;
+  const FieldState before = fx.editor.fieldOf(0);
+  // States no command reaches, written into the editor's own fields: a
+  // blank pending in field 1 with its cursor at 0, then a cursor beyond
+  // the table.
+  FieldState& one = fx.editor.fields_[1];
+  fx.editor.setCurrentField(1);
+  one.replacePending = true;
   fx.run(QStringLiteral("y"));
   QCOMPARE(fx.content(), QString());
-  fx.editor.ReplacePending = false;
-  fx.editor.CursorIndex[1] = 60;
+  one.replacePending = false;
+  one.cursor = 60;
   fx.run(QStringLiteral("z[L][R][B][D][C]"));
-  fx.editor.CursorIndex[1] = 0;
+  one.cursor = 0;
   QCOMPARE(fx.content(), QString());
-  fx.editor.CurrentField[kProblemPage] = 0;
+  fx.editor.setCurrentField(0);
   QCOMPARE(fx.content(), QStringLiteral("_ 2^"));
   QVERIFY(fx.editor.fieldOf(0).DenominatorWidth == before.DenominatorWidth);
   QVERIFY(fx.editor.fieldOf(0).NumeratorWidth == before.NumeratorWidth);
@@ -368,8 +366,8 @@ void TestEditor::rightLeftWalk() {
   fx.run(QStringLiteral("[D]2[N]1[n]+x"));
   QCOMPARE(fx.cells(),
            (QStringList{"2b@18,12 26x50 16", "1n@18,-57 26x50 16", "+@52,-24 26x50 16", "x@78,-24 26x50 16"}));
-  fx.editor.cursor() = 0;
-  fx.editor.LayoutField();
+  fx.run(QStringLiteral("[L][L][L][L][L][L]"));  // to the start, the caret on the first cell
+  fx.editor.showField();
   struct Step {
     const char* move;
     int cursor;
@@ -383,10 +381,10 @@ void TestEditor::rightLeftWalk() {
     QCOMPARE(fx.cursor(), s.cursor);
     QCOMPARE(fx.caretText(), QString::fromLatin1(s.caret));
   }
-  QVERIFY(fx.editor.LeftHalfStep);
+  QVERIFY(fx.editor.leftHalfStep());
   fx.run(QStringLiteral("5"));  // joins the numerator
   QCOMPARE(fx.content(), QStringLiteral("2b 1n 5n + x"));
-  QVERIFY(!fx.editor.LeftHalfStep);
+  QVERIFY(!fx.editor.leftHalfStep());
   fx.run(QStringLiteral("[L][L][L]"));
   QCOMPARE(fx.cursor(), 1);
 }
@@ -404,8 +402,8 @@ void TestEditor::upAndDown_data() {
   QTest::newRow("Down in the last field searches its start") << 7 << "[D]2[N]10[W]" << QList<int>{} << 0 << "28,12,50";
   QTest::newRow("then Up: the first numerator place right of it")
       << 7 << "[D]2[N]10[W][U]" << QList<int>{} << 2 << "41,-57,50";
-  QTest::newRow("Up and Down at the ends pass to the neighbours") << 3 << "x[U][W]" << QList<int>{2, 4} << 0 << "";
-  QTest::newRow("empty fields pass to their neighbours") << 3 << "[R][L]" << QList<int>{4, 2} << 0 << "";
+  QTest::newRow("Up and Down at the ends pass to the neighbours") << 3 << "x[U][W]" << QList<int>{2, 3} << 0 << "";
+  QTest::newRow("empty fields pass to their neighbours") << 3 << "[R][L]" << QList<int>{4, 3} << 0 << "";
   QTest::newRow("Up on normal text in the first field steps right")
       << 0 << "abc[L][L][U]" << QList<int>{} << 2 << "70,-24,50";
   QTest::newRow("Up at the very start goes to the first raised place")
@@ -419,7 +417,7 @@ void TestEditor::upAndDown() {
   QFETCH(QString, script);
   QFETCH(QList<int>, moved);
   EditorFixture fx;
-  fx.editor.CurrentField[kProblemPage] = field;
+  fx.editor.setCurrentField(field);
   fx.run(script);
   QCOMPARE(fx.view.selected, moved);
   if (!moved.isEmpty()) return;
@@ -456,9 +454,9 @@ void TestEditor::deletion() {
   QTEST(fx.content(), "content");
   QTEST(fx.cursor(), "cursor");
   QTEST(fx.caretText(), "caret");
-  QTEST(fx.editor.ReplacePending, "pending");
+  QTEST(fx.editor.blankPending(), "pending");
   QVERIFY(fx.messages.shown.isEmpty());
-  if (fx.editor.ReplacePending) {
+  if (fx.editor.blankPending()) {
     // Every other command waits for the blank to be filled.
     const int before = fx.cursor();
     fx.run(QStringLiteral("[R][E][B]"));
@@ -468,7 +466,7 @@ void TestEditor::deletion() {
                           QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\n"
                                          "または、「全消し」で全体を消して下さい。")}));
     fx.run(QStringLiteral("y[R]"));
-    QVERIFY(!fx.editor.ReplacePending);
+    QVERIFY(!fx.editor.blankPending());
     QCOMPARE(fx.messages.shown.size(), 3);
   }
 }
@@ -491,7 +489,7 @@ void TestEditor::clearAsksFirst() {
   fx.run(QStringLiteral("[C]"));
   QCOMPARE(fx.content(), QString());
   QCOMPARE(fx.caretText(), QStringLiteral("18,-24,50"));
-  QCOMPARE(fx.editor.CaretNowX, 18);
+  QCOMPARE(fx.editor.caretNow().x, 18);
   QCOMPARE(fx.view.hidden, QList<int>{0});
   QCOMPARE(fx.view.clearGrey, 3);
 }
@@ -503,18 +501,18 @@ void TestEditor::caretBlinks() {
   // The draw restarts the caret: erased where it was, drawn at the cursor at once.
   QCOMPARE(s.calls.last(), QStringLiteral("line 44,-24-44,26 blue"));
   s.calls.clear();
-  fx.editor.CaretTick();  // 500 ms later
+  fx.view.blink();  // 500 ms later
   QCOMPARE(s.calls, QStringList{"line 44,-24-44,26 white"});
-  fx.editor.CaretTick();  // 500 ms after that
+  fx.view.blink();  // 500 ms after that
   QCOMPARE(s.calls.last(), QStringLiteral("line 44,-24-44,26 blue"));
   // A moved caret is erased at its old place and drawn at the new one.
   s.calls.clear();
   fx.run(QStringLiteral("[L]"));
   QCOMPARE(s.calls, (QStringList{"line 44,-24-44,26 white", "line 18,-24-18,26 blue"}));
   // No caret while answers are loaded.
-  fx.editor.CaretEnabled = false;
+  fx.editor.setCaretEnabled(false);
   s.calls.clear();
-  fx.editor.CaretTick();
+  fx.view.blink();
   QVERIFY(s.calls.isEmpty());
 }
 
@@ -525,18 +523,18 @@ void TestEditor::positionIndicator() {
   fx.run(QStringLiteral("y"));
   QCOMPARE(fx.view.pictures.size(), pictures);  // same height: not loaded again
   fx.run(QStringLiteral("[E]"));
-  fx.editor.CaretTick();
+  fx.view.blink();
   QCOMPARE(fx.view.pictures.last(), true);
   fx.run(QStringLiteral("[E]"));
-  fx.editor.CaretTick();
+  fx.view.blink();
   QCOMPARE(fx.view.pictures.last(), false);
   fx.view.lit.clear();
   fx.run(QStringLiteral("[D]3[N]"));
-  fx.editor.CaretTick();
+  fx.view.blink();
   QCOMPARE(fx.view.lit.last(), Position::Numerator);
   fx.view.lit.clear();
-  fx.editor.CaretTick();
-  fx.editor.CaretTick();
+  fx.view.blink();
+  fx.view.blink();
   QVERIFY(fx.view.lit.isEmpty());  // same line: no colour changes
 }
 
@@ -572,9 +570,9 @@ void TestEditor::keyPress_data() {
 void TestEditor::keyPress() {
   QFETCH(QString, text);
   EditorFixture fx;
-  fx.editor.fieldKeyPress(text);
+  const int commits = fx.editor.fieldKeyPress(text) ? 1 : 0;  // Enter: the field writes its answer
   QTEST(fx.content(), "content");
-  QTEST(fx.view.commits, "commits");
+  QTEST(commits, "commits");
   QTEST(fx.messages.last(), "message");
 }
 
@@ -674,11 +672,11 @@ void TestEditor::historyPerFieldAndDeep() {
   // 105 steps: 50 characters, 50 deletions (the last clears), 5 characters.
   fx.run(QString(50, u'1') + QString(50, u'B').replace(QStringLiteral("B"), QStringLiteral("[B]")) + "abcde");
   QCOMPARE(fx.content(), QStringLiteral("a b c d e"));
-  fx.editor.CurrentField[kProblemPage] = 1;
+  fx.editor.setCurrentField(1);
   fx.run(QStringLiteral("xy"));
   fx.run(QStringLiteral("[Z]"));
   QCOMPARE(fx.content(), QStringLiteral("x"));
-  fx.editor.CurrentField[kProblemPage] = 0;
+  fx.editor.setCurrentField(0);
   QCOMPARE(fx.content(), QStringLiteral("a b c d e"));  // field 1's undo left field 0 alone
   for (int i = 0; i < 100; ++i) fx.run(QStringLiteral("[Z]"));
   // The oldest steps kept: back to five characters of the 50.
@@ -687,8 +685,8 @@ void TestEditor::historyPerFieldAndDeep() {
   QCOMPARE(fx.content(), QStringLiteral("1 1 1 1 1"));
   for (int i = 0; i < 100; ++i) fx.run(QStringLiteral("[Y]"));
   QCOMPARE(fx.content(), QStringLiteral("a b c d e"));
-  fx.editor.CurrentField[kProblemPage] = 1;
-  QCOMPARE(fx.editor.history().redoSteps(kProblemPage, 1), 1);
+  fx.editor.setCurrentField(1);
+  QCOMPARE(fx.editor.history().redoSteps(1), 1);
   // A hidden page takes no undo, like the other commands.
   fx.view.visible = false;
   fx.run(QStringLiteral("[Y]"));

@@ -210,7 +210,7 @@ void TestProblems::marksAcrossSessions() {
   QVERIFY(fx.problems.IsAnswerCorrect(3));  // the newer file's second key
   // The first commit of the run keeps what his folder said of the others.
   fx.typeInto(5, QStringLiteral("9"));
-  fx.editor.CurrentField[5] = 5;
+  fx.editor.setCurrentField(5);
   fx.problems.CommitAnswer();
   const QByteArray work = fx.bytes(fx.storage.WorkFolder() + QStringLiteral("/DK242_5.dat"));
   const QList<QByteArray> lines = work.split('\n');
@@ -284,19 +284,19 @@ void TestProblems::commitEmptyAndMoveOn() {
 
   fx.typeInto(3, QStringLiteral("4"));
   fx.typeInto(4, QStringLiteral("12"));
-  fx.editor.CurrentField[5] = 3;
+  fx.editor.setCurrentField(3);
   fx.problems.CommitAnswer();
   QCOMPARE(fx.editor.currentField(), 4);
-  QCOMPARE(fx.editor.CaretNowX, 70);  // field 4's cursor, after "12"
+  QCOMPARE(fx.editor.caretNow().x, 70);  // field 4's cursor, after "12"
   QVERIFY(fx.page.marks[3]);
   QVERIFY(fx.problems.state(3).Solved);
-  fx.editor.CurrentField[5] = 7;
+  fx.editor.setCurrentField(7);
   fx.problems.CommitAnswer();
   QCOMPARE(fx.editor.currentField(), 7);
   // A wrong answer hides the mark but Solved stays.
-  fx.editor.CurrentField[5] = 3;
+  fx.editor.setCurrentField(3);
   fx.typeInto(3, QStringLiteral("5"));
-  fx.editor.CurrentField[5] = 3;
+  fx.editor.setCurrentField(3);
   fx.problems.CommitAnswer();
   QVERIFY(!fx.page.marks[3]);
   QVERIFY(fx.problems.state(3).Solved);
@@ -307,7 +307,7 @@ void TestProblems::commitRefusedWhileBlank() {
   fx.simpleKeys();
   fx.open();
   fx.typeInto(0, QStringLiteral("x[E]2[L][B]"));
-  QVERIFY(fx.editor.ReplacePending);
+  QVERIFY(fx.editor.blankPending());
   fx.problems.CommitAnswer();
   QCOMPARE(fx.messages.last(), QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。"));
   QCOMPARE(fx.problems.SavedAnswerCount[0][5], 0);
@@ -320,11 +320,11 @@ void TestProblems::allCorrectAfterEveryCommit() {
   fx.open();
   for (int f = 0; f < 8; ++f) {
     fx.typeInto(f, QString::number(f + 1));
-    fx.editor.CurrentField[5] = f;
+    fx.editor.setCurrentField(f);
     fx.problems.CommitAnswer();
     QCOMPARE(fx.page.allCorrectShown, f == 7 ? 1 : 0);
   }
-  fx.editor.CurrentField[5] = 2;
+  fx.editor.setCurrentField(2);
   fx.problems.CommitAnswer();  // re-committing a correct answer
   QCOMPARE(fx.page.allCorrectShown, 2);
 }
@@ -357,7 +357,7 @@ void TestProblems::restore() {
   QString marks;
   for (bool m : fx.page.marks) marks += m ? u'1' : u'0';
   QTEST(marks, "marks");
-  QVERIFY(fx.editor.CaretEnabled);
+  QVERIFY(fx.editor.caretEnabled());
 }
 
 void TestProblems::historySteps() {
@@ -367,13 +367,13 @@ void TestProblems::historySteps() {
   for (const char* answer : {"9", "5", "8"}) {
     fx.typeInto(4, QString::fromLatin1(answer));
     fx.editor.loadAnswer(4, {{QString::fromLatin1(answer), CellKind::Normal, false}});
-    fx.editor.CurrentField[5] = 4;
+    fx.editor.setCurrentField(4);
     fx.problems.CommitAnswer();
   }
   // A saved answer in both places is read from the work folder.
   writeTextFile(fx.storage.session().dataFolder + QStringLiteral("/kaitou/Yk242_5_4_1.dat"),
                 {QStringLiteral("7,futuu,False")});
-  fx.editor.CurrentField[5] = 4;
+  fx.editor.setCurrentField(4);
   fx.problems.HistoryStep[4][5] = 1;
   const char* expected[] = {"9", "5", "8"};
   for (int press = 1; press <= 3; ++press) {
@@ -396,10 +396,10 @@ void TestProblems::resetAndNumbering() {
   fx.simpleKeys();
   fx.open();
   fx.typeInto(0, QStringLiteral("1"));
-  fx.editor.CurrentField[5] = 0;
+  fx.editor.setCurrentField(0);
   fx.problems.CommitAnswer();
   fx.typeInto(1, QStringLiteral("2"));
-  fx.editor.CurrentField[5] = 1;
+  fx.editor.setCurrentField(1);
   fx.problems.CommitAnswer();
   fx.messages.answers = {MsgAnswer::No};
   fx.problems.ResetAnswers();
@@ -420,7 +420,7 @@ void TestProblems::resetAndNumbering() {
   // The old saved answers stay, untouched: numbering goes on after them.
   QVERIFY(QFile::exists(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_1_1.dat")));
   fx.typeInto(0, QStringLiteral("x"));
-  fx.editor.CurrentField[5] = 0;
+  fx.editor.setCurrentField(0);
   fx.problems.CommitAnswer();
   QCOMPARE(fx.bytes(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_1.dat")),
            QByteArray("1,futuu,False\r\n"));
@@ -501,7 +501,7 @@ void TestProblems::countersNeverOverwrite() {
   for (int f : {0, 2, 0}) {
     fx.editor.loadAnswer(f, {});
     fx.typeInto(f, QStringLiteral("x"));
-    fx.editor.CurrentField[5] = f;
+    fx.editor.setCurrentField(f);
     fx.problems.CommitAnswer();
   }
   const QString work = fx.storage.WorkRecordsFolder() + u'/';
@@ -525,7 +525,7 @@ void TestProblems::commitReportsWriteFailure() {
   if (!ro.mounted()) QSKIP("cannot mount a read-only tmpfs here");
   fx.storage.setUpUserRoot(ro.path());
   fx.typeInto(0, QStringLiteral("1"));
-  fx.editor.CurrentField[5] = 0;
+  fx.editor.setCurrentField(0);
   fx.problems.CommitAnswer();
   ro.unmount();
   QVERIFY(fx.messages.last().startsWith(QStringLiteral("解答をファイルに保存できませんでした。")));
@@ -544,7 +544,7 @@ void TestProblems::onePageLeftSaysWhatWasSaved() {
   if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
   fx.storage.setUpUserRoot(disk.path());
   fx.typeInto(0, QStringLiteral("1"));
-  fx.editor.CurrentField[5] = 0;
+  fx.editor.setCurrentField(0);
   fx.problems.CommitAnswer();  // the work folders, their owner, the counters and marks
   QVERIFY(fx.messages.shown.isEmpty());
   // Fill the disk, then free exactly one page: room for the saved answer only.
@@ -558,7 +558,7 @@ void TestProblems::onePageLeftSaysWhatWasSaved() {
     QVERIFY(filler.resize(filler.size() - 4096 - filler.size() % 4096));
   }
   fx.typeInto(1, QStringLiteral("2"));
-  fx.editor.CurrentField[5] = 1;
+  fx.editor.setCurrentField(1);
   fx.problems.CommitAnswer();
   const QString saved = fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_1_1.dat");
   QCOMPARE(fx.bytes(saved), QByteArray("2,futuu,False\r\n"));
@@ -590,13 +590,13 @@ void TestProblems::undoAcrossRecords() {
   fx.problems.HistoryStep[1][5] = 1;
   fx.typeInto(1, QStringLiteral("5"));
   fx.problems.ShowAnswerHistory();
-  QCOMPARE(fx.editor.history().undoSteps(5, 1), 0);
+  QCOMPARE(fx.editor.history().undoSteps(1), 0);
   fx.typeInto(1, QStringLiteral("[Z]"));
   QCOMPARE(fx.editor.answer(1).size(), 2);  // "34" as saved
 
   fx.typeInto(2, QStringLiteral("8"));
   fx.problems.ResetAnswers();
-  for (int f = 0; f <= 7; ++f) QCOMPARE(fx.editor.history().undoSteps(5, f), 0);
+  for (int f = 0; f <= 7; ++f) QCOMPARE(fx.editor.history().undoSteps(f), 0);
 }
 
 void TestProblems::damagedFiles_data() {
@@ -727,7 +727,7 @@ void TestProblems::damagedRecords() {
   for (const CellContent& c : fx.editor.answer(0)) text += c.Char;
   QCOMPARE(text, shown);
   QVERIFY2(fx.messages.texts().join(u' ').contains(path), qPrintable(fx.messages.texts().join(u'\n')));
-  fx.editor.CurrentField[5] = 0;
+  fx.editor.setCurrentField(0);
   fx.problems.CommitAnswer();
   QCOMPARE(fx.problems.SavedAnswerCount[0][5], next);
   QVERIFY(QFile::exists(fx.storage.WorkRecordsFolder() + QStringLiteral("/Yk242_5_0_%1.dat").arg(next)));
@@ -757,7 +757,7 @@ void TestProblems::noPlaceToSave() {
   fx.storage.stopSaving();
   fx.problems.beginSession(fx.storage.session());
   fx.typeInto(0, QStringLiteral("1"));
-  fx.editor.CurrentField[5] = 0;
+  fx.editor.setCurrentField(0);
   fx.problems.CommitAnswer();
   // Marked all the same; nothing written anywhere, nothing said again.
   QVERIFY(fx.page.marks[0]);

@@ -25,6 +25,7 @@
 #include "explain/ui/itemsearchdialog.h"
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
+#include "platform/fieldfacts.h"
 #include "platform/textfile.h"
 #include "platform/ui/cursorfile.h"
 #include "platform/ui/fieldsurface.h"
@@ -61,6 +62,7 @@ class TestWindows : public QObject {
   void noFractionsNoShiftArrows();
   void undoThenWrite();
   void drawingLandsOnTheField();
+  void fieldShowsItsState();
   void fieldRepaintsAfterEachDraw();
   void redrawLeavesNothingOfTheLastOne_data();
   void redrawLeavesNothingOfTheLastOne();
@@ -294,8 +296,8 @@ void TestWindows::studentNumberOpenElsewhere() {
 
 void TestWindows::pageAfterOpening() {
   WindowFixture fx;
-  QCOMPARE(fx.editor().CurrentPage, 5);
-  QCOMPARE(fx.editor().LastField[5], 7);
+  QCOMPARE(fx.editor().page(), 5);
+  QCOMPARE(fx.editor().lastField(), 7);
   QCOMPARE(fx.page()->titleLabel()->text(), QStringLiteral("１次関数　問題   5"));
   QCOMPARE(fx.page()->pos(), QPoint(0, 0));
   QCOMPARE(fx.page()->height(), ui::px(13135));
@@ -308,29 +310,30 @@ void TestWindows::pageAfterOpening() {
   QVERIFY(button(fx.main(), QStringLiteral("Command40"))->isVisibleTo(fx.main()));
   QCOMPARE(fx.page()->area(0)->cursor().shape(), Qt::BitmapCursor);  // the hand from H_point.cur
   QVERIFY(fx.messages.shown.isEmpty());
+  // The caret blinks in the current field from the start, before any key.
+  QTRY_VERIFY_WITH_TIMEOUT(fx.page()->field(fx.editor().currentField())->caretOnScreen(), 2000);
 }
 
 void TestWindows::choosingTheCurrentFieldAgain() {
   WindowFixture fx;
-  fx.page()->Picture1_Click(2);
+  fx.page()->chooseField(2);
   QCOMPARE(fx.editor().currentField(), 2);
-  fx.editor().KeyChar = QStringLiteral("1");
-  fx.editor().InsertChar();
+  fx.editor().typeChar(QStringLiteral("1"));
   fx.program->problems.HistoryStep[2][5] = 3;
-  fx.editor().CaretEnabled = false;
-  const int shownX = fx.editor().ShownCaretX;
-  fx.page()->Picture1_Click(2);
+  fx.editor().setCaretEnabled(false);
+  const int shownX = fx.page()->field(2)->shownCaret().x;
+  fx.page()->chooseField(2);
   QCOMPARE(fx.editor().currentField(), 2);
-  QVERIFY(fx.editor().CaretEnabled);
+  QVERIFY(fx.editor().caretEnabled());
   QCOMPARE(fx.program->problems.HistoryStep[2][5], 1);
   QCOMPARE(button(fx.main(), QStringLiteral("Command5"))->text(), QStringLiteral("経過 0"));
-  QCOMPARE(fx.editor().ShownCaretX, shownX);  // redrawn where it was
+  QCOMPARE(fx.page()->field(2)->shownCaret().x, shownX);  // redrawn where it was
   QVERIFY(button(fx.main(), QStringLiteral("Command40"))->isVisibleTo(fx.main()));
 }
 
 void TestWindows::fieldTooltips() {
   WindowFixture fx;
-  fx.page()->Picture1_Click(1);
+  fx.page()->chooseField(1);
   QEvent enter(QEvent::Enter);
   QApplication::sendEvent(fx.page()->field(1), &enter);
   QCOMPARE(fx.page()->field(1)->toolTip(), QString());
@@ -393,7 +396,7 @@ void TestWindows::keyboard() {
   for (QChar c : setup) sendKey(field, Qt::Key_unknown, Qt::NoModifier, QString(c));
   sendKey(field, key, Qt::KeyboardModifiers(mods), text);
   QTEST(fx.content(0), "content");
-  QTEST(fx.editor().CursorIndex[0], "cursor");
+  QTEST(fx.editor().fieldOf(0).cursor, "cursor");
   QTEST(fx.editor().currentField(), "field");
   const QString row = QString::fromLatin1(QTest::currentDataTag());
   if (row.contains(QStringLiteral("denominator")))
@@ -420,14 +423,14 @@ void TestWindows::undoThenWrite() {
   QVERIFY(saved.open(QIODevice::ReadOnly));
   QCOMPARE(saved.readAll(), QByteArray("1,futuu,False\r\n"));
   QCOMPARE(fx.editor().currentField(), 1);
-  fx.page()->Picture1_Click(0);
+  fx.page()->chooseField(0);
   sendKey(field, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
   QCOMPARE(fx.content(0), QStringLiteral("12"));
 }
 
 void TestWindows::noFractionsNoShiftArrows() {
   WindowFixture fx;
-  fx.editor().fieldOf(0).FractionsAllowed = false;  // as a field 700 twips high
+  fx.editor().setFieldGeometry(0, 2355, 700);  // a field too low for fractions
   FieldSurface* field = fx.page()->field(0);
   sendKey(field, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("a"));
   sendKey(field, Qt::Key_Down, Qt::ShiftModifier);
@@ -436,7 +439,54 @@ void TestWindows::noFractionsNoShiftArrows() {
   QCOMPARE(fx.editor().currentField(), 0);
   QVERIFY(fx.messages.shown.isEmpty());
   sendKey(field, Qt::Key_Up, Qt::NoModifier);  // Up alone moves
-  QCOMPARE(fx.editor().CursorIndex[0], 1);
+  QCOMPARE(fx.editor().fieldOf(0).cursor, 1);
+}
+
+// After every command, and after an answer is put back (undo, a saved
+// answer loaded by "経過"), the field shows exactly its state: its image is
+// the one a fresh field of its size draws from the state, with the caret
+// where the field shows it.
+void TestWindows::fieldShowsItsState() {
+  WindowFixture fx;
+  AnswerField* field = fx.page()->field(0);
+  auto matches = [&] {
+    FieldSurface fresh(fx.page());
+    fresh.setGeometry(field->geometry());
+    const FieldGeometry g = ::fieldGeometry(ProblemPage::fieldSizeTwips(0).width(), fieldfacts::kHeightTwips);
+    fresh.setUserScale(0, g.scaleTop, g.scaleWidth, g.scaleHeight);
+    drawField(fx.editor().fieldOf(0), fresh);
+    if (field->caretOnScreen()) {
+      const CaretEntry c = field->shownCaret();
+      fresh.drawLineColored(c.x, c.y, c.x, c.y + c.height, rgb::kBlue);
+    }
+    return fresh.image() == field->image();
+  };
+  struct Key {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+  };
+  const Key steps[] = {{Qt::Key_2, Qt::NoModifier, "2"},         {Qt::Key_X, Qt::NoModifier, "x"},
+                       {Qt::Key_Down, Qt::ShiftModifier, ""},    {Qt::Key_3, Qt::NoModifier, "3"},
+                       {Qt::Key_Up, Qt::ShiftModifier, ""},      {Qt::Key_1, Qt::NoModifier, "1"},
+                       {Qt::Key_Right, Qt::ShiftModifier, ""},   {Qt::Key_F6, Qt::NoModifier, ""},
+                       {Qt::Key_2, Qt::NoModifier, "2"},         {Qt::Key_Left, Qt::NoModifier, ""},
+                       {Qt::Key_Left, Qt::NoModifier, ""},       {Qt::Key_Backspace, Qt::NoModifier, "\b"},
+                       {Qt::Key_Z, Qt::ControlModifier, "\x1a"}, {Qt::Key_Y, Qt::ControlModifier, "\x19"},
+                       {Qt::Key_Z, Qt::ControlModifier, "\x1a"}};
+  for (const Key& k : steps) {
+    sendKey(field, k.key, k.mods, QString::fromLatin1(k.text));
+    QVERIFY2(matches(), qPrintable(QStringLiteral("after %1: %2").arg(k.key, 0, 16).arg(fx.content(0))));
+  }
+  QCOMPARE(fx.content(0), QStringLiteral("2x3b1n2^"));
+  // Written, then something else typed, then the written answer loaded again.
+  sendKey(field, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  fx.page()->chooseField(0);
+  sendKey(field, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  QVERIFY(matches());
+  button(fx.main(), QStringLiteral("Command5"))->click();  // "経過": the answer written first
+  QCOMPARE(fx.content(0), QStringLiteral("2x3b1n2^"));
+  QVERIFY(matches());
 }
 
 void TestWindows::drawingLandsOnTheField() {
@@ -710,7 +760,7 @@ void TestWindows::pendingBlankKeepsTheField() {
   sendKey(f0, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
   sendKey(f0, Qt::Key_Left, Qt::NoModifier);
   sendKey(f0, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-  QVERIFY(fx.editor().ReplacePending);
+  QVERIFY(fx.editor().blankPending());
   // A click on another field and "経過" are refused while the blank waits.
   FieldSurface* f1 = fx.page()->field(1);
   QTest::mouseClick(f1, Qt::LeftButton, {}, QPoint(5, 5));
@@ -719,11 +769,11 @@ void TestWindows::pendingBlankKeepsTheField() {
   fx.messages.shown.clear();
   button(fx.main(), QStringLiteral("Command5"))->click();
   QCOMPARE(fx.messages.last(), editormsg::kBlankPending);
-  QVERIFY(fx.editor().ReplacePending);
+  QVERIFY(fx.editor().blankPending());
   sendKey(f1, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
   QCOMPARE(fx.content(0), QStringLiteral("y2^"));
   QCOMPARE(fx.content(1), QString());
-  QVERIFY(!fx.editor().ReplacePending);
+  QVERIFY(!fx.editor().blankPending());
   QTest::mouseClick(f1, Qt::LeftButton, {}, QPoint(5, 5));
   QCOMPARE(fx.editor().currentField(), 1);
 }
@@ -777,7 +827,7 @@ void TestWindows::currentFieldInSight() {
   QVERIFY2(inSight(fx.page(), QRect(0, labelTop, 10, fx.page()->field(0)->geometry().bottom() - labelTop)),
            qPrintable(size));
   // A click, and the answer history, show their field too.
-  fx.page()->Picture1_Click(6);
+  fx.page()->chooseField(6);
   QVERIFY2(fieldInSight(6), qPrintable(size));
   area->verticalScrollBar()->setValue(0);
   button(fx.main(), QStringLiteral("Command5"))->click();

@@ -129,10 +129,6 @@ MainWindow::MainWindow(MainWindowServices services) : s_(std::move(services)) {
   buildKeypad();
   state_.pageLit = true;
   showKeypad();
-
-  caretTimer_.setObjectName(QStringLiteral("Timer1"));
-  caretTimer_.setInterval(500);
-  connect(&caretTimer_, &QTimer::timeout, this, [this] { s_.editor.CaretTick(); });
 }
 
 MainWindow::Strip MainWindow::makeStrip(const QString& name, int heightTwips, quint32 background, int panelW,
@@ -206,10 +202,7 @@ void MainWindow::keyPressed(KeyRole role, const QString& character) {
       if (!ed.refuseWhileBlank()) s_.problems.ShowAnswerHistory();
       break;
     case KeyRole::Quit: close(); break;
-    case KeyRole::Character:
-      ed.KeyChar = character;
-      ed.InsertChar();
-      break;
+    case KeyRole::Character: ed.typeChar(character); break;
     case KeyRole::Left: ed.MoveLeft(); break;
     case KeyRole::Up: ed.MoveUp(); break;
     case KeyRole::Down: ed.MoveDown(); break;
@@ -224,7 +217,9 @@ void MainWindow::keyPressed(KeyRole role, const QString& character) {
       ed.ClearField();
       break;
     case KeyRole::DeleteChar: ed.DeleteChar(); break;
-    case KeyRole::Commit: s_.problems.CommitAnswer(); break;
+    case KeyRole::Commit:
+      if (page_) page_->submitAnswer();
+      break;
     case KeyRole::OtherPage:
     case KeyRole::Blank: break;
   }
@@ -332,9 +327,7 @@ void MainWindow::load() {
   page_->setUpPage();
   s_.hooks.processEvents();
 
-  for (int p = 1; p <= 6; ++p)
-    for (int f = 0; f <= s_.editor.LastField[p]; ++f) s_.problems.HistoryStep[f][p] = 1;
-  caretTimer_.start();
+  for (int f = 0; f <= s_.editor.lastField(); ++f) s_.problems.HistoryStep[f][s_.editor.page()] = 1;
   show();
   fitOuterHeight();
   page_->widget()->show();
@@ -455,7 +448,6 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     return;
   }
   closing_ = true;
-  caretTimer_.stop();
   if (s_.unloadWindows) s_.unloadWindows();
   e->accept();
   QCoreApplication::quit();

@@ -27,6 +27,8 @@ class PageSlot {
   virtual void printPage(Printer& printer) = 0;
   // Opens the explanation of the question the current answer field belongs to.
   virtual void explainCurrentQuestion() = 0;
+  // "書き込み": the current field's answer is written, as Enter in it.
+  virtual void submitAnswer() = 0;
 };
 
 // What the main window works with: the editor and problems its buttons
@@ -78,7 +80,6 @@ class MainWindow : public QMainWindow, public Keypad {
   void load();
 
   QWidget* strip(int n) const;  // 1 main, 2 letters and digits, 3 symbols
-  QTimer* caretTimer() override { return &caretTimer_; }
   const KeypadState& keypadState() const { return state_; }
 
   // What the problem page asks of the keypad around it.
@@ -136,7 +137,6 @@ class MainWindow : public QMainWindow, public Keypad {
   QPushButton* commitKey_ = nullptr;
   KeypadState state_;
   KeypadState shown_;  // what the keys show
-  QTimer caretTimer_;
   bool closing_ = false;
   bool heightFitted_ = false;
 };

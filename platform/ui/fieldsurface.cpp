@@ -53,7 +53,7 @@ QFont fieldFont(const QString& family, bool bold, double pointSize) {
 FieldSurface::FieldSurface(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::ClickFocus);
-  font_ = ui::font(ui::kMincho, 16, true);
+  font_ = ui::font(ui::kMincho, fieldfacts::kFontPoints, true);
   fontKey_ = QStringLiteral("default\x1f");
 }
 
@@ -345,7 +345,7 @@ void FieldSurface::prepareFonts() {
   QImage scratch(32, 32, QImage::Format_RGB32);
   QPainter p(&scratch);
   p.setRenderHint(QPainter::TextAntialiasing);
-  for (double pointSize : {16.0, 14.0, 10.0}) {
+  for (int pointSize : {fieldfacts::kFontPoints, fieldfacts::kSignFontPoints, fieldfacts::kExponentFontPoints}) {
     p.setFont(fieldFont(ui::kMincho, true, pointSize));
     p.drawText(0, 24, QStringLiteral("0123456789"));
   }

@@ -2,11 +2,13 @@
 #include <QFont>
 #include <QString>
 
+#include "platform/fieldfacts.h"
+
 namespace ui {
 
 // The fonts the windows ask for by their Windows names; Japanese text is
 // drawn with the IPA fonts that stand in for them.
-inline const QString kMincho = QStringLiteral("ＭＳ 明朝");
+inline const QString kMincho = fieldfacts::kFontFamily;  // the answer fields' font
 inline const QString kPMincho = QStringLiteral("ＭＳ Ｐ明朝");
 inline const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 inline const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");

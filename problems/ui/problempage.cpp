@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "editor/expression.h"
+#include "platform/fieldfacts.h"
 #include "platform/ui/cursorfile.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/printer.h"
@@ -29,7 +30,7 @@ constexpr FieldPlace kFieldPlaces[ProblemPage::kFields] = {
     {3000, 2940, 2355, true, 2100, 3180}, {1860, 4680, 2355, true, 660, 4860},  {1560, 7440, 1095, false, 540, -60},
     {3720, 7440, 1155, false, 600, -60},  {2700, 9240, 2355, true, 2040, 9360}, {2700, 10260, 2355, true, 2040, 10380},
     {3180, 11880, 1515, false, 960, -60}, {5040, 11880, 1515, false, 900, -60}};
-constexpr int kFieldHeight = 855;
+constexpr int kFieldHeight = fieldfacts::kHeightTwips;
 // The top of each field's row with its answer label ("答　直線ＣＰの式" stands above field 0).
 constexpr int kRowTop[ProblemPage::kFields] = {2820, 4680, 7440, 7440, 9240, 10260, 11880, 11880};
 
@@ -90,7 +91,7 @@ QString ProblemPage::fieldReading(int i) const {
 }
 
 void ProblemPage::explainCurrentQuestion() {
-  const int field = s_.editor.CurrentField[kProblemPage];
+  const int field = s_.editor.currentField();
   if (field >= 0 && field < kFields && s_.explain) s_.explain(kQuestionOfField[field]);
 }
 
@@ -179,13 +180,14 @@ ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
 
   for (int i = 0; i < kFields; ++i) {
     const FieldPlace& fp = kFieldPlaces[i];
-    auto* f = new FieldSurface(this);
+    auto* f = new AnswerField(s_.editor, i, this);
     f->setObjectName(QStringLiteral("Picture1_%1").arg(i));
     f->setGeometry(ui::rect(fp.left, fp.top, fp.width, kFieldHeight));
     f->setMouseTracking(true);
     f->installEventFilter(this);
     f->setQuickPut(s_.quickPut);
-    connect(f, &FieldSurface::clicked, this, [this, i] { Picture1_Click(i); });
+    connect(f, &FieldSurface::clicked, this, [this, i] { chooseField(i); });
+    connect(f, &AnswerField::submitted, this, &ProblemPage::writeAnswer);
     fields_[i] = f;
 
     auto* image = new QLabel(f);
@@ -233,21 +235,69 @@ ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
   allCorrectTimer_.setSingleShot(true);
   connect(&allCorrectTimer_, &QTimer::timeout, this, [this] { timerTick(); });
 
-  if (keypad_) {
-    caretTimer_ = keypad_->caretTimer();
-  } else {
-    ownCaretTimer_.setInterval(500);
-    connect(&ownCaretTimer_, &QTimer::timeout, this, [this] { s_.editor.CaretTick(); });
-    caretTimer_ = &ownCaretTimer_;
-  }
-  s_.editor.setView(this);
+  connectEditor();
   s_.problems.setView(this);
 }
 
 ProblemPage::~ProblemPage() {
-  if (s_.editor.view() == this) s_.editor.setView(nullptr);
+  s_.editor.disconnect(this);
+  s_.editor.setPageShown(nullptr);
   s_.problems.setView(nullptr);
 }
+
+void ProblemPage::connectEditor() {
+  AnswerEditor& ed = s_.editor;
+  ed.setPageShown([this] { return isVisible(); });
+  connect(&ed, &AnswerEditor::fieldChanged, this, &ProblemPage::showFieldChanged);
+  connect(&ed, &AnswerEditor::caretMoved, this, &ProblemPage::showCaretMoved);
+  connect(&ed, &AnswerEditor::caretLeft, this, &ProblemPage::moveCaret);
+  connect(&ed, &AnswerEditor::fieldSelected, this, &ProblemPage::fieldChosen);
+  connect(&ed, &AnswerEditor::focusWanted, this, [this](int f) {
+    if (fieldVisible(f)) focusField(f);
+  });
+  connect(&ed, &AnswerEditor::fieldCleared, this, [this](int f) { setMark(f, false); });
+  if (!keypad_) return;
+  connect(&ed, &AnswerEditor::positionShown, this, [this](Position p) { keypad_->lightPosition(p); });
+  connect(&ed, &AnswerEditor::exponentShown, this, [this](bool e) { keypad_->setExponentPicture(e); });
+  connect(&ed, &AnswerEditor::clearEnded, this, [this] { keypad_->setClearButtonGrey(); });
+}
+
+void ProblemPage::showFieldChanged(int f) {
+  if (f < 0 || f >= kFields) return;
+  AnswerField* field = fields_[f];
+  field->redraw();
+  answerDrawn(f);
+  field->restartCaret();
+  if (fieldVisible(f)) focusField(f);
+  // The redraw with its caret is complete: on the screen before the rest
+  // of the edit (its undo step) is done.
+  field->finishRedraw();
+}
+
+void ProblemPage::showCaretMoved(int f) {
+  if (f >= 0 && f < kFields) fields_[f]->restartCaret();
+}
+
+void ProblemPage::moveCaret(int from, int to) {
+  if (from >= 0 && from < kFields) fields_[from]->hideCaret();
+  if (to != from && to >= 0 && to < kFields) fields_[to]->startBlinking();
+}
+
+void ProblemPage::fieldChosen(int index) {
+  s_.problems.HistoryStep[index][kProblemPage] = 1;
+  setHistoryButton(QStringLiteral("経過 0"));
+  if (keypad_) keypad_->setFractionButtonsVisible(s_.editor.fieldOf(index).FractionsAllowed);
+  if (fieldVisible(index)) focusField(index);
+}
+
+void ProblemPage::chooseField(int index) { s_.editor.SelectField(index); }
+
+void ProblemPage::submitAnswer() {
+  const int f = s_.editor.currentField();
+  if (f >= 0 && f < kFields) fields_[f]->submit();
+}
+
+void ProblemPage::writeAnswer(int) { s_.problems.CommitAnswer(); }
 
 void ProblemPage::buildTexts() {
   bool first = true;
@@ -294,15 +344,13 @@ void ProblemPage::buildFigures() {
 void ProblemPage::SetUpPage() {
   AnswerEditor& ed = s_.editor;
   move(0, 0);
-  setFixedHeight(ui::px(11880 + 855 + 400));
-  for (FieldSurface* f : fields_) f->hide();
+  setFixedHeight(ui::px(11880 + kFieldHeight + 400));
+  for (AnswerField* f : fields_) f->hide();
   QCursor hand(Qt::PointingHandCursor);
   ui::loadCursorFile(s_.programFolder + QStringLiteral("/H_point.cur"), &hand, devicePixelRatioF());
   for (QLabel* a : areas_) a->setCursor(hand);
-  ed.CurrentPage = kProblemPage;
-  ed.LastField[kProblemPage] = kFields - 1;
-  ed.CurrentField[kProblemPage] = 0;
-  ed.CaretEnabled = true;
+  ed.setPage(kProblemPage, kFields);
+  ed.setCaretEnabled(true);
   PrepareFields();
   s_.problems.ReadAnswerStates();
   title_->setText(kApplicationTitle + QStringLiteral("   %1").arg(kProblemPage));
@@ -326,7 +374,7 @@ void ProblemPage::PrepareFields() {
 void ProblemPage::OpenProblemPage() {
   AnswerEditor& ed = s_.editor;
   s_.hooks.setBusy(true);
-  ed.CaretEnabled = false;
+  ed.setCaretEnabled(false);
   s_.hooks.processEvents();
   if (keypad_) {
     keypad_->applyStripTicks();
@@ -334,13 +382,13 @@ void ProblemPage::OpenProblemPage() {
     keypad_->lightPageButton();
   }
   show();
-  ed.CurrentPage = kProblemPage;
   move(x(), 0);
-  ed.LastField[kProblemPage] = kFields - 1;
-  ed.CurrentField[kProblemPage] = 0;
+  ed.setPage(kProblemPage, kFields);
   s_.problems.LoadAnswerKeys();
-  for (FieldSurface* f : fields_) f->show();
+  for (AnswerField* f : fields_) f->show();
   s_.problems.RestoreAnswers();
+  // The caret blinks in the field the student writes in from the start.
+  fields_[ed.currentField()]->startBlinking();
   // Restoring draws every field with an answer, the page following the
   // field drawn; the page opens at its top, and the current field scrolls
   // it only as far as that field must be in sight.
@@ -349,17 +397,8 @@ void ProblemPage::OpenProblemPage() {
     if (fieldVisible(ed.currentField())) focusField(ed.currentField());
   }
   s_.hooks.setBusy(false);
-  ed.CaretEnabled = true;
+  ed.setCaretEnabled(true);
   if (keypad_) keypad_->enableHistory();
-}
-
-void ProblemPage::Picture1_Click(int index) {
-  AnswerEditor& ed = s_.editor;
-  if (!ed.SelectField(index)) return;
-  s_.problems.HistoryStep[index][kProblemPage] = 1;
-  setHistoryButton(QStringLiteral("経過 0"));
-  if (keypad_) keypad_->setFractionButtonsVisible(ed.fieldOf(index).FractionsAllowed);
-  if (fieldVisible(index)) focusField(index);
 }
 
 void ProblemPage::timerTick() {
@@ -370,7 +409,6 @@ void ProblemPage::timerTick() {
 
 bool ProblemPage::pageVisible() const { return isVisible(); }
 bool ProblemPage::fieldVisible(int field) const { return field >= 0 && field < kFields && fields_[field]->isVisible(); }
-DrawSurface* ProblemPage::surface(int field) { return field >= 0 && field < kFields ? fields_[field] : nullptr; }
 void ProblemPage::focusField(int field) {
   if (field < 0 || field >= kFields) return;
   fields_[field]->setFocus(Qt::OtherFocusReason);
@@ -381,23 +419,6 @@ void ProblemPage::focusField(int field) {
   const QRect row(QPoint(0, std::min(f.top(), ui::px(kRowTop[field]))), f.bottomRight());
   keypad_->bringIntoSight(f, row);
 }
-void ProblemPage::hideMark(int field) { setMark(field, false); }
-void ProblemPage::setClearButtonGrey() {
-  if (keypad_) keypad_->setClearButtonGrey();
-}
-void ProblemPage::lightPosition(Position p) {
-  if (!keypad_) return;
-  keypad_->lightPosition(p);
-}
-void ProblemPage::setExponentPicture(bool exponent) {
-  if (keypad_) keypad_->setExponentPicture(exponent);
-}
-void ProblemPage::setCaretTimerEnabled(bool on) {
-  if (on && !caretTimer_->isActive()) caretTimer_->start();
-  if (!on) caretTimer_->stop();
-}
-bool ProblemPage::caretTimerEnabled() const { return caretTimer_->isActive(); }
-void ProblemPage::commitAnswer() { s_.problems.CommitAnswer(); }
 
 void ProblemPage::setMark(int field, bool shown) {
   if (field < 0 || field >= kFields || marks_[field]->isHidden() != shown) return;
@@ -473,7 +494,7 @@ bool ProblemPage::typedCharacter(const QKeyEvent& k) {
          !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-void ProblemPage::pressKey(const QKeyEvent& k) {
+void ProblemPage::pressKey(int i, const QKeyEvent& k) {
   AnswerEditor& ed = s_.editor;
   // The page sees the key first: it notes the modifiers.
   ed.pageKeyModifiers(k.modifiers() & Qt::ControlModifier, k.modifiers() & Qt::ShiftModifier);
@@ -483,12 +504,12 @@ void ProblemPage::pressKey(const QKeyEvent& k) {
     paintPendingFields();
     return;
   }
-  if (!k.text().isEmpty() && keyOf(k.key()) == FieldKey::Other) ed.fieldKeyPress(k.text());
+  if (!k.text().isEmpty() && keyOf(k.key()) == FieldKey::Other && ed.fieldKeyPress(k.text())) fields_[i]->submit();
   paintPendingFields();
 }
 
 void ProblemPage::paintPendingFields() {
-  for (FieldSurface* f : fields_)
+  for (AnswerField* f : fields_)
     if (f) f->paintPending();
 }
 
@@ -514,7 +535,7 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
       e->accept();
       return true;
     }
-    case QEvent::KeyPress: pressKey(*static_cast<QKeyEvent*>(e)); return true;
+    case QEvent::KeyPress: pressKey(i, *static_cast<QKeyEvent*>(e)); return true;
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(e);
       if (k->isAutoRepeat()) return true;
@@ -528,9 +549,8 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
       break;
     case QEvent::Enter:
     case QEvent::MouseMove:
-      fields_[i]->setToolTip(i == ed.CurrentField[kProblemPage]
-                                 ? QString()
-                                 : QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
+      fields_[i]->setToolTip(
+          i == ed.currentField() ? QString() : QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
       setAreaBorder(-1);
       break;
     default: break;
@@ -540,9 +560,9 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
 
 void ProblemPage::print(Printer& printer) {
   if (!isVisible()) return;
-  const int last = s_.editor.LastField[s_.editor.CurrentPage];
+  const int last = s_.editor.lastField();
   for (int i = 0; i <= last; ++i) {
-    FieldSurface* f = field(i);
+    AnswerField* f = field(i);
     if (!f->isVisible()) continue;
     // The field's drawing calls again, recorded: on paper an answer is
     // text and lines like the question around it, not a screen's pixels.

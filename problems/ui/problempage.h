@@ -7,10 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "editor/editorview.h"
-#include "platform/ui/fieldsurface.h"
 #include "problems/keypad.h"
 #include "problems/problems.h"
+#include "problems/ui/answerfield.h"
 
 class Printer;
 class QKeyEvent;
@@ -35,8 +34,9 @@ struct PageServices {
 // The problem page (page 5): four questions with three figures, eight
 // answer fields Picture1(0..7) with their hidden print overlays Image1,
 // the red marks Label1, the question areas Label22 and the title label.
-// It forwards keys and clicks to the editor and draws what it is told.
-class ProblemPage : public QWidget, public EditorView, public ProblemView {
+// It forwards keys and clicks to the editor, shows in its fields what the
+// editor says changed, and writes a field's answer when the field says so.
+class ProblemPage : public QWidget, public ProblemView {
   Q_OBJECT
  public:
   static constexpr int kFields = kProblemFields;
@@ -47,9 +47,12 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   void SetUpPage();
   void PrepareFields();
   void OpenProblemPage();
-  void Picture1_Click(int index);
+  // A click on field `index`: it becomes the field the student writes in.
+  void chooseField(int index);
+  // "書き込み": the current field's answer is written, as Enter in it.
+  void submitAnswer();
 
-  FieldSurface* field(int i) const { return fields_[i]; }
+  AnswerField* field(int i) const { return fields_[i]; }
   QLabel* overlay(int i) const { return overlays_[i]; }
   // Prints the page as it looks, answers in thin frames and marks included.
   void print(Printer& printer);
@@ -57,7 +60,6 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   QLabel* area(int i) const { return areas_[i]; }
   QLabel* titleLabel() const { return title_; }
   QTimer* allCorrectTimer() { return &allCorrectTimer_; }
-  QTimer* caretTimer() const { return caretTimer_; }
   static QSize fieldSizeTwips(int i);
   // What a screen reader says for field i: its question and label, and
   // its answer as it is read aloud.
@@ -72,22 +74,10 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   // as a click on that question does.
   void explainCurrentQuestion();
 
-  // EditorView
+  // ProblemView
   bool pageVisible() const override;
   bool fieldVisible(int field) const override;
-  DrawSurface* surface(int field) override;
   void focusField(int field) override;
-  void selectField(int field) override { Picture1_Click(field); }
-  void hideMark(int field) override;
-  void setClearButtonGrey() override;
-  void lightPosition(Position p) override;
-  void setExponentPicture(bool exponent) override;
-  void setCaretTimerEnabled(bool on) override;
-  bool caretTimerEnabled() const override;
-  void commitAnswer() override;
-  void answerDrawn(int field) override;
-
-  // ProblemView
   void setMark(int field, bool shown) override;
   void showFeedback(int field, const Marking& marking) override;
   bool markShown(int field) const override;
@@ -116,12 +106,24 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   int fieldIndex(QObject* o) const;
   // A character with no Ctrl, Alt or Meta, which no window shortcut takes.
   static bool typedCharacter(const QKeyEvent& k);
-  // What a key press in a field does.
-  void pressKey(const QKeyEvent& k);
+  // What a key press in field i does.
+  void pressKey(int i, const QKeyEvent& k);
+  // What the editor says of its fields: a field's cells changed, its caret
+  // moved or left it, a field was chosen.
+  void showFieldChanged(int field);
+  // The field shows its answer anew: its marking's words go when the answer
+  // changed, and a screen reader is told what it now says.
+  void answerDrawn(int field);
+  void showCaretMoved(int field);
+  void moveCaret(int from, int to);
+  void fieldChosen(int field);
+  void connectEditor();
+  // Enter or "書き込み" in a field: the answer is written.
+  void writeAnswer(int field);
 
   PageServices s_;
   Keypad* keypad_ = nullptr;
-  FieldSurface* fields_[kFields] = {};
+  AnswerField* fields_[kFields] = {};
   QLabel* overlays_[kFields] = {};
   QLabel* marks_[kFields] = {};
   // What marking said, under each field, and the answer it was said of: it
@@ -131,8 +133,6 @@ class ProblemPage : public QWidget, public EditorView, public ProblemView {
   QLabel* areas_[4] = {};
   QLabel* title_ = nullptr;
   QTimer allCorrectTimer_;
-  QTimer* caretTimer_ = nullptr;
-  QTimer ownCaretTimer_;
   bool allCorrectOpen_ = false;
   // What each field was last announced as saying (while a screen reader listens).
   std::array<std::optional<QString>, kFields> announced_;

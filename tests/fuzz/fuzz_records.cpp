@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NoEnd end;
   Storage storage{{&messages, &end, nullptr, nullptr, [] { return QString(); }}, {}};
   AnswerEditor editor{messages};
-  editor.LastField[kProblemPage] = 7;
+  editor.setPage(kProblemPage, 8);
   Problems problems{editor, storage, messages, end};
   problems.beginSession({QStringLiteral("1"), folder->filePath(QStringLiteral("d1")), {}});
   problems.ReadCounters();
