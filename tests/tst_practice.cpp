@@ -9,6 +9,10 @@
 #include "problems/practicedrawing.h"
 #include "problems/practicesolution.h"
 #include "problems/ui/figures.h"
+#include "problems/ui/practicefields.h"
+#include "problems/ui/practicewindow.h"
+#include "storage/storage.h"
+#include "tests/fakes.h"
 
 class TestPractice : public QObject {
   Q_OBJECT
@@ -22,6 +26,7 @@ class TestPractice : public QObject {
   void figureWidgetDrawsTheVariant();
   void solutionDocument_data();
   void solutionDocument();
+  void windowMarksLikeThePage();
 };
 
 namespace {
@@ -191,6 +196,53 @@ void TestPractice::solutionDocument() {
       red += c.red() > 180 && c.green() < 60 && c.blue() < 60;
     }
   QVERIFY2(red > 20, qPrintable(QString::number(red)));
+}
+
+void TestPractice::windowMarksLikeThePage() {
+  // The window: the variant's numbers in its text, an answer typed on the
+  // keyboard (Enter writes it) or with the keypad marked with the page's
+  // words, the words gone once the answer changes, the solution asked for.
+  FakeServices services;
+  Storage storage{{&services.messages, &services.end, &services.drives, &services.hooks, [] { return QString(); }}};
+  practice::Records records(storage);  // no per-user root: nothing is written
+  QByteArray solution;
+  PracticeWindow w(PracticeServices{services.messages, records, [&](const QByteArray& rtf) { solution = rtf; }});
+  w.showVariant(1, 1);  // C(0,4), P(-1/2,0): y = 8x + 4
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QVERIFY(w.questionText()->text().contains(QStringLiteral("Ｃ（０，４）")));
+  QCOMPARE(w.seedBox()->text(), QStringLiteral("1"));
+  FieldSurface* field = w.fields()->field(0);
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("8x+3"));
+  QTest::keyClick(field, Qt::Key_Return);
+  QCOMPARE(w.feedback(0)->text(), QStringLiteral("切片が違います。"));
+  QVERIFY(w.mark(0)->isHidden());
+  QTest::keyClick(field, Qt::Key_Backspace);  // acts on release, as on the page
+  QVERIFY(w.feedback(0)->text().isEmpty());
+  QTest::keyClicks(field, QStringLiteral("4"));
+  QTest::keyClick(field, Qt::Key_Return);
+  QCOMPARE(w.feedback(0)->text(), QStringLiteral("正解です。"));
+  QVERIFY(!w.mark(0)->isHidden());
+  QCOMPARE(field->accessibleDescription(), QStringLiteral("正解です。"));
+
+  // (2) with a fraction, by the keypad: denominator first, as on the page.
+  w.showVariant(2, 42);  // m = 4/3
+  QCOMPARE(w.fields()->count(), 1);
+  w.fields()->denominator();
+  w.fields()->type(QStringLiteral("3"));
+  w.fields()->numerator();
+  w.fields()->type(QStringLiteral("4"));
+  w.writeButton()->click();
+  QCOMPARE(w.feedback(0)->text(), QStringLiteral("正解です。"));
+  w.solutionButton()->click();
+  QVERIFY(solution.startsWith("{\\rtf1"));
+  // Another variant of the same question, with its own number.
+  w.anotherButton()->click();
+  QCOMPARE(w.variant().question, 2);
+  QCOMPARE(w.seedBox()->text(), QString::number(w.variant().seed));
+  QVERIFY(w.feedback(0)->text().isEmpty());
+  QVERIFY(services.messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TestPractice)

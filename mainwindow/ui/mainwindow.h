@@ -42,6 +42,8 @@ struct MainWindowServices {
   std::function<bool()> runExit;
   // Unloads every other window once the exit is decided.
   std::function<void()> unloadWindows;
+  // Opens the practice window on a variant of question 1 to 4.
+  std::function<void(int question)> showPractice;
 };
 
 // The frame of the program: menus, the three keypad strips and the

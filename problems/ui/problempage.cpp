@@ -175,6 +175,13 @@ ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
     // A click on the question opens its explanation; so do F1 and the menu.
     a->setAccessibleName(QStringLiteral("（%1）の説明").arg(QChar(static_cast<char16_t>(u'１' + k))));
     areas_[k] = a;
+    // 「もう一問」: a variant of this question with other numbers, at the area's top right.
+    QPushButton* more = ui::pushButton(this, QStringLiteral("practice_%1").arg(k), QStringLiteral("もう一問"),
+                                       kAreas[k].left + kAreas[k].width - 1080, kAreas[k].top - 300, 1080, 285, 9);
+    more->setAccessibleName(QStringLiteral("（%1）のもう一問").arg(QChar(static_cast<char16_t>(u'１' + k))));
+    connect(more, &QPushButton::clicked, this, [this, k] {
+      if (s_.practice) s_.practice(k + 1);
+    });
   }
 
   for (int i = 0; i < kFields; ++i) {
