@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "editor/expression.h"
 #include "platform/ui/cursorfile.h"
@@ -568,12 +569,16 @@ void ProblemPage::print(Printer& printer) {
     f->setBorder(false);
     f->setDrawingShown(false);
   }
+  // The 「もう一問」 buttons are the screen's, not the page's.
+  const QList<QPushButton*> more = findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^practice_")));
+  for (QPushButton* b : more) b->hide();
   // Recorded as drawing calls, so text stays text on paper.
   QPicture picture;
   {
     QPainter recorder(&picture);
     render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
   }
+  for (QPushButton* b : more) b->show();
   printer.printPicture(picture, size(), QStringLiteral("ページ"));
   for (int i = 0; i <= last; ++i) {
     overlay(i)->hide();
