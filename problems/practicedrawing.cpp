@@ -103,8 +103,6 @@ Drawing drawingOf(const Variant& v, bool solved) {
     const bool asked = a.name == QStringLiteral("Ｐ") || b.name == QStringLiteral("Ｐ");
     d.lines.append({a.x, a.y, b.x, b.y, asked ? Ink::Red : Ink::Blue, QString()});
   }
-  for (const Line& l : solved&& v.question == 3 ? rangeEnds(v) : f.lines)
-    if (const std::optional<DrawnLine> c = clipped(l, d)) d.lines.append(*c);
   for (const Point& p : f.points) {
     DrawnPoint out{p.x, p.y, Ink::Black, !p.name.isEmpty(), QString(), Place::NorthEast};
     if (p.name.isEmpty()) {
@@ -117,9 +115,16 @@ Drawing drawingOf(const Variant& v, bool solved) {
     out.ink = p.name == QStringLiteral("Ｐ") && v.question != 3 ? Ink::Red : Ink::Black;
     out.label = asked ? ascii(p.name) : QStringLiteral("%1(%2,%3)").arg(ascii(p.name), number(p.x), number(p.y));
     // On the x-axis a label stands above it, left of a point left of O.
-    if (p.y.isZero() && p.x.num() < 0) out.place = Place::NorthWest;
+    if (p.y.isZero() && p.x.num() < 0) {
+      out.place = Place::NorthWest;
+      // The grid goes on far enough left for the label.
+      const double reach = toDouble(p.x) - 0.15 - out.label.size() * 0.275;
+      d.xMin = std::min(d.xMin, static_cast<int>(std::floor(reach + 0.5)));
+    }
     d.points.append(out);
   }
+  for (const Line& l : solved&& v.question == 3 ? rangeEnds(v) : f.lines)
+    if (const std::optional<DrawnLine> c = clipped(l, d)) d.lines.append(*c);
   return d;
 }
 
