@@ -6,6 +6,8 @@
 #include "mainwindow/ui/aboutdialog.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "platform/programfolder.h"
+#include "platform/textfile.h"
+#include "problems/ui/practicefields.h"
 #include "problems/ui/problempage.h"
 #include "startup/exitsequence.h"
 #include "startup/startup.h"
@@ -96,10 +98,11 @@ void Program::openMainWindow() {
   if (main_) return;
   if (!quickPut_) quickPut_ = makeQuickPut();
   auto makePage = [this](QWidget* parent, Keypad* keypad) -> PageSlot* {
-    page_ = new ProblemPage(PageServices{editor, problems, hooks(), storage.programFolder(), [this] { closeSplash(); },
-                                         [this](int area) { showQuestionExplanation(area); },
-                                         [this] { returnFocusToPage(); }, quickPut_.get()},
-                            keypad, parent);
+    page_ = new ProblemPage(
+        PageServices{editor, problems, hooks(), storage.programFolder(), [this] { closeSplash(); },
+                     [this](int area) { showQuestionExplanation(area); }, [this] { returnFocusToPage(); },
+                     quickPut_.get(), [this](int question) { showPractice(question); }},
+        keypad, parent);
     pageSlot_ = std::make_unique<PageInWindow>(page_);
     return pageSlot_.get();
   };
@@ -112,7 +115,8 @@ void Program::openMainWindow() {
                               [this] { showItemList(); },
                               [this] { showAbout(); },
                               [this] { return runExit(); },
-                              [this] { unloadWindows(); }};
+                              [this] { unloadWindows(); },
+                              [this](int question) { showPractice(question); }};
   main_ = new MainWindow(std::move(services));
   main_->load();
 }
@@ -169,6 +173,27 @@ void Program::showQuestionExplanation(int area) {
 }
 
 void Program::showItemList() { itemList()->showFromMenu(); }
+
+void Program::showPractice(int question) {
+  if (!practice_) {
+    practice_ = new PracticeWindow(
+        PracticeServices{messages(), practiceRecords_, [this](const QByteArray& rtf) { showPracticeSolution(rtf); }});
+    registerWindow(practice_);
+  }
+  practice_->showVariant(question, PracticeWindow::freshSeed());
+  practice_->show();
+  practice_->raise();
+  practice_->activateWindow();
+  practice_->fields()->focusField(0);
+}
+
+void Program::showPracticeSolution(const QByteArray& rtf) {
+  // A file of its own each time: the viewer reads its pictures again from
+  // the file it shows when it prints.
+  const QString path = solutions_.filePath(QStringLiteral("practice-%1.rtf").arg(++solutionsShown_));
+  if (!solutions_.isValid() || !writeFileSafely(path, rtf)) return;
+  viewers().ShowDocumentFile(path);
+}
 
 void Program::returnFocusToPage() {
   if (!main_ || !page_ || exiting_) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -13,7 +14,9 @@
 #include "platform/services.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/quickput.h"
+#include "problems/practicerecords.h"
 #include "problems/problems.h"
+#include "problems/ui/practicewindow.h"
 #include "problems/ui/problempage.h"
 #include "startup/exitcontrol.h"
 #include "startup/ui/splashwindow.h"
@@ -63,6 +66,11 @@ class Program {
   ExplanationViewers& viewers();
   // The item list window, made (and its list built) on first use.
   ItemListWindow* itemList();
+  // The practice window on a fresh variant of question 1 to 4.
+  void showPractice(int question);
+  PracticeWindow* practiceWindow() const { return practice_; }
+  // A variant's worked solution in the explanation viewer.
+  void showPracticeSolution(const QByteArray& rtf);
 
   // The system ends the run (a signal, the desktop session's end): the
   // student's work is saved without any question, then the program ends.
@@ -90,6 +98,10 @@ class Program {
   std::unique_ptr<ExplanationViewers> viewers_;
   QPointer<ItemListWindow> itemList_;
   QList<QPointer<QWidget>> loaded_;
+  practice::Records practiceRecords_{storage};
+  QPointer<PracticeWindow> practice_;
+  QTemporaryDir solutions_;  // the worked solutions the viewer shows
+  int solutionsShown_ = 0;
   bool exiting_ = false;
   SaveProgressView* savingDialog_ = nullptr;  // while the student's exit runs
 };

@@ -99,6 +99,19 @@ inline QString countersLow(const QString& path) {
              "%1: 数が保存された解答より小さくなっています（解答の番号は、見つかった一番新しい解答の次から続けます）")
       .arg(path);
 }
+// The practice window.
+inline QString practiceNotSaved(const QString& error) {
+  return QStringLiteral(
+             "練習の解答を記録できませんでした。答え合わせはしました。\n"
+             "ディスクの空きや、書き込みができるかを確かめてください。\n\n") +
+         error;
+}
+// The practice file.
+inline const QString kNotPracticeFile = QStringLiteral("練習の記録のファイルではありません");
+inline const QString kUnreadableTime = QStringLiteral("日時が読めません");
+inline QString unknownOutcome(const QString& word) {
+  return QStringLiteral("採点の結果「%1」がわかりません").arg(word.left(20));
+}
 inline QString cannotMakeFolder(const QString& folder) { return folder + QStringLiteral(": フォルダーを作れません"); }
 
 }  // namespace problemsmsg

@@ -43,29 +43,47 @@ QString plain(const Rational& v) {
   return v.isInteger() ? QString::number(v.num()) : QStringLiteral("%1/%2").arg(v.num()).arg(v.den());
 }
 QString w(const Rational& v) { return wide(plain(v)); }
-// A number as a term after a sign: in brackets when negative ("（－３）").
-QString term(const Rational& v) { return v.num() < 0 ? QStringLiteral("（%1）").arg(w(v)) : w(v); }
-// A coefficient before a letter: "", "－", "３／２".
-QString coefficient(const Rational& v) {
+// A number as the worked solution writes it: a fraction stacked
+// ("－{３|２}"), a whole number as it is ("－３").
+QString stacked(const Rational& v) {
+  if (v.isInteger()) return w(v);
+  return QStringLiteral("%1{%2|%3}")
+      .arg(v.num() < 0 ? QStringLiteral("－") : QString(), wide(QString::number(std::abs(v.num()))),
+           wide(QString::number(v.den())));
+}
+// The same after a sign, in brackets when negative.
+QString stackedTerm(const Rational& v) { return v.num() < 0 ? QStringLiteral("（%1）").arg(stacked(v)) : stacked(v); }
+// A coefficient before a letter, stacked: "", "－", "{３|２}".
+QString stackedCoefficient(const Rational& v) {
   if (v == Rational(1)) return {};
   if (v == Rational(-1)) return QStringLiteral("－");
-  return w(v);
+  return stacked(v);
 }
-QString pointText(const Point& p) { return QStringLiteral("%1（%2，%3）").arg(p.name, w(p.x), w(p.y)); }
+// a·letter + b with the solution's numbers: "－{３|２}ｘ＋３".
+QString linear(const Rational& a, const QString& letter, const Rational& b) {
+  QString s = a.isZero() ? QString() : stackedCoefficient(a) + letter;
+  if (b.isZero()) return s.isEmpty() ? QStringLiteral("０") : s;
+  if (s.isEmpty()) return stacked(b);
+  return s + (b.num() > 0 ? QStringLiteral("＋") : QStringLiteral("－")) + stacked(b.num() > 0 ? b : *negate(b));
+}
+// The value a·x + b worked out for a number x: "－{３|２}×２＋３".
+QString substituted(const Rational& a, const Rational& x, const Rational& b) {
+  QString s = a == Rational(1)    ? stackedTerm(x)
+              : a == Rational(-1) ? QStringLiteral("－") + stackedTerm(x)
+                                  : stacked(a) + QStringLiteral("×") + stackedTerm(x);
+  if (b.isZero()) return s;
+  return s + (b.num() > 0 ? QStringLiteral("＋") : QStringLiteral("－")) + stacked(b.num() > 0 ? b : *negate(b));
+}
+// The slope from one point to another: stacked when the coordinates are
+// whole numbers, else as a division (a fraction is never stacked in another).
+QString slopeFrom(const Rational& x1, const Rational& y1, const Rational& x2, const Rational& y2) {
+  const QString dy = stacked(y2) + QStringLiteral("－") + stackedTerm(y1);
+  if (x1.isInteger() && x2.isInteger() && y1.isInteger() && y2.isInteger())
+    return QStringLiteral("{%1|%2－%3}").arg(dy, stacked(x2), stackedTerm(x1));
+  return QStringLiteral("（%1）÷（%2－%3）").arg(dy, stacked(x2), stackedTerm(x1));
+}
 
-// y = ax + b in ordinary notation: "ｙ＝－３／２ｘ＋３".
-QString lineText(const Rational& a, const Rational& b) {
-  QString s = QStringLiteral("ｙ＝");
-  if (a == r(1))
-    s += QStringLiteral("ｘ");
-  else if (a == r(-1))
-    s += QStringLiteral("－ｘ");
-  else if (!a.isZero())
-    s += w(a) + QStringLiteral("ｘ");
-  if (b.isZero()) return a.isZero() ? s + QStringLiteral("０") : s;
-  if (a.isZero()) return s + w(b);
-  return s + (b.num() > 0 ? QStringLiteral("＋") : QStringLiteral("－")) + w(b.num() > 0 ? b : -b);
-}
+QString pointText(const Point& p) { return QStringLiteral("%1（%2，%3）").arg(p.name, w(p.x), w(p.y)); }
 
 // The plain text a student's field shows for the cells ("−3/2x+3").
 QString answerText(const Cells& cells) {
@@ -111,20 +129,27 @@ Variant midpoint(QRandomGenerator& g) {
           "直線ＣＰの式を求めなさい。なお、各点の座標は、%1、%2、%3である。")
           .arg(pointText(f.points[0]), pointText(f.points[1]), pointText(f.points[2]));
   v.fields = {field(QStringLiteral("直線ＣＰの式 ｙ＝"), lineCells(slope, r(c)))};
-  const Rational area = frac(static_cast<std::int64_t>(b - a) * c, 4);
+  const Rational area = frac(static_cast<std::int64_t>(b - a) * c, 4), half = frac(b - a, 2);
   v.solution = {
       QStringLiteral(
-          "三角形ＡＣＰと三角形ＢＣＰは、頂点Ｃからの高さが同じなので、面積が等しくなるのは底辺ＡＰとＰＢが等しいとき、"
-          "つまり点Ｐが辺ＡＢの中点のときです。"),
-      QStringLiteral("中点Ｐのｘ座標は （%1＋%2）÷２ ＝ %3 なので、Ｐ（%3，０）です。").arg(w(r(a)), term(r(b)), w(px)),
-      QStringLiteral("直線ＣＰは点Ｃ（０，%1）を通るので、切片は %1 です。").arg(w(r(c))),
-      QStringLiteral("傾きは （ｙの増加量）÷（ｘの増加量） ＝ （０－%1）÷（%2－０） ＝ %3 です。")
-          .arg(term(r(c)), w(px), w(slope)),
-      QStringLiteral("したがって、直線ＣＰの式は %1 です。").arg(lineText(slope, r(c))),
-      QStringLiteral("確かめ：三角形ＡＣＰと三角形ＢＣＰの面積は、どちらも %1 になります。").arg(w(area)),
+          "三角形ＡＣＰと三角形ＢＣＰは、底辺をそれぞれＡＰ、ＰＢとみると、高さはどちらも点Ｃのｙ座標の %1 "
+          "で等しい。したがって、面積が等しくなるのは ＡＰ＝ＰＢ のとき、つまり点Ｐが辺ＡＢの中点のときである。")
+          .arg(w(r(c))),
+      QStringLiteral("[[中点]]Ｐのｘ座標は {%1＋%2|２}＝%3 なので、Ｐ（%3，０）である。")
+          .arg(w(r(a)), w(r(b)), stacked(px)),
       QStringLiteral(
-          "まちがえやすいところ：中点のｘ座標を （%1－（%2））÷２ ＝ %3 と計算して、Ｐを（%3，０）としないこと。")
-          .arg(w(r(b)), w(r(a)), w(frac(b - a, 2))),
+          "直線ＣＰの式を ｙ＝ａｘ＋ｂ とする。直線ＣＰは点Ｃ（０，%1）でｙ軸と交わるので、[[切片]]ｂは %1 である。")
+          .arg(w(r(c))),
+      QStringLiteral(
+          "[[傾き]]ａは、点Ｃ（０，%1）から点Ｐ（%2，０）までの増加量から ａ＝{ｙの増加量|ｘの増加量}＝%3＝%4 である。")
+          .arg(w(r(c)), stacked(px), slopeFrom(r(0), r(c), px, r(0)), stacked(slope)),
+      QStringLiteral("したがって、直線ＣＰの式は ｙ＝%1 である。").arg(linear(slope, QStringLiteral("ｘ"), r(c))),
+      QStringLiteral("確かめ　ｘ＝%1 を代入すると ｙ＝%2＝０ となり、直線は点Ｐを通る。ＡＰ＝ＰＢ＝%3 なので、"
+                     "三角形ＡＣＰと三角形ＢＣＰの面積はどちらも %4×%5÷２＝%6 である。")
+          .arg(stacked(px), substituted(slope, px, r(c)), stacked(half), stackedTerm(half), w(r(c)), stacked(area)),
+      QStringLiteral("注意　Ｐのｘ座標を {%1－（%2）|２}＝%3 としないこと。これはＡＢの長さの半分で、点Ａから数えた"
+                     "長さであり、原点から数えたものではない。")
+          .arg(w(r(b)), w(r(a)), stacked(half)),
   };
   return v;
 }
@@ -160,15 +185,22 @@ Variant collinear(QRandomGenerator& g) {
                .arg(pointText(f.points[0]), pointText(f.points[1]), w(r(y3)));
   v.fields = {field(QStringLiteral("ｍ＝"), numberCells(m))};
   v.solution = {
-      QStringLiteral("２点Ａ、Ｂを通る直線の式を求め、その直線上に点Ｃがあると考えます。"),
-      QStringLiteral("傾きは （%1－%2）÷（%3－%4） ＝ %5 です。")
-          .arg(w(r(y2)), term(r(y1)), w(r(x2)), term(r(x1)), w(slope)),
-      QStringLiteral("ｙ＝%1ｘ＋ｂ に点Ａの座標を代入すると、%2 ＝ %3×%4＋ｂ より ｂ ＝ %5 です。")
-          .arg(coefficient(slope), w(r(y1)), term(slope), term(r(x1)), w(intercept)),
-      QStringLiteral("直線ＡＢの式は %1 です。").arg(lineText(slope, intercept)),
-      QStringLiteral("この式に ｙ＝%1 を代入して、ｍ ＝ %2 です。").arg(w(r(y3)), w(m)),
-      QStringLiteral("確かめ：点Ｂと点Ｃを結ぶ直線の傾きも （%1－%2）÷（%3－%4） ＝ %5 になります。")
-          .arg(w(r(y3)), term(r(y2)), w(m), term(r(x2)), w(slope)),
+      QStringLiteral("３点が[[一直線上の点]]であるとき、点Ｃは直線ＡＢ上にある。まず、２点Ａ、Ｂを通る直線の式を求め、"
+                     "その式に点Ｃの座標を代入する。"),
+      QStringLiteral("直線ＡＢの傾きは、点Ａ（%1，%2）から点Ｂ（%3，%4）までの増加量から %5＝%6 である。")
+          .arg(w(r(x1)), w(r(y1)), w(r(x2)), w(r(y2)), slopeFrom(r(x1), r(y1), r(x2), r(y2)), stacked(slope)),
+      QStringLiteral(
+          "直線ＡＢの式を ｙ＝%1ｘ＋ｂ とし、点Ａの座標 ｘ＝%2、ｙ＝%3 を代入すると %3＝%4＋ｂ、ｂ＝%5 となる。")
+          .arg(stackedCoefficient(slope), w(r(x1)), w(r(y1)), substituted(slope, r(x1), r(0)), stacked(intercept)),
+      QStringLiteral("したがって、直線ＡＢの式は ｙ＝%1 である。").arg(linear(slope, QStringLiteral("ｘ"), intercept)),
+      QStringLiteral("点Ｃ（ｍ，%1）はこの直線上にあるので、ｘ＝ｍ、ｙ＝%1 を代入すると %1＝%2 となり、これを解いて "
+                     "ｍ＝%3 である。")
+          .arg(w(r(y3)), linear(slope, QStringLiteral("ｍ"), intercept), stacked(m)),
+      QStringLiteral("確かめ　Ｃ（%1，%2）のとき、直線ＢＣの傾きは %3＝%4 で、直線ＡＢの傾きと等しい。"
+                     "したがって、３点Ａ、Ｂ、Ｃは一直線上にある。")
+          .arg(stacked(m), w(r(y3)), slopeFrom(r(x2), r(y2), m, r(y3)), stacked(slope)),
+      QStringLiteral("注意　傾きを求めるときは、ｙの増加量もｘの増加量も同じ向き（ＡからＢ）でひく。向きをそろえずに"
+                     "ひくと、傾きの符号が逆になる。"),
   };
   return v;
 }
@@ -193,24 +225,27 @@ Variant interceptRange(QRandomGenerator& g) {
   f.yMin = -4;
   f.yMax = 6;
   f.points = {{QStringLiteral("Ｐ"), r(p), r(q)}};
+  // One of the lines, as the page's figure shows one: the slope halfway.
+  const Rational example = frac(a1 + a2, 2);
+  f.lines = {{QStringLiteral("ｙ＝ａｘ＋ｂ"), example, r(q) - r(p) * example}};
   v.text = QStringLiteral(
                "直線ｙ＝ａｘ＋ｂ は点%1を通る。この時、ａが %2≦ａ≦%3 の範囲にあると、ｂの値はどのような範囲にあるか。")
                .arg(pointText(f.points[0]).mid(1), w(r(a1)), w(r(a2)));
   v.fields = {field(QStringLiteral("≦ｂ≦ の左"), numberCells(low)),
               field(QStringLiteral("≦ｂ≦ の右"), numberCells(high))};
   v.solution = {
-      QStringLiteral(
-          "直線が点Ｐ（%1，%2）を通るので、ｘ＝%1、ｙ＝%2 を代入すると %2 ＝ %3ａ＋ｂ、したがって ｂ ＝ %4 です。")
-          .arg(w(r(p)), w(r(q)),
-               p == 1    ? QString()
-               : p == -1 ? QStringLiteral("－")
-                         : w(r(p)),
-               lineText(r(-p), r(q)).mid(2).replace(QChar(u'ｘ'), QChar(u'ａ'))),
-      QStringLiteral("ｂはａの１次関数で、ａの係数が %1 なので、ａが大きくなるとｂは%2なります。")
-          .arg(w(r(-p)), p > 0 ? QStringLiteral("小さく") : QStringLiteral("大きく")),
-      QStringLiteral("ａ＝%1 のとき ｂ ＝ %2、ａ＝%3 のとき ｂ ＝ %4 です。").arg(w(r(a1)), w(b1), w(r(a2)), w(b2)),
-      QStringLiteral("したがって %1≦ｂ≦%2 です。").arg(w(low), w(high)),
-      QStringLiteral("まちがえやすいところ：%1≦ｂ≦%2 のように、大小を逆に書かないこと。").arg(w(high), w(low)),
+      QStringLiteral("直線 ｙ＝ａｘ＋ｂ は点Ｐ（%1，%2）を通るので、ｘ＝%1、ｙ＝%2 を代入すると %2＝%3＋ｂ となる。"
+                     "ｂについて解くと ｂ＝%4 である。")
+          .arg(w(r(p)), w(r(q)), linear(r(p), QStringLiteral("ａ"), r(0)), linear(r(-p), QStringLiteral("ａ"), r(q))),
+      p < 0 ? QStringLiteral("ｂはａの１次関数で、ａの係数 %1 は正の数なので、ａの値が増加するとｂの値も増加する。")
+                  .arg(w(r(-p)))
+            : QStringLiteral("ｂはａの１次関数で、ａの係数 %1 は負の数なので、ａの値が増加するとｂの値は減少する。")
+                  .arg(w(r(-p))),
+      QStringLiteral("ａ＝%1 のとき ｂ＝%2＝%3、ａ＝%4 のとき ｂ＝%5＝%6 である。")
+          .arg(w(r(a1)), substituted(r(-p), r(a1), r(q)), w(b1), w(r(a2)), substituted(r(-p), r(a2), r(q)), w(b2)),
+      QStringLiteral("したがって、ｂの値の範囲は %1≦ｂ≦%2 である。").arg(w(low), w(high)),
+      QStringLiteral("注意　ａが最も小さいとき、ｂは最も%1なる。%2≦ｂ≦%3 のように、大小を逆に書かないこと。")
+          .arg(p > 0 ? QStringLiteral("大きく") : QStringLiteral("小さく"), w(high), w(low)),
   };
   return v;
 }
@@ -259,17 +294,26 @@ Variant crossing(QRandomGenerator& g) {
               field(QStringLiteral("直線（ｂ） ｙ＝"), lineCells(s2, r(b2))),
               field(QStringLiteral("交点Ｐのｘ座標"), numberCells(px)),
               field(QStringLiteral("交点Ｐのｙ座標"), numberCells(py))};
+  const auto lineStep = [&](const QString& name, int b, int x, int y, const Rational& s) {
+    return QStringLiteral(
+               "直線%1はｙ軸と点（０，%2）で交わるので、切片は %2 である。傾きは、点（０，%2）から点（%3，%4）"
+               "までの増加量から %5＝%6 である。したがって、直線%1の式は ｙ＝%7 である。")
+        .arg(name, w(r(b)), w(r(x)), w(r(y)), slopeFrom(r(0), r(b), r(x), r(y)), stacked(s),
+             linear(s, QStringLiteral("ｘ"), r(b)));
+  };
   v.solution = {
-      QStringLiteral("直線（ａ）の切片は %1、傾きは （%2－%3）÷（%4－０） ＝ %5 なので、%6 です。")
-          .arg(w(r(b1)), w(r(y1)), term(r(b1)), w(r(x1)), w(s1), lineText(s1, r(b1))),
-      QStringLiteral("直線（ｂ）の切片は %1、傾きは （%2－%3）÷（%4－０） ＝ %5 なので、%6 です。")
-          .arg(w(r(b2)), w(r(y2)), term(r(b2)), w(r(x2)), w(s2), lineText(s2, r(b2))),
-      QStringLiteral("交点Ｐの座標は、２つの式を組にした連立方程式の解です。ｙを消去すると %1 ＝ %2 となります。")
-          .arg(lineText(s1, r(b1)).mid(2), lineText(s2, r(b2)).mid(2)),
-      QStringLiteral("これを解いて ｘ ＝ %1、直線（ａ）の式に代入して ｙ ＝ %2 です。").arg(w(px), w(py)),
-      QStringLiteral("したがって、交点Ｐの座標は（%1，%2）です。").arg(w(px), w(py)),
-      QStringLiteral("確かめ：ｘ＝%1 を直線（ｂ）の式に代入しても ｙ ＝ %2 になります。").arg(w(px), w(py)),
-      QStringLiteral("まちがえやすいところ：傾きを （ｘの増加量）÷（ｙの増加量） として、逆数にしないこと。"),
+      lineStep(QStringLiteral("（ａ）"), b1, x1, y1, s1),
+      lineStep(QStringLiteral("（ｂ）"), b2, x2, y2, s2),
+      QStringLiteral("[[交点]]Ｐの座標は、２つの式を組にした[[連立方程式の解]]である。ｙを消去すると %1＝%2 となる。")
+          .arg(linear(s1, QStringLiteral("ｘ"), r(b1)), linear(s2, QStringLiteral("ｘ"), r(b2))),
+      QStringLiteral("ｘの項を左辺に、数の項を右辺に移項すると %1＝%2 となり、ｘ＝%3 である。ｘ＝%3 を直線（ａ）の式に"
+                     "代入すると ｙ＝%4＝%5 である。")
+          .arg(linear(s1 - s2, QStringLiteral("ｘ"), r(0)), w(r(b2 - b1)), stacked(px), substituted(s1, px, r(b1)),
+               stacked(py)),
+      QStringLiteral("したがって、交点Ｐの座標は（%1，%2）である。").arg(stacked(px), stacked(py)),
+      QStringLiteral("確かめ　ｘ＝%1 を直線（ｂ）の式に代入しても ｙ＝%2＝%3 となる。")
+          .arg(stacked(px), substituted(s2, px, r(b2)), stacked(py)),
+      QStringLiteral("注意　傾きは {ｙの増加量|ｘの増加量} である。{ｘの増加量|ｙの増加量} として逆数にしないこと。"),
   };
   return v;
 }

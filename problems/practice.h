@@ -49,7 +49,9 @@ struct Variant {
   QString text;  // the question with its numbers
   Figure figure;
   QList<Field> fields;
-  QStringList solution;  // the worked solution, a paragraph a line
+  // The worked solution, a paragraph a line: {numerator|denominator} is a
+  // stacked fraction, [[word]] a link to the explanation of that word.
+  QStringList solution;
 };
 
 // The variant of question 1 to 4 for a seed.

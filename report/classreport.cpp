@@ -267,6 +267,12 @@ StudentRecord readStudent(const QString& folder, AnswerKeys& keys) {
   s.number = numberOf(folder);
   const QString kaitou = fileops::findNoCase(folder, layout::kRecordsFolder);
   if (kaitou.isEmpty()) return s;  // a student who never wrote an answer
+  const QString practiceFile = fileops::findNoCase(kaitou, practice::kRecordsFileName);
+  if (!practiceFile.isEmpty()) {
+    const practice::ReadAttempts read = practice::readAttempts(practiceFile);
+    s.problems << read.problems;
+    s.practice = practice::summarize(read.attempts);
+  }
   const std::array<int, kFields> newest = keys.counters(folder, &s.problems);
 
   const QFileInfoList files =
@@ -403,11 +409,15 @@ const QByteArray kBom = "\xEF\xBB\xBF";
 QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QByteArray summaryRows(const ClassReport& r) {
-  QByteArray out = row({QStringLiteral("生徒番号"), QStringLiteral("正解した欄（8 欄中）"),
-                        QStringLiteral("取り組んだ欄"), QStringLiteral("書き込んだ解答の数"), QStringLiteral("空欄")});
+  QByteArray out =
+      row({QStringLiteral("生徒番号"), QStringLiteral("正解した欄（8 欄中）"), QStringLiteral("取り組んだ欄"),
+           QStringLiteral("書き込んだ解答の数"), QStringLiteral("空欄"), QStringLiteral("練習した問題"),
+           QStringLiteral("練習で取り組んだ欄"), QStringLiteral("練習で正解した欄"), QStringLiteral("練習の解答の数")});
   for (const StudentRecord& s : r.students)
     out += row({s.number, QString::number(s.solvedCount()), QString::number(s.triedCount()),
-                QString::number(s.answersWritten()), QString::number(s.blanksWritten())});
+                QString::number(s.answersWritten()), QString::number(s.blanksWritten()),
+                QString::number(s.practice.variants), QString::number(s.practice.fieldsTried),
+                QString::number(s.practice.fieldsRight), QString::number(s.practice.answers)});
   return out;
 }
 }  // namespace
@@ -496,6 +506,18 @@ QString textSummary(const ClassReport& r) {
       out += QStringLiteral("%1\t書き込み中 %2 個（動いているプログラムの作業フォルダーにあり、まだ数えていません）\n")
                  .arg(s.number)
                  .arg(n);
+  }
+  bool practised = false;
+  for (const StudentRecord& s : r.students) {
+    if (s.practice.answers == 0) continue;
+    if (!practised) out += QStringLiteral("\n練習（もう一問）\n生徒番号\t練習した問題\t正解した欄\t解答の数\n");
+    practised = true;
+    out += QStringLiteral("%1\t%2\t%3/%4\t%5\n")
+               .arg(s.number)
+               .arg(s.practice.variants)
+               .arg(s.practice.fieldsRight)
+               .arg(s.practice.fieldsTried)
+               .arg(s.practice.answers);
   }
   out += QStringLiteral("\n欄ごとの人数\n");
   for (int f = 0; f < kFields; ++f)

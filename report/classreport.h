@@ -9,6 +9,7 @@
 #include "editor/answereditor.h"
 #include "editor/expression.h"
 #include "problems/marking.h"
+#include "problems/practicerecords.h"
 
 class DriveScanner;
 class Problems;
@@ -57,6 +58,9 @@ struct StudentRecord {
   // Answers still in a running copy's work folder (written, not yet saved
   // into his folder), per field: "in progress".
   std::array<int, kFields> inProgress{};
+  // His practice (variants of the questions with other numbers), from his
+  // practice file.
+  practice::Summary practice;
 };
 
 struct ClassReport {

@@ -59,6 +59,9 @@ inline const QString kVersionFolder = QStringLiteral("Version");
 
 // The counters of the saved answers, one line "page field count" each.
 inline const QString kCountersName = QStringLiteral("YKNo_242.dat");
+
+// The student's practice attempts, beside his saved answers.
+inline const QString kPracticeRecordsName = QStringLiteral("Rs242_practice.dat");
 // The highest number a field's saved answers reach.
 constexpr int kMaxSavedAnswer = 999999;
 // "Yk242_<page>_<field>_<number>.dat": one written answer.

@@ -257,15 +257,23 @@ void TestReport::outcomesAndFrequentWrongAnswers() {
 
 void TestReport::summaries() {
   ClassFixture fx;
+  // Student 7 practised two variants: one field right after a wrong answer,
+  // one field wrong.  His page's counts are not changed by it.
+  const QDateTime t(QDate(2026, 12, 13), QTime(10, 0));
+  QVERIFY(writeTextFile(fx.student(QStringLiteral("7")) + QStringLiteral("/kaitou/") + practice::kRecordsFileName,
+                        practice::attemptLines({{t, 42, 2, 0, QStringLiteral("3"), Outcome::Wrong},
+                                                {t, 42, 2, 0, QStringLiteral("4/3"), Outcome::Right},
+                                                {t, 9, 4, 2, QStringLiteral("1"), Outcome::Wrong}})));
   report::AnswerKeys keys(env_.programFolder, nullptr);
   const report::ClassReport r = report::readClass(fx.root(), keys);
   QStringList lines = csvLines(report::csv(r, true));
   QStringList tail = lines.mid(lines.indexOf(QString()) + 1);
   tail = tail.mid(0, tail.indexOf(QString()) + 1);
   // Student 7's empty answer is counted apart: not tried, not an answer.
-  QCOMPARE(tail, QStringList({QStringLiteral("生徒番号,正解した欄（8 欄中）,取り組んだ欄,書き込んだ解答の数,空欄"),
-                              QStringLiteral("7,1,4,5,1"), QStringLiteral("12,2,3,4,0"), QStringLiteral("101,8,8,10,0"),
-                              QString()}));
+  QCOMPARE(tail, QStringList({QStringLiteral("生徒番号,正解した欄（8 欄中）,取り組んだ欄,書き込んだ解答の数,空欄,"
+                                             "練習した問題,練習で取り組んだ欄,練習で正解した欄,練習の解答の数"),
+                              QStringLiteral("7,1,4,5,1,2,2,1,3"), QStringLiteral("12,2,3,4,0,0,0,0,0"),
+                              QStringLiteral("101,8,8,10,0,0,0,0,0"), QString()}));
 
   const int solved[8] = {2, 1, 1, 1, 2, 1, 2, 1}, tried[8] = {3, 2, 1, 1, 2, 2, 3, 1};
   for (int f = 0; f < 8; ++f) {
@@ -276,6 +284,9 @@ void TestReport::summaries() {
   QVERIFY2(text.contains(QStringLiteral("\n7\t1/8\t4/8\t5\t1\t1 2 空 － ○1 － 1 －\n")), qPrintable(text));
   QVERIFY2(text.contains(QStringLiteral("\n101\t8/8\t8/8\t10\t0\t○3 ○1 ○1 ○1 ○1 ○1 ○1 ○1\n")), qPrintable(text));
   QVERIFY(text.contains(QStringLiteral("（１）直線ＣＰの式\t正解 2 人\t取り組み 3 人\n")));
+  QVERIFY2(
+      text.contains(QStringLiteral("練習（もう一問）\n生徒番号\t練習した問題\t正解した欄\t解答の数\n7\t2\t1/2\t3\n\n")),
+      qPrintable(text));
 }
 
 void TestReport::damagedFilesReportedAndSkipped() {
@@ -295,6 +306,15 @@ void TestReport::damagedFilesReportedAndSkipped() {
   QVERIFY(d12.fields[6].solved);
   QVERIFY(d12.fields[5].tried && !d12.fields[5].solved && d12.fields[5].lastAnswer.isEmpty());
   QVERIFY(r.students[0].problems.isEmpty() && r.students[2].problems.isEmpty());
+  // A damaged practice file is named with its line; its sound lines count.
+  const QString practiceFile =
+      fx.student(QStringLiteral("101")) + QStringLiteral("/kaitou/") + practice::kRecordsFileName;
+  QVERIFY(writeTextFile(practiceFile, {QStringLiteral("\"practice\",1"),
+                                       QStringLiteral("\"2026-12-13 10:00:00\",5,1,0,\"8x+4\",\"right\""),
+                                       QStringLiteral("\"2026-12-13 10:00:00\",5,1,0")}));
+  const report::StudentRecord d101 = report::readClass(fx.root(), keys).students[2];
+  QCOMPARE(d101.problems, QStringList{practiceFile + QStringLiteral(": 3 行目: 値が 4 個あります（6 個のはずです）")});
+  QCOMPARE(d101.practice.fieldsRight, 1);
 }
 
 void TestReport::csvValuesQuoted_data() {

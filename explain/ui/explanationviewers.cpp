@@ -40,6 +40,12 @@ void ExplanationViewers::ShowExplanation() {
   const QString path =
       s_.index.LocateDocument(RequestedDocument, s_.storage.programFolder(), s_.storage.contentRoot(), s_.messages);
   if (path.isEmpty()) return;
+  showInMain(path, RequestedDocument);
+}
+
+void ExplanationViewers::ShowDocumentFile(const QString& path) { showInMain(path, path); }
+
+void ExplanationViewers::showInMain(const QString& path, const QString& shownAs) {
   if (!main_) {
     main_ = new ExplanationViewer(*this, s_);
     s_.registerWindow(main_);
@@ -56,7 +62,7 @@ void ExplanationViewers::ShowExplanation() {
   main_->view()->setFocus();
   if (main_->view()->isVisible()) {
     main_->view()->loadFile(path);
-    LastShownDocument = RequestedDocument;
+    LastShownDocument = shownAs;
   }
   s_.hooks.setBusy(false);
 }

@@ -25,6 +25,9 @@ class ExplanationViewers : public QObject {
   int LinkedViewerCount = 0;
 
   void ShowExplanation();
+  // Shows a document the program made (a practice variant's worked
+  // solution) in the main viewer, as an explanation is shown.
+  void ShowDocumentFile(const QString& path);
   void CloseLinkedViewers();
   ExplanationViewer* mainViewer() const { return main_; }
   LinkViewer* baseViewer() const { return base_; }
@@ -43,6 +46,7 @@ class ExplanationViewers : public QObject {
  private:
   void place(ViewerWindow* w, int leftTwips, int topTwips, int widthTwips, int heightFromScreenTwips);
   void loadInto(RichTextView* view, const QString& path);
+  void showInMain(const QString& path, const QString& shownAs);
   ExplainServices& s_;
   QPointer<ExplanationViewer> main_;
   QPointer<LinkViewer> base_;

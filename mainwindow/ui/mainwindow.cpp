@@ -248,6 +248,15 @@ void MainWindow::buildMenus() {
   QMenu* file = menu("File", "目　次");
   item(file, "mondai1", "Ｐ１", [] {});
   file->addSeparator();
+  QMenu* practice = file->addMenu(QStringLiteral("練習"));
+  practice->setObjectName(QStringLiteral("renshu"));
+  practice->menuAction()->setObjectName(QStringLiteral("renshu"));
+  for (int q = 1; q <= 4; ++q)
+    connect(practice->addAction(QStringLiteral("（%1）").arg(QChar(static_cast<char16_t>(u'０' + q)))),
+            &QAction::triggered, this, [this, q] {
+              if (s_.showPractice) s_.showPractice(q);
+            });
+  file->addSeparator();
   item(file, "keika_1", "経過", [this] { historyKey_->click(); });
   file->addSeparator();
   item(file, "sepkaki", "書き込み", [this] { commitKey_->click(); });

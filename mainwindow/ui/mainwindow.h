@@ -48,6 +48,8 @@ struct MainWindowServices {
   std::function<bool()> runExit;
   // Unloads every other window once the exit is decided.
   std::function<void()> unloadWindows;
+  // Opens the practice window on a variant of question 1 to 4.
+  std::function<void(int question)> showPractice;
 };
 
 // What the keypad's lamps and changing keys show: the page button lit

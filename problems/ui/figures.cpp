@@ -135,3 +135,45 @@ GraphFigure* GraphFigure::question4(QWidget* parent) {
       },
       parent);
 }
+
+namespace {
+QColor colourOf(practice::Ink ink) {
+  switch (ink) {
+    case practice::Ink::Red: return kRedLine;
+    case practice::Ink::Blue: return QColor(0, 0, 230);
+    default: return Qt::black;
+  }
+}
+double toDouble(const Rational& v) { return static_cast<double>(v.num()) / static_cast<double>(v.den()); }
+
+GraphFigure::Painter practicePainter(const practice::Drawing& d) {
+  return [d](QPainter& p, const GraphFigure& g) {
+    const double u = g.unit();
+    for (const practice::DrawnLine& l : d.lines) {
+      line(p, g, toDouble(l.x1), toDouble(l.y1), toDouble(l.x2), toDouble(l.y2), colourOf(l.ink));
+      if (!l.label.isEmpty()) label(p, g.at(l.labelX, l.labelY), l.label, colourOf(l.ink));
+    }
+    for (const practice::DrawnPoint& pt : d.points) {
+      const QPointF at = g.at(toDouble(pt.x), toDouble(pt.y));
+      dot(p, at, colourOf(pt.ink), pt.large ? 3 : 2);
+      if (pt.label.isEmpty()) continue;
+      p.setFont(ui::font(ui::kMincho, 9, true));
+      const double wide = p.fontMetrics().horizontalAdvance(pt.label);
+      const bool east = pt.place == practice::Place::NorthEast || pt.place == practice::Place::SouthEast;
+      const bool north = pt.place == practice::Place::NorthEast || pt.place == practice::Place::NorthWest;
+      label(p, at + QPointF(east ? u * 0.12 : -u * 0.12 - wide, north ? -u * 0.55 : u * 0.05), pt.label,
+            colourOf(pt.ink));
+    }
+  };
+}
+}  // namespace
+
+GraphFigure* GraphFigure::practice(const practice::Drawing& drawing, QWidget* parent) {
+  return new GraphFigure({drawing.xMin, drawing.xMax, drawing.yMin, drawing.yMax}, practicePainter(drawing), parent);
+}
+
+void GraphFigure::setDrawing(const practice::Drawing& drawing) {
+  range_ = {drawing.xMin, drawing.xMax, drawing.yMin, drawing.yMax};
+  extra_ = practicePainter(drawing);
+  update();
+}

@@ -2,6 +2,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "problems/practicedrawing.h"
+
 class QPainter;
 
 // A coordinate figure: blue grid lines one unit apart, black axes with
@@ -23,6 +25,10 @@ class GraphFigure : public QWidget {
   static GraphFigure* question1(QWidget* parent);
   static GraphFigure* question3(QWidget* parent);
   static GraphFigure* question4(QWidget* parent);
+  // A practice variant's figure, drawn from its drawing.
+  static GraphFigure* practice(const practice::Drawing& drawing, QWidget* parent);
+  // Draws another variant's figure in this one.
+  void setDrawing(const practice::Drawing& drawing);
 
  protected:
   void paintEvent(QPaintEvent*) override;

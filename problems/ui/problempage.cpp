@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "editor/expression.h"
 #include "platform/fieldfacts.h"
@@ -176,6 +177,13 @@ ProblemPage::ProblemPage(PageServices services, Keypad* keypad, QWidget* parent)
     // A click on the question opens its explanation; so do F1 and the menu.
     a->setAccessibleName(QStringLiteral("（%1）の説明").arg(QChar(static_cast<char16_t>(u'１' + k))));
     areas_[k] = a;
+    // 「もう一問」: a variant of this question with other numbers, at the area's top right.
+    QPushButton* more = ui::pushButton(this, QStringLiteral("practice_%1").arg(k), QStringLiteral("もう一問"),
+                                       kAreas[k].left + kAreas[k].width - 1080, kAreas[k].top - 300, 1080, 285, 9);
+    more->setAccessibleName(QStringLiteral("（%1）のもう一問").arg(QChar(static_cast<char16_t>(u'１' + k))));
+    connect(more, &QPushButton::clicked, this, [this, k] {
+      if (s_.practice) s_.practice(k + 1);
+    });
   }
 
   for (int i = 0; i < kFields; ++i) {
@@ -581,12 +589,16 @@ void ProblemPage::print(Printer& printer) {
     f->setBorder(false);
     f->setDrawingShown(false);
   }
+  // The 「もう一問」 buttons are the screen's, not the page's.
+  const QList<QPushButton*> more = findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^practice_")));
+  for (QPushButton* b : more) b->hide();
   // Recorded as drawing calls, so text stays text on paper.
   QPicture picture;
   {
     QPainter recorder(&picture);
     render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
   }
+  for (QPushButton* b : more) b->show();
   printer.printPicture(picture, size(), QStringLiteral("ページ"));
   for (int i = 0; i <= last; ++i) {
     overlay(i)->hide();

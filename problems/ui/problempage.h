@@ -29,6 +29,8 @@ struct PageServices {
   std::function<void()> returnFocus;
   // Puts a key's redraw straight into the window (none: fields repaint).
   QuickPut* quickPut = nullptr;
+  // Opens the practice window on a variant of question 1 to 4.
+  std::function<void(int question)> practice;
 };
 
 // The problem page (page 5): four questions with three figures, eight
