@@ -36,7 +36,7 @@ void BM_GenerateAndDraw(benchmark::State& state) {
 void BM_WindowOpensVariant(benchmark::State& state) {
   const int question = static_cast<int>(state.range(0));
   FakeServices services;
-  Storage storage{{&services.messages, &services.end, &services.drives, &services.hooks, [] { return QString(); }}};
+  Storage storage{{&services.messages, &services.end, &services.drives, &services.hooks, [] { return QString(); }}, {}};
   practice::Records records(storage);
   PracticeWindow w(PracticeServices{services.messages, records, {}});
   w.showVariant(question, 1);
