@@ -1,6 +1,26 @@
 #include "problems/ui/answerfield.h"
 
+#include <QKeyEvent>
+
 #include "platform/fieldfacts.h"
+
+FieldKey fieldKeyOf(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Left: return FieldKey::Left;
+    case Qt::Key_Right: return FieldKey::Right;
+    case Qt::Key_Up: return FieldKey::Up;
+    case Qt::Key_Down: return FieldKey::Down;
+    case Qt::Key_Insert: return FieldKey::Insert;
+    case Qt::Key_Backspace: return FieldKey::Backspace;
+    case Qt::Key_F6: return FieldKey::F6;
+    default: return FieldKey::Other;
+  }
+}
+
+bool typesIntoField(const QKeyEvent& k) {
+  return !k.text().isEmpty() && k.text().at(0).isPrint() && fieldKeyOf(k.key()) == FieldKey::Other &&
+         !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
 
 AnswerField::AnswerField(const AnswerEditor& model, int index, QWidget* parent)
     : FieldSurface(parent), model_(model), index_(index) {

@@ -5,6 +5,14 @@
 #include "editor/fielddrawing.h"
 #include "platform/ui/fieldsurface.h"
 
+class QKeyEvent;
+
+// The editor's name for a key pressed in an answer field (Qt's key code).
+FieldKey fieldKeyOf(int qtKey);
+// A key that types a character into a field (not a field key, not a
+// shortcut): the field takes it before any shortcut does.
+bool typesIntoField(const QKeyEvent& k);
+
 // An answer field on the screen: shows one field of the editor, its
 // characters and fraction bars as the field's state lays them out, and its
 // own blinking caret while it is the current field.  It draws from the

@@ -2,25 +2,6 @@
 
 #include <QKeyEvent>
 
-namespace {
-FieldKey keyOf(int key) {
-  switch (key) {
-    case Qt::Key_Left: return FieldKey::Left;
-    case Qt::Key_Right: return FieldKey::Right;
-    case Qt::Key_Up: return FieldKey::Up;
-    case Qt::Key_Down: return FieldKey::Down;
-    case Qt::Key_Insert: return FieldKey::Insert;
-    case Qt::Key_Backspace: return FieldKey::Backspace;
-    case Qt::Key_F6: return FieldKey::F6;
-    default: return FieldKey::Other;
-  }
-}
-bool typedCharacter(const QKeyEvent& k) {
-  return !k.text().isEmpty() && k.text().at(0).isPrint() && keyOf(k.key()) == FieldKey::Other &&
-         !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-}  // namespace
-
 PracticeFields::PracticeFields(MessageService& messages, QWidget* parent)
     : QObject(parent), parent_(parent), editor_(messages) {
   connectEditor();
@@ -93,10 +74,10 @@ void PracticeFields::focusField(int field) {
 
 void PracticeFields::pressKey(int field, const QKeyEvent& k) {
   editor_.pageKeyModifiers(k.modifiers() & Qt::ControlModifier, k.modifiers() & Qt::ShiftModifier);
-  editor_.fieldKeyDown(keyOf(k.key()), k.isAutoRepeat());
+  editor_.fieldKeyDown(fieldKeyOf(k.key()), k.isAutoRepeat());
   run([&] {
     if (editor_.undoRedoKey(k.key())) return;  // undo and redo act on the press
-    if (!k.text().isEmpty() && keyOf(k.key()) == FieldKey::Other && editor_.fieldKeyPress(k.text()))
+    if (!k.text().isEmpty() && fieldKeyOf(k.key()) == FieldKey::Other && editor_.fieldKeyPress(k.text()))
       fields_[field]->submit();
   });
 }
@@ -109,7 +90,7 @@ bool PracticeFields::eventFilter(QObject* watched, QEvent* e) {
   if (i < 0) return QObject::eventFilter(watched, e);
   switch (e->type()) {
     case QEvent::ShortcutOverride:
-      if (!typedCharacter(*static_cast<QKeyEvent*>(e))) break;
+      if (!typesIntoField(*static_cast<QKeyEvent*>(e))) break;
       e->accept();
       return true;
     case QEvent::KeyPress: {
@@ -123,7 +104,7 @@ bool PracticeFields::eventFilter(QObject* watched, QEvent* e) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (k->isAutoRepeat()) return true;
       editor_.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
-      run([&] { editor_.fieldKeyUp(i, keyOf(k->key())); });
+      run([&] { editor_.fieldKeyUp(i, fieldKeyOf(k->key())); });
       return true;
     }
     case QEvent::FocusIn:

@@ -482,37 +482,17 @@ void ProblemPage::focusInEvent(QFocusEvent* e) {
   if (s_.returnFocus) s_.returnFocus();
 }
 
-namespace {
-FieldKey keyOf(int key) {
-  switch (key) {
-    case Qt::Key_Left: return FieldKey::Left;
-    case Qt::Key_Right: return FieldKey::Right;
-    case Qt::Key_Up: return FieldKey::Up;
-    case Qt::Key_Down: return FieldKey::Down;
-    case Qt::Key_Insert: return FieldKey::Insert;
-    case Qt::Key_Backspace: return FieldKey::Backspace;
-    case Qt::Key_F6: return FieldKey::F6;
-    default: return FieldKey::Other;
-  }
-}
-}  // namespace
-
-bool ProblemPage::typedCharacter(const QKeyEvent& k) {
-  return !k.text().isEmpty() && k.text().at(0).isPrint() && keyOf(k.key()) == FieldKey::Other &&
-         !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
 void ProblemPage::pressKey(int i, const QKeyEvent& k) {
   AnswerEditor& ed = s_.editor;
   // The page sees the key first: it notes the modifiers.
   ed.pageKeyModifiers(k.modifiers() & Qt::ControlModifier, k.modifiers() & Qt::ShiftModifier);
-  ed.fieldKeyDown(keyOf(k.key()), k.isAutoRepeat());
+  ed.fieldKeyDown(fieldKeyOf(k.key()), k.isAutoRepeat());
   if (k.key() == Qt::Key_Tab || k.key() == Qt::Key_Backtab) return;
   if (ed.undoRedoKey(k.key())) {  // undo and redo act on the press
     paintPendingFields();
     return;
   }
-  if (!k.text().isEmpty() && keyOf(k.key()) == FieldKey::Other && ed.fieldKeyPress(k.text())) fields_[i]->submit();
+  if (!k.text().isEmpty() && fieldKeyOf(k.key()) == FieldKey::Other && ed.fieldKeyPress(k.text())) fields_[i]->submit();
   paintPendingFields();
 }
 
@@ -539,7 +519,7 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
       // shortcut (those take F keys, Ctrl or Alt): saying so spares the
       // look-up among the window's shortcuts on every character.
       auto* k = static_cast<QKeyEvent*>(e);
-      if (!typedCharacter(*k)) break;
+      if (!typesIntoField(*k)) break;
       e->accept();
       return true;
     }
@@ -548,7 +528,7 @@ bool ProblemPage::eventFilter(QObject* watched, QEvent* e) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (k->isAutoRepeat()) return true;
       ed.pageKeyModifiers(k->modifiers() & Qt::ControlModifier, k->modifiers() & Qt::ShiftModifier);
-      ed.fieldKeyUp(i, keyOf(k->key()));
+      ed.fieldKeyUp(i, fieldKeyOf(k->key()));
       paintPendingFields();
       return true;
     }

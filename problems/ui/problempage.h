@@ -107,7 +107,6 @@ class ProblemPage : public QWidget, public ProblemView {
   void descriptionChanged(int field);
   int fieldIndex(QObject* o) const;
   // A character with no Ctrl, Alt or Meta, which no window shortcut takes.
-  static bool typedCharacter(const QKeyEvent& k);
   // What a key press in field i does.
   void pressKey(int i, const QKeyEvent& k);
   // What the editor says of its fields: a field's cells changed, its caret
