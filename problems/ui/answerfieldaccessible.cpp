@@ -13,7 +13,10 @@ class AnswerFieldAccessible : public QAccessibleWidget, public QAccessibleTextIn
 
   QString text(QAccessible::Text t) const override {
     const int i = index();
-    if (i < 0) return QAccessibleWidget::text(t);
+    // A field elsewhere (the practice window) is named and described through
+    // the widget; its answer as read aloud is kept on the widget by its window.
+    if (i < 0)
+      return t == QAccessible::Value ? widget()->property(kSpokenAnswer).toString() : QAccessibleWidget::text(t);
     switch (t) {
       case QAccessible::Name: return page_->fieldName(i);
       case QAccessible::Value: return page_->fieldReading(i);
@@ -72,8 +75,7 @@ class AnswerFieldAccessible : public QAccessibleWidget, public QAccessibleTextIn
 QAccessibleInterface* factory(const QString& className, QObject* object) {
   if (className != QLatin1String("FieldSurface")) return nullptr;
   auto* field = static_cast<FieldSurface*>(object);
-  auto* page = qobject_cast<ProblemPage*>(field->parentWidget());
-  return page ? new AnswerFieldAccessible(field, page) : nullptr;
+  return new AnswerFieldAccessible(field, qobject_cast<ProblemPage*>(field->parentWidget()));
 }
 
 }  // namespace

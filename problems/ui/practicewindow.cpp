@@ -13,6 +13,7 @@
 #include "problems/messages.h"
 #include "problems/practicedrawing.h"
 #include "problems/practicesolution.h"
+#include "problems/ui/answerfieldaccessible.h"
 #include "problems/ui/figures.h"
 #include "problems/ui/practicefields.h"
 #include "problems/ui/problempage.h"
@@ -36,6 +37,7 @@ PracticeWindow::PracticeWindow(PracticeServices services, QWidget* parent)
   setObjectName(QStringLiteral("frmRenshu"));
   setWindowTitle(QStringLiteral("練習"));
   setAttribute(Qt::WA_DeleteOnClose, false);
+  installAnswerFieldAccessibility();  // the fields are read as the page's are
   auto* layout = new QVBoxLayout(this);
 
   text_ = new QLabel(this);
@@ -227,6 +229,16 @@ void PracticeWindow::write() {
 }
 
 void PracticeWindow::answerChanged(int field) {
+  if (FieldSurface* surface = fields_->field(field)) {
+    // What a screen reader says of the field, and says again after each key.
+    const QString before = surface->property(kSpokenAnswer).toString();
+    const QString now = spokenAnswer(fields_->answer(field));
+    if (now != before) {
+      surface->setProperty(kSpokenAnswer, now);
+      QAccessibleTextUpdateEvent text(surface, 0, before, now);
+      QAccessible::updateAccessibility(&text);
+    }
+  }
   if (field < 0 || field >= marked_.size() || !marked_[field] || *marked_[field] == fields_->answer(field)) return;
   // The words and the ○ were said of another answer.
   marked_[field].reset();

@@ -6,13 +6,25 @@
   atspi_check.py field NAME TEXT       the field named NAME says TEXT
   atspi_check.py described NAME TEXT   the field named NAME is described as TEXT
                                         (what marking said of its answer)
+  atspi_check.py press NAME             presses the button named NAME
+  atspi_check.py collinear             in the window 「練習」, reads question (2)'s
+                                        points A, B, C(m, c) from its text and
+                                        prints m ("5", "-4/3")
+  atspi_check.py practice NAME TEXT READING
+                                       in 「練習」 the field named NAME says
+                                        READING and is described as TEXT, the
+                                        words TEXT stand under it, its ○ shows
+  atspi_check.py reads WINDOW TEXT     a text in the window titled WINDOW holds TEXT
   atspi_check.py listen SECONDS FILE [UNTIL]
                                        writes the text changes announced during
                                         SECONDS into FILE (sooner once one says UNTIL)
 Exit status 0 when all holds; the reasons otherwise on stderr.
 """
+import re
 import sys
 import time
+import unicodedata
+from fractions import Fraction
 
 import gi
 
@@ -21,6 +33,7 @@ from gi.repository import Atspi, GLib  # noqa: E402
 
 APP = "ichiji"
 MAIN = "中２数学 １次関数問題"
+PRACTICE = "練習"
 # Roles a student acts on; a screen reader must be able to name each one.
 CONTROLS = {
     Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM,
@@ -113,6 +126,97 @@ def check_description(name, want, seconds=5.0):
     return ["%s is described as %r, not %r" % (name, said, want)]
 
 
+def window(title, wait=10.0):
+    """The program's top-level window titled `title`, and all beneath it."""
+    deadline = time.monotonic() + wait
+    while True:
+        app = application()
+        for i in range(app.get_child_count()):
+            node = app.get_child_at_index(i)
+            try:
+                if node is not None and node.get_name() == title:
+                    nodes = []
+                    walk(node, nodes)
+                    return nodes
+            except GLib.Error:
+                continue
+        if time.monotonic() > deadline:
+            sys.exit("no window %r on the accessibility bus" % title)
+        time.sleep(0.2)
+
+
+def said(node):
+    """What a screen reader reads of a node: its text, else its name."""
+    try:
+        return text_of(node) or node.get_name() or ""
+    except GLib.Error:
+        return ""
+
+
+def press(name):
+    for node in everything():
+        if node.get_role() == Atspi.Role.PUSH_BUTTON and node.get_name() == name:
+            if "Action" not in node.get_interfaces():
+                return ["the button %s cannot be pressed through the bus" % name]
+            Atspi.Action.do_action(node, 0)
+            return []
+    return ["no button named %s" % name]
+
+
+def collinear():
+    """Question (2) of the practice window: A, B and C(m, c) on one line; m."""
+    texts = [said(n) for n in window(PRACTICE)]
+    question = next((t for t in texts if "一直線上" in t), None)
+    if question is None:
+        return ["no question (2) in the window %s: %r" % (PRACTICE, texts)]
+    plain = unicodedata.normalize("NFKC", question).replace("\u2212", "-")
+    n = r"(-?\d+)"
+    found = re.search(r"A\(%s,%s\).*?B\(%s,%s\).*?C\(m,%s\)" % (n, n, n, n, n), plain)
+    if found is None:
+        return ["the points are not in the question: %r" % question]
+    x1, y1, x2, y2, y3 = (int(g) for g in found.groups())
+    slope = Fraction(y2 - y1, x2 - x1)
+    m = x1 + (y3 - y1) / slope
+    print(m)  # Fraction prints "5" or "-4/3"
+    return []
+
+
+def check_practice(name, want, reading, seconds=5.0):
+    """In the practice window the field `name` says `reading` and is
+    described as `want`, the words under it say `want`, and the ○ beside it
+    shows."""
+    problems = []
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        nodes = window(PRACTICE)
+        fields = [n for n in nodes if n.get_role() in FIELDS and n.get_name() == name]
+        problems = []
+        if not fields:
+            problems.append("no field named %s in %s; there: %s" % (
+                name, PRACTICE, ", ".join("%s %r" % (n.get_role_name(), n.get_name()) for n in nodes)))
+        elif text_of(fields[0]) != reading:
+            problems.append("%s says %r, not %r" % (name, text_of(fields[0]), reading))
+        elif fields[0].get_description() != want:
+            problems.append("%s is described as %r, not %r" % (name, fields[0].get_description(), want))
+        if not any(n.get_role() == Atspi.Role.LABEL and said(n) == want for n in nodes):
+            problems.append("no words %r in %s" % (want, PRACTICE))
+        if not any(n.get_name() == "正解" and n.get_state_set().contains(Atspi.StateType.SHOWING) for n in nodes):
+            problems.append("no ○ (正解) showing in %s" % PRACTICE)
+        if not problems:
+            return []
+        time.sleep(0.2)
+    return problems
+
+
+def reads(title, want, seconds=5.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if any(want in said(n) for n in window(title)):
+            return []
+        time.sleep(0.2)
+    return ["nothing in %r reads %r" % (title, want)]
+
+
 def listen(seconds, path, until=None):
     heard = []
 
@@ -144,6 +248,14 @@ def main():
         problems = check_field(sys.argv[2], sys.argv[3])
     elif what == "described":
         problems = check_description(sys.argv[2], sys.argv[3])
+    elif what == "press":
+        problems = press(sys.argv[2])
+    elif what == "collinear":
+        problems = collinear()
+    elif what == "practice":
+        problems = check_practice(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif what == "reads":
+        problems = reads(sys.argv[2], sys.argv[3])
     elif what == "listen":
         problems = listen(float(sys.argv[2]), sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
     else:

@@ -365,7 +365,8 @@ fi
 # 10. A screen reader's view (AT-SPI): a session bus of the run's own
 # starts the accessibility bus on demand, and the program joins it.  No
 # enabled control without a name, no blank key exposed; field 0 says the
-# answer as a teacher reads it, and says it again after each key.  Then F1.
+# answer as a teacher reads it, and says it again after each key.  Then F1,
+# marking's words, and question (2)'s 「もう一問」 answered and explained.
 atspi_python=/usr/bin/python3
 checker=$(dirname "$0")/atspi_check.py
 command -v dbus-daemon >/dev/null || fail "no dbus-daemon for the accessibility step"
@@ -431,6 +432,44 @@ for said in "（１） 直線ＣＰの式 ｙ＝|正解です。" "（２） ｍ
     fail "the screen reader does not hear what marking said: $(tail -1 "$work/atspi.log")"
 done
 shot "15-marking-feedback"
+# 「もう一問」 of question (2), pressed through the bus: the window 「練習」
+# with fresh numbers.  The screen reader's user reads A, B and C(m, c) from
+# its text, works m out, types it (a fraction stacked as on the page) and
+# writes it with Enter: ○ and 「正解です。」.  Then 「解き方」 opens the worked
+# solution in the explanation viewer; Esc closes the viewer, then the window.
+"$atspi_python" "$checker" press "（２）のもう一問" >>"$work/atspi.log" 2>&1 ||
+  fail "「（２）のもう一問」 cannot be pressed: $(tail -1 "$work/atspi.log")"
+practice=$(wait_window "練習" 50) || fail "「もう一問」 did not open the window 「練習」"
+m=$("$atspi_python" "$checker" collinear 2>>"$work/atspi.log") ||
+  fail "the question of 「練習」 cannot be read: $(tail -1 "$work/atspi.log")"
+echo "practice (2): m = $m" | tee -a "$work/atspi.log" >"$artifacts/practice-answer.txt"
+focus "$practice"
+sign=; [ "${m#-}" != "$m" ] && { sign="マイナス "; xdotool type --delay 40 "-"; }
+case ${m#-} in
+  */*) num=${m#-} num=${num%/*} den=${m#*/}
+       shifted Down; xdotool type --delay 40 "$den"; shifted Up; xdotool type --delay 40 "$num"; shifted Right
+       reading="$sign${den}分の$num" ;;
+  *) xdotool type --delay 40 "${m#-}"; reading="$sign${m#-}" ;;
+esac
+xdotool key Return
+"$atspi_python" "$checker" practice "（２） ｍ＝" "正解です。" "$reading" >>"$work/atspi.log" 2>&1 ||
+  fail "m = $m was not marked right in 「練習」: $(tail -3 "$work/atspi.log")"
+sleep 0.3
+import -window "$practice" "$artifacts/16-practice-window.png" 2>/dev/null || true
+"$atspi_python" "$checker" press "解き方" >>"$work/atspi.log" 2>&1 ||
+  fail "「解き方」 cannot be pressed: $(tail -1 "$work/atspi.log")"
+viewer=$(wait_window "$EXPLAIN" 50) || fail "「解き方」 did not open the explanation viewer"
+"$atspi_python" "$checker" reads "$EXPLAIN" "これを解いて" >>"$work/atspi.log" 2>&1 ||
+  fail "the viewer does not read the worked solution: $(tail -1 "$work/atspi.log")"
+sleep 0.5
+shot "17-practice-solution"
+focus "$viewer"; xdotool key Escape
+for _ in $(seq 50); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.1; done
+[ "$(count_windows)" -eq 0 ] || fail "Esc did not close the worked solution"
+focus "$practice"; xdotool key Escape
+for _ in $(seq 50); do find_window "練習" >/dev/null || break; sleep 0.1; done
+find_window "練習" >/dev/null && fail "Esc did not close the window 「練習」"
+focus "$main"
 quit "$main"
 kill "$bus" 2>/dev/null || true
 bus=
