@@ -213,6 +213,46 @@ void outcomeTable(Pages& pg, const ClassReport& r) {
   pg.y += mm(3);
 }
 
+// Each student who practised: the variants he tried, the fields he got
+// right of those he tried, and the answers he wrote.
+void practiceTable(Pages& pg, const ClassReport& r) {
+  QList<const StudentRecord*> practised;
+  for (const StudentRecord& s : r.students)
+    if (s.practice.answers > 0) practised << &s;
+  if (practised.isEmpty()) return;
+  QPainter& p = pg.p();
+  const double row = mm(6), w = mm(36);
+  auto line = [&](const QStringList& cells) {
+    for (int c = 0; c < cells.size(); ++c) {
+      const QRectF b(c * w, pg.y, w, row);
+      p.drawRect(b);
+      p.drawText(b, Qt::AlignCenter, cells[c]);
+    }
+    pg.y += row;
+  };
+  if (pg.y + mm(7) + 2 * row > pg.bottom()) pg.next();
+  p.setPen(QPen(Qt::black, mm(0.2)));
+  p.setFont(gothic(9.5, true));
+  p.drawText(QRectF(0, pg.y, pg.width(), mm(6)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("練習（もう一問）"));
+  pg.y += mm(7);
+  p.setFont(gothic(7, true));
+  p.setBrush(QColor(225, 225, 225));
+  line({QStringLiteral("生徒番号"), QStringLiteral("練習した問題"), QStringLiteral("正解した欄／取り組んだ欄"),
+        QStringLiteral("解答の数")});
+  p.setBrush(Qt::NoBrush);
+  for (const StudentRecord* s : practised) {
+    if (pg.y + row > pg.bottom()) {
+      pg.next();
+      p.setPen(QPen(Qt::black, mm(0.2)));
+    }
+    p.setFont(gothic(8.5));
+    line({s->number, QString::number(s->practice.variants),
+          QStringLiteral("%1/%2").arg(s->practice.fieldsRight).arg(s->practice.fieldsTried),
+          QString::number(s->practice.answers)});
+  }
+  pg.y += mm(3);
+}
+
 QStringList notes(const ClassReport& r) {
   QStringList out;
   if (!r.keysProblem.isEmpty()) out << QStringLiteral("答えのファイル: ") + r.keysProblem;
@@ -268,6 +308,7 @@ int draw(QPdfWriter& writer, const ClassReport& r, int total) {
   p.drawText(QRectF(0, pg.y, pg.width(), mm(5)), Qt::AlignLeft | Qt::AlignVCenter, legend);
   pg.y += mm(6);
   outcomeTable(pg, r);
+  practiceTable(pg, r);
 
   const QStringList lines = notes(r);
   if (!lines.isEmpty()) {

@@ -496,6 +496,12 @@ void TestReport::realProgramWithoutDisplay() {
   QTemporaryDir outDir;
   const QString csvPath = outDir.filePath(QStringLiteral("class.csv")),
                 pdfPath = outDir.filePath(QStringLiteral("class.pdf"));
+  // Student 7 practised: the printed report has a table of it.
+  const QDateTime t(QDate(2026, 12, 13), QTime(10, 0));
+  QVERIFY(writeTextFile(fx.student(QStringLiteral("7")) + QStringLiteral("/kaitou/") + practice::kRecordsFileName,
+                        practice::attemptLines({{t, 42, 2, 0, QStringLiteral("3"), Outcome::Wrong},
+                                                {t, 42, 2, 0, QStringLiteral("4/3"), Outcome::Right},
+                                                {t, 9, 4, 2, QStringLiteral("1"), Outcome::Wrong}})));
   const QByteArray before = fingerprint(fx.dir.path());
   QByteArray out, err;
   QCOMPARE(runProgram({fx.root(), QStringLiteral("--csv"), csvPath, QStringLiteral("--pdf"), pdfPath,
@@ -525,6 +531,10 @@ void TestReport::realProgramWithoutDisplay() {
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   QVERIFY2(text.contains(QStringLiteral("学習の記録")) && text.contains(QStringLiteral("1 / 2")) &&
                text.contains(QStringLiteral("よくある誤答")) && text.contains(QStringLiteral("切片が違う")),
+           qPrintable(text));
+  QVERIFY2(QRegularExpression(QStringLiteral("練習（もう一問）[\\s\\S]*\\n\\s*7\\s+2\\s+1/2\\s+3\\s"))
+               .match(text)
+               .hasMatch(),
            qPrintable(text));
   for (const char* number : {"7", "12", "101"})
     QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s").arg(QLatin1String(number))).match(text).hasMatch(),
