@@ -23,6 +23,7 @@
 #include "platform/rtf/rtfreader.h"
 #include "platform/textfile.h"
 #include "tests/fakes.h"
+#include "tests/filekinds.h"
 
 namespace {
 // The plain text and, per character, its packed colour.
@@ -191,15 +192,7 @@ void TestExplain::damagedIndexNamed() {
   QTemporaryDir dir;
   QDir().mkpath(dir.filePath(QStringLiteral("data")));
   const QString path = dir.filePath(QStringLiteral("data/KwoData2.dat"));
-  if (content == "fifo") {
-    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
-  } else if (content == "folder") {
-    QVERIFY(QDir().mkpath(path));
-  } else {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-  }
+  QVERIFY(putFileOfKind(path, content));
   ScriptedMessages messages;
   ExplanationIndex index;
   index.LoadExplanationIndex(dir.path(), messages);

@@ -144,6 +144,25 @@ QString shownWindows(ExplanationViewers& v) {
 }
 
 bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+// The item list holding only these items (each a small document), and the
+// search window opened over it.
+ItemSearchDialog* openSearchOver(WindowFixture& fx, std::initializer_list<const char*> names) {
+  Storage& s = fx.program->storage;
+  QDir(s.programFolder() + QStringLiteral("/Kwofile")).removeRecursively();
+  QDir(s.programFolder() + QStringLiteral("/CDROM/KWOFILE")).removeRecursively();
+  QDir().mkpath(s.programFolder() + QStringLiteral("/Kwofile"));
+  QString index;
+  for (const char* name : names) {
+    const QString n = QString::fromUtf8(name);
+    writeTextFile(s.programFolder() + QStringLiteral("/Kwofile/") + n + QStringLiteral(".rtf"),
+                  {QStringLiteral("{\\rtf1 ") + n + u'}'});
+    index += QStringLiteral("\"%1.rtf\",\"%1.rtf\"\r\n").arg(n);
+  }
+  fx.program->index.loadFromText(index);
+  fx.program->showItemList();
+  fx.program->itemList()->searchButton()->released();
+  return fx.program->itemList()->search();
+}
 }  // namespace
 
 class TestExplainWindows : public QObject {
@@ -342,22 +361,8 @@ void TestExplainWindows::itemListFromBothFolders() {
 
 void TestExplainWindows::search() {
   WindowFixture fx;
-  Storage& s = fx.program->storage;
-  QDir(s.programFolder() + QStringLiteral("/Kwofile")).removeRecursively();
-  QDir(s.programFolder() + QStringLiteral("/CDROM/KWOFILE")).removeRecursively();
-  QDir().mkpath(s.programFolder() + QStringLiteral("/Kwofile"));
-  QString index;
-  for (const char* name : {"apple", "Banana", "cherry", "fine", "ｄａｔｅ"}) {
-    const QString n = QString::fromUtf8(name);
-    writeTextFile(s.programFolder() + QStringLiteral("/Kwofile/") + n + QStringLiteral(".rtf"),
-                  {QStringLiteral("{\\rtf1 ") + n + u'}'});
-    index += QStringLiteral("\"%1.rtf\",\"%1.rtf\"\r\n").arg(n);
-  }
-  fx.program->index.loadFromText(index);
-  fx.program->showItemList();
+  ItemSearchDialog* k = openSearchOver(fx, {"apple", "Banana", "cherry", "fine", "ｄａｔｅ"});
   ItemListWindow* list = fx.program->itemList();
-  list->searchButton()->released();
-  ItemSearchDialog* k = list->search();
   QVERIFY(k->isVisible());
   auto lit = [&](const char* name) {
     return ui::background(button(k, QString::fromLatin1(name))) == rgb::kLightYellow;
@@ -502,22 +507,8 @@ void TestExplainWindows::enterPressesTheFocusedButton() {
 // show its state.
 void TestExplainWindows::searchLampsShowTheState() {
   WindowFixture fx;
-  Storage& s = fx.program->storage;
-  QDir(s.programFolder() + QStringLiteral("/Kwofile")).removeRecursively();
-  QDir(s.programFolder() + QStringLiteral("/CDROM/KWOFILE")).removeRecursively();
-  QDir().mkpath(s.programFolder() + QStringLiteral("/Kwofile"));
-  QString index;
-  for (const char* name : {"apple", "Banana", "cherry"}) {
-    const QString n = QString::fromUtf8(name);
-    writeTextFile(s.programFolder() + QStringLiteral("/Kwofile/") + n + QStringLiteral(".rtf"),
-                  {QStringLiteral("{\\rtf1 ") + n + u'}'});
-    index += QStringLiteral("\"%1.rtf\",\"%1.rtf\"\r\n").arg(n);
-  }
-  fx.program->index.loadFromText(index);
-  fx.program->showItemList();
+  ItemSearchDialog* k = openSearchOver(fx, {"apple", "Banana", "cherry"});
   ItemListWindow* list = fx.program->itemList();
-  list->searchButton()->released();
-  ItemSearchDialog* k = list->search();
   const std::pair<SearchLamp, const char*> lamps[] = {
       {SearchLamp::FromTop, "Command1"}, {SearchLamp::Search, "Command2"}, {SearchLamp::NewText, "Command3"},
       {SearchLamp::End, "Command4"},     {SearchLamp::Show, "Command5"},   {SearchLamp::Hit, "Command6_0"},

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "platform/fileops.h"
+#include "tests/filekinds.h"
 #include "tests/mounts.h"
 #include "tests/problemsfixture.h"
 
@@ -642,13 +643,7 @@ void TestProblems::damagedFiles() {
   fx.simpleKeys();
   const QString path = fx.dir.filePath(file);
   QFile::remove(path);
-  if (content == "fifo") {
-    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);  // a reader would wait for ever
-  } else {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-  }
+  QVERIFY(putFileOfKind(path, content));
   fx.open();
   // Said, naming the file, in one message.
   QVERIFY2(!fx.messages.shown.isEmpty(), "nothing was said");

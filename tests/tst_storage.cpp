@@ -12,6 +12,7 @@
 #include "storage/layout.h"
 #include "storage/storage.h"
 #include "tests/fakes.h"
+#include "tests/filekinds.h"
 #include "tests/mounts.h"
 
 namespace {
@@ -393,15 +394,7 @@ void TestStorage::startupDamagedModeFile() {
   Fixture fx(QStringLiteral("No,No"));
   const QString path = fx.storage.programFolder() + QStringLiteral("/data/CDFD.dat");
   QFile::remove(path);
-  if (content == "fifo") {
-    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
-  } else if (content == "folder") {
-    QVERIFY(QDir().mkpath(path));
-  } else {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-  }
+  QVERIFY(putFileOfKind(path, content));
   QStringList log;
   bool asked = false;
   StartupSteps st = steps(fx.storage, QStringLiteral("7"), &log);
